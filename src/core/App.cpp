@@ -1,0 +1,188 @@
+#include "core/App.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QUrl>
+
+#include "core/Globals.h"
+#include "core/Maintenance.h"
+#include "core/Menu.h"
+#include "core/Preferences.h"
+#include "core/SavedGames.h"
+#include "lifecycle/About.h"
+#include "lifecycle/NewGame.h"
+#include "lifecycle/UpdateChecker.h"
+#include "platform/Files.h"
+#include "platform/Menus.h"
+#include "platform/Responder.h"
+#include "platform/Text.h"
+#include "platform/Window.h"
+
+namespace {
+App* theApp = nullptr;
+
+void openVersionCheck(bool showNegativeResult) {
+    auto* checker = new UpdateChecker();
+    checker->ShowNegativeResult = showNegativeResult;
+    checker->Get(vt::Q(Config::Get(Config::kUpdateServer)) + "/versions/vantorra.txt");
+}
+
+void openNewGameWindow() { Maintenance::loc = new NewGame(); }
+}  // namespace
+
+App* TheApp() { return theApp; }
+
+namespace FileTypes {
+void _Initialize() {
+    vt::FileTypes::Declare("Vantorra Preferences File", ".vtp", "pref", "Vntr");
+    vt::FileTypes::Declare("Vantorra Saved Game", ".vts", "VTSV", "Vntr");
+    vt::FileTypes::Declare("special/any", "", "????", "????");
+}
+}  // namespace FileTypes
+
+App::App() : QObject(qApp) {}
+
+App* App::Start() {
+    if (theApp) return theApp;
+    FileTypes::_Initialize();
+    theApp = new App();
+    Menu::Install();
+    theApp->_ApplicationAddMenuHandlers();
+    // Windows come and go (a game window closes and a new-game window replaces it); the program
+    // ends only when a close leaves no window at all.
+    qApp->setQuitOnLastWindowClosed(false);
+    return theApp;
+}
+
+int App::Run(const QStringList& documents) {
+    App* app = Start();
+    QTimer::singleShot(0, app, [app, documents] {
+        app->Event_Open();
+        for (const QString& doc : documents) app->Event_OpenDocument(doc);
+    });
+    int result = qApp->exec();
+    return result;
+}
+
+void App::_ApplicationAddMenuHandlers() {
+    using vt::Menus::SetApplicationHandler;
+    SetApplicationHandler("AppleAbout", [this] { return _AppleAbout_Action(); });
+    SetApplicationHandler("FileNew", [this] { return _FileNew_Action(); });
+    SetApplicationHandler("WebVTSite", [this] { return _WebVTSite_Action(); });
+    SetApplicationHandler("EditPreferences", [this] { return _EditPreferences_Action(); });
+    SetApplicationHandler("FileSaveGame", [this] { return _FileSaveGame_Action(); });
+    SetApplicationHandler("FileLoadGame", [this] { return _FileLoadGame_Action(); });
+    SetApplicationHandler("WebCheck", [this] { return _WebCheck_Action(); });
+    SetApplicationHandler("ExtrasAreaEditor", [this] { return _ExtrasAreaEditor_Action(); });
+    SetApplicationHandler("FileSaveAs", [this] { return _FileSaveAs_Action(); });
+    SetApplicationHandler("AppleViewReadMe", [this] { return _AppleViewReadMe_Action(); });
+    SetApplicationHandler("ExtrasHighScores", [this] { return _ExtrasHighScores_Action(); });
+    SetApplicationHandler("FileQuit", [this] {
+        Quit();
+        return false;
+    });
+    vt::Menus::SetApplicationEnabler([this] { Event_EnableMenuItems(); });
+    connect(qApp, &QApplication::focusChanged, this, [] { vt::Menus::RunEnablingPass(); });
+}
+
+void App::Event_Open() {
+    Preferences::QueryPrefs();
+    Preferences::MakeTable();
+    Globals::init_locations();
+    Preferences::sounds = Preferences::LoadBool("sounds");
+    Globals::r = std::make_unique<vt::Random>();
+    openNewGameWindow();
+    if (Preferences::LoadBool("updateCheck")) openVersionCheck(false);
+    quitWhenNoWindowIsLeft();
+}
+
+void App::Event_OpenDocument(const QString& path) {
+    // Only the file's type decides; a saved game renamed or missing its extension still opens.
+    if (vt::FileTypes::TypeOf(path) != "VTSV") return;
+    SavedGames::LoadGame(true, path);
+}
+
+void App::Event_EnableMenuItems() {
+    for (QAction* item : {AppleAbout(), FileNew(), FileLoadGame(), EditPreferences(), ExtrasAreaEditor()}) {
+        if (item) item->setEnabled(true);
+    }
+    if (AppleAbout()) AppleAbout()->setVisible(true);
+    for (QAction* item : {AppleViewReadMe(), WebCheck(), WebVTSite()}) {
+        if (item) item->setEnabled(true);
+    }
+}
+
+void App::Event_Close() { Preferences::SaveTable(); }
+
+bool App::_AppleAbout_Action() {
+    About::Get()->show();
+    return false;
+}
+
+bool App::_FileNew_Action() {
+    Globals::CloseAllWindows(nullptr);
+    openNewGameWindow();
+    return false;
+}
+
+bool App::_WebVTSite_Action() {
+    vt::responder().Open(QUrl(vt::Q(Config::Get(Config::kProductSite)) + "/"));
+    return false;
+}
+
+bool App::_EditPreferences_Action() { return false; }
+
+bool App::_FileSaveGame_Action() {
+    SavedGames::SaveGame(!SavedGames::gameSaved);
+    return false;
+}
+
+bool App::_FileLoadGame_Action() {
+    SavedGames::LoadGame(false, {});
+    return false;
+}
+
+bool App::_WebCheck_Action() {
+    openVersionCheck(true);
+    return false;
+}
+
+bool App::_ExtrasAreaEditor_Action() { return false; }
+
+bool App::_FileSaveAs_Action() {
+    SavedGames::SaveGame(true);
+    return false;
+}
+
+bool App::_AppleViewReadMe_Action() {
+    vt::responder().Open(QUrl::fromLocalFile(Globals::GetDataFolder() + "/Read Me!.rtf"));
+    return false;
+}
+
+bool App::_ExtrasHighScores_Action() { return true; }
+
+void App::Quit() {
+    if (quitting_) return;
+    quitting_ = true;
+    Globals::CloseAllWindows(nullptr);
+    quitting_ = false;
+    if (vt::WindowList::Count() > 0) return;  // a window refused to close: the player changed their mind
+    Event_Close();
+    qApp->quit();
+}
+
+void App::quitWhenNoWindowIsLeft() {
+    // Checked after every close has finished, so a window that opens another as it closes keeps the program running.
+    connect(qApp, &QApplication::lastWindowClosed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (!quitting_ && vt::WindowList::Count() == 0) {
+                Event_Close();
+                qApp->quit();
+            }
+        });
+    });
+}
+
+QString App::ShortVersion() { return VANTORRA_SHORT_VERSION; }
+
+QString App::ResourceFork() { return vt::Paths::Resources() + "/Vantorra.rsrc"; }

@@ -1,0 +1,53 @@
+#pragma once
+// The application object: start-up in its fixed order, the application-wide menu commands,
+// documents handed to the program, and what quitting writes.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class App : public QObject {
+    Q_OBJECT
+public:
+    // Declares the file types, creates the application object with its menu bar and binds its
+    // menu handlers: everything that comes before the event loop.
+    static App* Start();
+    // Runs start-up, then the event loop until the program quits; documents are opened after Event_Open.
+    static int Run(const QStringList& documents);
+
+    void Event_Open();
+    void Event_OpenDocument(const QString& path);
+    void Event_EnableMenuItems();
+    void Event_Close();
+
+    bool _AppleAbout_Action();
+    bool _FileNew_Action();
+    bool _WebVTSite_Action();
+    bool _EditPreferences_Action();
+    bool _FileSaveGame_Action();
+    bool _FileLoadGame_Action();
+    bool _WebCheck_Action();
+    bool _ExtrasAreaEditor_Action();
+    bool _FileSaveAs_Action();
+    bool _AppleViewReadMe_Action();
+    bool _ExtrasHighScores_Action();
+
+    // Closes every window by its own rules, then quits when none stayed open.
+    void Quit();
+    // The application's short version ("1.2").
+    static QString ShortVersion();
+    // The application's own resource fork.
+    static QString ResourceFork();
+
+private:
+    App();
+    void _ApplicationAddMenuHandlers();
+    void quitWhenNoWindowIsLeft();
+    bool quitting_ = false;
+};
+
+// The one application object; nullptr before start-up.
+App* TheApp();
+
+namespace FileTypes {
+void _Initialize();
+}

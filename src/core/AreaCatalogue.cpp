@@ -1,0 +1,100 @@
+// The areas of the game are folders of the data folder's "Areas", each described by its
+// "Area Info" file: five place names, the picture's file name and the loan shark's name.
+#include <QDir>
+#include <QFileInfo>
+#include <optional>
+#include <vector>
+
+#include "core/Globals.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+namespace Globals {
+
+namespace {
+constexpr int kPlaces = 5;
+constexpr int kInfoLines = 7;
+constexpr int kPictureLine = 5;
+constexpr int kSharkLine = 6;
+const char* const kDefaultShark = "Sal the Eel";
+
+// Area files come from every kind of editor, so LF, CR LF and CR all end a line.
+std::vector<std::string> textLines(const QByteArray& bytes) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c != '\r' && c != '\n') {
+            line += c;
+            continue;
+        }
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The picture must be a file of the area's own folder; a path could reach any file on the disk.
+bool isOwnFileName(const std::string& name) {
+    return !name.empty() && name != ".." && name.find('/') == std::string::npos;
+}
+
+vt::Picture areaPicture(const QString& folder, const std::string& fileName) {
+    if (!isOwnFileName(fileName)) return nullptr;
+    return vt::LoadPicture(vt::Paths::Child(folder, fileName));
+}
+
+std::optional<QByteArray> readAreaInfo(const QString& folder) {
+    QString path = vt::Paths::Child(folder, "Area Info");
+    if (!vt::Files::Exists(path)) return std::nullopt;
+    return vt::Files::Read(path);
+}
+}  // namespace
+
+void init_locations() {
+    umbrellas.clear();
+    QString areas = vt::Paths::Child(GetDataFolder(), "Areas");
+    for (const QString& entry : vt::Files::SortedEntries(areas)) {
+        QString item = areas + "/" + entry;
+        if (vt::Files::IsFolder(item)) ProcessAreaFolder(item);
+    }
+}
+
+void ProcessAreaFolder(const QString& folder) {
+    std::string folderName = vt::S(QFileInfo(QDir::cleanPath(folder)).fileName());
+    std::optional<QByteArray> info = readAreaInfo(folder);
+    if (!info) {
+        ShowInfo("No valid area info file was found for " + folderName +
+                 ". If you want this area to load, please create an area info file.");
+        return;
+    }
+
+    auto area = std::make_shared<Area>(folderName, static_cast<int>(umbrellas.size()));
+    std::vector<std::string> lines = textLines(*info);
+    lines.resize(kInfoLines);
+    for (int i = 0; i < kPlaces; ++i) area->SetCity(i, lines[i]);
+
+    const std::string& shark = lines[kSharkLine];
+    area->SetShark(shark.empty() ? kDefaultShark : shark);
+
+    const std::string& pictureName = lines[kPictureLine];
+    area->SetPicture(areaPicture(folder, pictureName));
+    if (!area->GetPicture()) {
+        ShowInfo("The picture file '" + pictureName + "' was not found in the " + folderName +
+                 " folder. Please place the picture in the folder if you want the picture to load correctly.");
+    }
+    umbrellas.push_back(area);
+}
+
+vt::Picture LoadInPicture(const std::string& name) {
+    QString path = vt::Paths::Child(vt::Paths::Child(GetDataFolder(), "Images"), name);
+    if (!vt::Files::Exists(path)) {
+        ShowInfo("Missing file: " + name);
+        return nullptr;
+    }
+    return vt::LoadPicture(path);
+}
+
+}  // namespace Globals

@@ -1,0 +1,433 @@
+#include "core/Controls.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+#include "core/Menu.h"
+#include "platform/Text.h"
+
+Q_DECLARE_METATYPE(vt::Picture)
+
+// ---------------------------------------------------------------------------------------------
+// Text fields
+
+TextField::TextField(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (onTextChange) onTextChange();
+    });
+}
+
+std::string TextField::Text() const { return vt::S(text()); }
+
+void TextField::SetText(const std::string& text) {
+    const QString wanted = vt::Q(text);
+    if (wanted != this->text()) {
+        setText(wanted);  // textChanged runs the handler
+    } else if (onTextChange) {
+        onTextChange();
+    }
+}
+
+void TextField::EnableSelectAllWhenFilled() {
+    if (text().isEmpty()) return;
+    if (QAction* item = EditSelectAll()) item->setEnabled(true);
+}
+
+void TextField::SelectWholeText() { setSelection(0, static_cast<int>(text().length())); }
+
+namespace {
+
+constexpr char16_t kBackspace = 8;
+constexpr char16_t kReturn = 13;
+constexpr char16_t kForwardDelete = 127;
+
+// The character a key stands for, as the game's key handlers know them.
+QString KeyCharacter(const QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Backspace: return QString(QChar(kBackspace));
+        case Qt::Key_Return: return QString(QChar(kReturn));
+        case Qt::Key_Enter: return QString(QChar(3));
+        case Qt::Key_Delete: return QString(QChar(kForwardDelete));
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return QString(QChar(9));
+        case Qt::Key_Escape: return QString(QChar(27));
+        case Qt::Key_Left: return QString(QChar(28));
+        case Qt::Key_Right: return QString(QChar(29));
+        case Qt::Key_Up: return QString(QChar(30));
+        case Qt::Key_Down: return QString(QChar(31));
+        default: return event->text();
+    }
+}
+
+bool IsTabKey(const QKeyEvent* event) {
+    return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// Copying, cutting, undoing and selecting are menu commands rather than typing.
+bool IsEditingCommand(const QKeyEvent* event) {
+    return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
+           event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+           event->matches(QKeySequence::SelectAll);
+}
+
+// The window's default and cancel buttons still answer these after the field has ignored them.
+bool BelongsToWindow(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Escape || event->key() == Qt::Key_Enter;
+}
+
+QString DigitsOf(const QString& text) {
+    QString digits;
+    for (QChar c : text) {
+        if (c >= u'0' && c <= u'9') digits += c;
+    }
+    return digits;
+}
+
+}  // namespace
+
+NumberField::NumberField(QWidget* parent) : TextField(parent) {
+    // Text may come in only through the paths that keep its digits alone.
+    setAcceptDrops(false);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+bool NumberField::Event_KeyDown(const QString& key) {
+    if (key.size() != 1) return true;
+    const char16_t c = key.at(0).unicode();
+    if (c == kBackspace || c == kReturn || c == kForwardDelete) return false;
+    return !QStringLiteral("0123456789").contains(key);
+}
+
+void NumberField::PasteDigits(const QString& text) {
+    const QString digits = DigitsOf(text);
+    if (!digits.isEmpty()) insert(digits);
+}
+
+bool NumberField::event(QEvent* event) {
+    // Tab would move the focus before the key filter sees it.
+    if (event->type() == QEvent::KeyPress && IsTabKey(static_cast<QKeyEvent*>(event))) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return TextField::event(event);
+}
+
+void NumberField::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        if (!isReadOnly()) PasteDigits(QGuiApplication::clipboard()->text());
+        event->accept();
+        return;
+    }
+    if (IsEditingCommand(event) || !Event_KeyDown(KeyCharacter(event))) {
+        TextField::keyPressEvent(event);
+        return;
+    }
+    if (BelongsToWindow(event)) {
+        event->ignore();
+    } else {
+        event->accept();
+    }
+}
+
+void NumberField::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* action : menu->actions()) {
+        // The menu's own Paste item is the one wired to the field's paste(), by name or by pointer.
+        const bool pastes = disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
+                            disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
+        if (!pastes) continue;
+        connect(action, &QAction::triggered, this, [this] { PasteDigits(QGuiApplication::clipboard()->text()); });
+    }
+    menu->popup(event->globalPos());
+}
+
+void NumberField::mouseReleaseEvent(QMouseEvent* event) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
+        if (!isReadOnly()) PasteDigits(clipboard->text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    TextField::mouseReleaseEvent(event);
+}
+
+SelectAllField::SelectAllField(QWidget* parent) : TextField(parent) {}
+
+void SelectAllField::Event_EnableMenuItems() { EnableSelectAllWhenFilled(); }
+
+bool SelectAllField::_EditSelectAll_Action() {
+    SelectWholeText();
+    return false;
+}
+
+std::function<bool()> SelectAllField::MenuHandler(const std::string& itemName) {
+    if (itemName != "EditSelectAll") return nullptr;
+    return [this] { return _EditSelectAll_Action(); };
+}
+
+SelectAllNumbers::SelectAllNumbers(QWidget* parent) : NumberField(parent) {}
+
+void SelectAllNumbers::Event_EnableMenuItems() { EnableSelectAllWhenFilled(); }
+
+bool SelectAllNumbers::_EditSelectAll_Action() {
+    SelectWholeText();
+    return false;
+}
+
+std::function<bool()> SelectAllNumbers::MenuHandler(const std::string& itemName) {
+    if (itemName != "EditSelectAll") return nullptr;
+    return [this] { return _EditSelectAll_Action(); };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Striped list
+
+namespace {
+
+const QColor kSelectedRow(61, 128, 223);
+const QColor kStripe(237, 243, 254);
+const QColor kGridLine(200, 200, 200);
+constexpr int kCellMargin = 3;
+constexpr int kItalicRole = Qt::UserRole + 1;
+constexpr int kPictureRole = Qt::UserRole + 2;
+
+// Draws every cell through the list's own background and text events.
+class ZebraDelegate : public QStyledItemDelegate {
+public:
+    explicit ZebraDelegate(ZebraListBox* list) : QStyledItemDelegate(list), list_(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int row = index.row();
+        const int column = index.column();
+        const QSize cell = option.rect.size();
+        painter->save();
+        painter->translate(option.rect.topLeft());
+        painter->setClipRect(QRect(QPoint(0, 0), cell));
+
+        list_->Event_CellBackgroundPaint(*painter, cell, row, column);
+        int x = kCellMargin;
+        if (column == 0) x += drawPicture(*painter, cell, index);
+
+        QFont font = option.font;
+        font.setItalic(index.data(kItalicRole).toBool());
+        painter->setFont(font);
+        painter->setPen(Qt::black);
+        const QFontMetrics metrics(font);
+        const int baseline = (cell.height() + metrics.ascent() - metrics.descent()) / 2;
+        list_->Event_CellTextPaint(*painter, row, column, x, baseline);
+
+        const QRect textArea(x, 0, cell.width() - x - kCellMargin, cell.height());
+        const QVariant alignment = index.data(Qt::TextAlignmentRole);
+        const Qt::Alignment horizontal =
+            alignment.isValid() ? Qt::Alignment(alignment.toInt()) & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
+        const QString text = metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textArea.width());
+        painter->drawText(textArea, static_cast<int>(horizontal | Qt::AlignVCenter), text);
+
+        if (list_->VerticalGridLines() && column < list_->columnCount() - 1) {
+            painter->setPen(kGridLine);
+            painter->drawLine(cell.width() - 1, 0, cell.width() - 1, cell.height() - 1);
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), QFontMetrics(option.font).height() + 4};
+    }
+
+private:
+    // Returns the width taken; a picture taller than the row is scaled down to fit it.
+    static int drawPicture(QPainter& painter, const QSize& cell, const QModelIndex& index) {
+        const vt::Picture picture = index.data(kPictureRole).value<vt::Picture>();
+        if (!picture || picture->isNull()) return 0;
+        QSize size = picture->size();
+        if (size.height() > cell.height()) size.scale(size.width(), cell.height(), Qt::KeepAspectRatio);
+        painter.drawImage(QRect(QPoint(0, (cell.height() - size.height()) / 2), size), *picture);
+        return size.width() + kCellMargin;
+    }
+
+    ZebraListBox* list_;
+};
+
+}  // namespace
+
+ZebraListBox::ZebraListBox(QWidget* parent, int columns) : QTreeWidget(parent) {
+    setColumnCount(columns);
+    setItemDelegate(new ZebraDelegate(this));
+    setRootIsDecorated(false);
+    setIndentation(0);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSortingEnabled(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setHeaderHidden(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    header()->setSectionsClickable(false);
+    header()->setSectionsMovable(false);
+    header()->setSectionResizeMode(QHeaderView::Fixed);
+    header()->setStretchLastSection(true);
+    header()->setMinimumSectionSize(kCellMargin);
+    connect(this, &QTreeWidget::itemSelectionChanged, this, &ZebraListBox::reportSelection);
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (onDoubleClick) onDoubleClick();
+    });
+}
+
+void ZebraListBox::SetColumnCount(int columns) {
+    setColumnCount(columns);
+    applyColumnWidths();
+}
+
+void ZebraListBox::SetColumnWidths(const std::string& widths) {
+    columnWidths_ = widths;
+    applyColumnWidths();
+}
+
+void ZebraListBox::applyColumnWidths() {
+    const int available = viewport()->width();
+    const std::vector<std::string> given = columnWidths_.empty() ? std::vector<std::string>{} : vt::Split(columnWidths_, ",");
+    std::vector<int> widths(columnCount(), -1);
+    int taken = 0;
+    int unset = 0;
+    for (int i = 0; i < columnCount(); ++i) {
+        std::string spec = i < static_cast<int>(given.size()) ? vt::S(vt::Q(given[i]).trimmed()) : std::string();
+        if (spec.empty() || spec == "*") {
+            ++unset;
+            continue;
+        }
+        const double number = vt::Val(spec);
+        widths[i] = spec.back() == '%' ? vt::ToInt32(available * number / 100.0) : vt::ToInt32(number);
+        taken += widths[i];
+    }
+    const int share = unset ? std::max((available - taken) / unset, 16) : 0;
+    for (int i = 0; i < columnCount(); ++i) header()->resizeSection(i, widths[i] < 0 ? share : widths[i]);
+}
+
+void ZebraListBox::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    applyColumnWidths();
+}
+
+void ZebraListBox::SetHasHeading(bool shown) { setHeaderHidden(!shown); }
+
+void ZebraListBox::SetHeading(int column, const std::string& text) { headerItem()->setText(column, vt::Q(text)); }
+
+std::string ZebraListBox::Heading(int column) const { return vt::S(headerItem()->text(column)); }
+
+void ZebraListBox::SetTextSize(int points) {
+    QFont f = font();
+    f.setPointSize(points);
+    setFont(f);
+}
+
+void ZebraListBox::SetVerticalGridLines(bool shown) {
+    verticalGridLines_ = shown;
+    viewport()->update();
+}
+
+int ZebraListBox::AddRow(const std::string& firstCell) { return AddRow(std::vector<std::string>{firstCell}); }
+
+int ZebraListBox::AddRow(const std::vector<std::string>& cells) {
+    auto* item = new QTreeWidgetItem(this);
+    for (size_t i = 0; i < cells.size(); ++i) item->setText(static_cast<int>(i), vt::Q(cells[i]));
+    return indexOfTopLevelItem(item);
+}
+
+void ZebraListBox::DeleteAllRows() {
+    settingIndex_ = true;
+    clear();
+    settingIndex_ = false;
+    reportSelection();
+}
+
+std::string ZebraListBox::Cell(int row, int column) const {
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item ? vt::S(item->text(column)) : std::string();
+}
+
+void ZebraListBox::SetCell(int row, int column, const std::string& text) {
+    if (QTreeWidgetItem* item = topLevelItem(row)) item->setText(column, vt::Q(text));
+}
+
+void ZebraListBox::SetCellItalic(int row, int column, bool italic) {
+    if (QTreeWidgetItem* item = topLevelItem(row)) item->setData(column, kItalicRole, italic);
+}
+
+bool ZebraListBox::CellItalic(int row, int column) const {
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item && item->data(column, kItalicRole).toBool();
+}
+
+void ZebraListBox::SetCellAlignment(int row, int column, Qt::Alignment alignment) {
+    if (QTreeWidgetItem* item = topLevelItem(row)) item->setTextAlignment(column, alignment);
+}
+
+void ZebraListBox::SetRowPicture(int row, vt::Picture picture) {
+    if (QTreeWidgetItem* item = topLevelItem(row)) item->setData(0, kPictureRole, QVariant::fromValue(picture));
+}
+
+vt::Picture ZebraListBox::RowPicture(int row) const {
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item ? item->data(0, kPictureRole).value<vt::Picture>() : nullptr;
+}
+
+int ZebraListBox::ListIndex() const {
+    const QList<QTreeWidgetItem*> items = selectedItems();
+    return items.isEmpty() ? -1 : indexOfTopLevelItem(items.first());
+}
+
+void ZebraListBox::SetListIndex(int row) {
+    settingIndex_ = true;
+    if (QTreeWidgetItem* item = topLevelItem(row)) {
+        setCurrentItem(item);
+        item->setSelected(true);
+    } else {
+        clearSelection();
+        setCurrentItem(nullptr);
+    }
+    settingIndex_ = false;
+    reportedIndex_ = ListIndex();
+    if (onChange) onChange();
+}
+
+bool ZebraListBox::Selected(int row) const {
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item && item->isSelected();
+}
+
+void ZebraListBox::SetScrollPosition(int row) {
+    if (ListCount() == 0) return;
+    scrollToItem(topLevelItem(std::clamp(row, 0, ListCount() - 1)), QAbstractItemView::PositionAtTop);
+}
+
+void ZebraListBox::reportSelection() {
+    if (settingIndex_) return;
+    const int now = ListIndex();
+    if (now == reportedIndex_) return;
+    reportedIndex_ = now;
+    if (onChange) onChange();
+}
+
+bool ZebraListBox::Event_CellBackgroundPaint(QPainter& g, const QSize& cell, int row, int /*column*/) {
+    if (Selected(row)) {
+        g.fillRect(QRect(QPoint(0, 0), cell), kSelectedRow);
+    } else if (row % 2 == 0) {
+        g.fillRect(QRect(QPoint(0, 0), cell), kStripe);
+    }
+    return false;
+}
+
+bool ZebraListBox::Event_CellTextPaint(QPainter& g, int row, int /*column*/, int /*x*/, int /*y*/) {
+    g.setPen(Selected(row) ? Qt::white : Qt::black);
+    return false;
+}

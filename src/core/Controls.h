@@ -1,0 +1,139 @@
+#pragma once
+// The program's own controls, placed in the game window, the dialogs and the side windows: a
+// striped multi-column list and text fields that take digits only or answer Edit > Select All.
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Media.h"
+#include "platform/Menus.h"
+
+class QPainter;
+
+// A text field whose windows react to every change of its text, including text set in code.
+class TextField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TextField(QWidget* parent = nullptr);
+
+    // Runs after every change of the text, typed or set.
+    std::function<void()> onTextChange;
+
+    std::string Text() const;
+    // Runs onTextChange even when the text is the one already shown.
+    void SetText(const std::string& text);
+
+protected:
+    // Select All is offered only when there is something to select.
+    void EnableSelectAllWhenFilled();
+    void SelectWholeText();
+};
+
+// Lets only digits, backspace, return and forward delete through from the keyboard; pasted text
+// keeps only its digits.
+class NumberField : public TextField {
+    Q_OBJECT
+public:
+    explicit NumberField(QWidget* parent = nullptr);
+
+    // key: the typed character. True swallows the key.
+    virtual bool Event_KeyDown(const QString& key);
+
+    void PasteDigits(const QString& text);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class SelectAllField : public TextField, public vt::MenuAware {
+    Q_OBJECT
+public:
+    explicit SelectAllField(QWidget* parent = nullptr);
+
+    void Event_EnableMenuItems();
+    bool _EditSelectAll_Action();
+
+    void EnableMenuItems() override { Event_EnableMenuItems(); }
+    std::function<bool()> MenuHandler(const std::string& itemName) override;
+};
+
+class SelectAllNumbers : public NumberField, public vt::MenuAware {
+    Q_OBJECT
+public:
+    explicit SelectAllNumbers(QWidget* parent = nullptr);
+
+    void Event_EnableMenuItems();
+    bool _EditSelectAll_Action();
+
+    void EnableMenuItems() override { Event_EnableMenuItems(); }
+    std::function<bool()> MenuHandler(const std::string& itemName) override;
+};
+
+// A multi-column list whose even rows are striped and whose selected row is painted in the
+// game's own blue with white text, in every column.
+class ZebraListBox : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit ZebraListBox(QWidget* parent = nullptr, int columns = 1);
+
+    // Runs whenever the selected row changes, and at every ListIndex set in code.
+    std::function<void()> onChange;
+    std::function<void()> onDoubleClick;
+
+    int ColumnCount() const { return columnCount(); }
+    void SetColumnCount(int columns);
+    // Comma-separated widths: pixels ("24") or percent of the list ("45%"); columns left out
+    // share what remains.
+    void SetColumnWidths(const std::string& widths);
+    void SetHasHeading(bool shown);
+    void SetHeading(int column, const std::string& text);
+    std::string Heading(int column) const;
+    void SetTextSize(int points);
+    void SetVerticalGridLines(bool shown);
+    bool VerticalGridLines() const { return verticalGridLines_; }
+
+    // Returns the new row's index.
+    int AddRow(const std::string& firstCell);
+    int AddRow(const std::vector<std::string>& cells);
+    void DeleteAllRows();
+    int ListCount() const { return topLevelItemCount(); }
+
+    std::string Cell(int row, int column) const;
+    void SetCell(int row, int column, const std::string& text);
+    void SetCellItalic(int row, int column, bool italic);
+    bool CellItalic(int row, int column) const;
+    void SetCellAlignment(int row, int column, Qt::Alignment alignment);
+    // Drawn at the left of the row's first cell.
+    void SetRowPicture(int row, vt::Picture picture);
+    vt::Picture RowPicture(int row) const;
+
+    // -1 when no row is selected.
+    int ListIndex() const;
+    // An index outside the rows selects none. Runs onChange also for the index already selected.
+    void SetListIndex(int row);
+    bool Selected(int row) const;
+    // Brings the row into view; past the last row, the last row.
+    void SetScrollPosition(int row);
+
+    // g is a painter of the cell, its origin at the cell's top left corner.
+    virtual bool Event_CellBackgroundPaint(QPainter& g, const QSize& cell, int row, int column);
+    // Sets the colour the list then draws the cell's text at x, y in.
+    virtual bool Event_CellTextPaint(QPainter& g, int row, int column, int x, int y);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyColumnWidths();
+    void reportSelection();
+
+    std::string columnWidths_;
+    bool verticalGridLines_ = false;
+    bool settingIndex_ = false;
+    int reportedIndex_ = -1;
+};

@@ -1,0 +1,97 @@
+#include "core/Globals.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include "core/Maintenance.h"
+#include "core/MessageBox.h"
+#include "game/Dealing.h"
+#include "platform/Files.h"
+#include "platform/Responder.h"
+#include "platform/Text.h"
+#include "platform/Window.h"
+
+namespace Globals {
+
+std::unique_ptr<vt::Random> r;
+double cash = 0;
+double bank = 0;
+double loan = 0;
+std::array<int64_t, 7> stats{};
+std::vector<std::shared_ptr<Drug>> currentDrugs;
+std::vector<std::shared_ptr<Area>> umbrellas;
+std::vector<Transaction> transactions;
+std::string drugsdealt;
+int totaldays = 0;
+bool timedGame = false;
+int secondsElapsed = 0;
+bool dontAskSave = false;
+int totalgames = 0;
+std::string dlog_message;
+
+vt::Random& rng() {
+    if (!r) r = std::make_unique<vt::Random>();
+    return *r;
+}
+
+bool chanceRoll(int n) { return rng().InRange(1, n) == 1; }
+
+void TransAdd(const std::string& action, const std::string& item, int64_t amount, int64_t price) {
+    transactions.emplace_back(action, item, amount, price);
+    if (Maintenance::vt) Maintenance::vt->updt(7);
+}
+
+void dlog(const std::string& message) {
+    dlog_message = message;
+    vt::responder().RunModal(MessageBox::Get());
+}
+
+void ShowInfo(const std::string& text) { vt::responder().Alert("Alert", "Alert", vt::Q(text)); }
+
+int ShowStandardConfirm(const std::string& message, const std::string& explanation, const std::string& action,
+                        const std::string& cancel, const std::string& alternate) {
+    vt::Question q;
+    q.title = vt::Q(message);
+    q.message = vt::Q(message);
+    q.explanation = vt::Q(explanation);
+    q.action = vt::Q(action);
+    q.cancel = vt::Q(cancel);
+    q.alternate = vt::Q(alternate);
+    return vt::responder().Ask(q);
+}
+
+QString GetDataFolder() { return vt::Paths::Resources() + "/Data"; }
+
+namespace {
+// Outside text (file and folder names, server replies) must not split the log's lines.
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return text;
+}
+}  // namespace
+
+void error(const std::string& where, const std::string& what) {
+    QDateTime now = QDateTime::currentDateTime();
+    QLocale locale;
+    std::string line = vt::S(locale.toString(now.date(), QLocale::ShortFormat)) + " " +
+                       vt::S(locale.toString(now.time(), QLocale::ShortFormat)) + " - (" + oneLine(where) + ") " +
+                       oneLine(what) + "\n";
+    vt::Files::Append(vt::Paths::ApplicationFolder() + "/VT Errors.log", QByteArray::fromStdString(line));
+}
+
+void CloseAllWindows(vt::AppWindow* except) {
+    int count = vt::WindowList::Count();
+    for (int i = count - 1; i >= 0; --i) {
+        vt::AppWindow* window = vt::WindowList::At(i);
+        if (!window) {
+            if (!except) continue;
+            error("CloseAllWindows", "NilObjectException");
+            return;
+        }
+        if (window != except) window->Close();
+    }
+}
+
+}  // namespace Globals

@@ -1,0 +1,65 @@
+#pragma once
+// The shared state of the running game and the helpers every window uses. Everything here lives
+// for the whole run; windows change a value and then ask the game window to redraw what shows it.
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Area.h"
+#include "core/Drug.h"
+#include "core/Transaction.h"
+#include "platform/Media.h"
+#include "platform/Random.h"
+
+namespace vt {
+class AppWindow;
+}
+
+namespace Globals {
+
+extern std::unique_ptr<vt::Random> r;
+extern double cash;
+extern double bank;
+extern double loan;
+// 1 drug spending, 2 other spending, 3 police encounters, 4 muggings, 5 cash stolen by muggers,
+// 6 addict thefts; index 0 is never used.
+extern std::array<int64_t, 7> stats;
+extern std::vector<std::shared_ptr<Drug>> currentDrugs;
+extern std::vector<std::shared_ptr<Area>> umbrellas;
+extern std::vector<Transaction> transactions;
+extern std::string drugsdealt;
+extern int totaldays;
+extern bool timedGame;
+extern int secondsElapsed;
+extern bool dontAskSave;
+extern int totalgames;
+extern std::string dlog_message;
+
+// The game's random generator; made on first use when start-up has not made it yet.
+vt::Random& rng();
+
+// True with probability 1/n.
+bool chanceRoll(int n);
+void TransAdd(const std::string& action, const std::string& item, int64_t amount, int64_t price);
+// The "Urgent Message" window; returns once the player has dismissed it.
+void dlog(const std::string& message);
+void ShowInfo(const std::string& text);
+// 1 action, 2 cancel, 3 alternate, 0 otherwise; empty captions hide their buttons.
+int ShowStandardConfirm(const std::string& message, const std::string& explanation, const std::string& action,
+                        const std::string& cancel, const std::string& alternate);
+// The bundle's Contents/Resources/Data, whether or not it exists.
+QString GetDataFolder();
+// One line in "VT Errors.log" beside the application; never fails loudly.
+void error(const std::string& where, const std::string& what);
+// Closes every open window but `except` (nullptr: all), backmost first.
+void CloseAllWindows(vt::AppWindow* except);
+
+// The area catalogue.
+void init_locations();
+void ProcessAreaFolder(const QString& folder);
+vt::Picture LoadInPicture(const std::string& name);
+
+}  // namespace Globals

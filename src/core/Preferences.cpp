@@ -1,0 +1,180 @@
+#include "core/Preferences.h"
+
+#include <QUrl>
+#include <vector>
+
+#include "core/Globals.h"
+#include "core/HighSave.h"
+#include "platform/Files.h"
+#include "platform/Responder.h"
+#include "platform/Text.h"
+#include "platform/Window.h"
+
+namespace Preferences {
+
+bool sounds = false;
+
+namespace {
+
+constexpr char kTab = '\t';
+constexpr char kCR = '\r';
+
+std::map<std::string, std::string>& table() {
+    static std::map<std::string, std::string> entries;
+    return entries;
+}
+
+// A settings file that is there but could not be read still holds the player's settings and
+// high scores; writing the empty table over it would lose them for good.
+bool& unreadFileOnDisk() {
+    static bool unread = false;
+    return unread;
+}
+
+std::map<std::string, std::string> parse(const std::string& text) {
+    std::map<std::string, std::string> entries;
+    for (const std::string& line : vt::Split(text, std::string(1, kCR))) {
+        // Whatever follows a second TAB is not part of the value.
+        std::vector<std::string> fields = vt::Split(line, std::string(1, kTab));
+        entries[fields[0]] = fields.size() > 1 ? fields[1] : std::string();
+    }
+    return entries;
+}
+
+QByteArray serialize(const std::map<std::string, std::string>& entries) {
+    std::string text;
+    for (const auto& [key, value] : entries) {
+        text += key;
+        text += kTab;
+        text += value;
+        text += kCR;
+    }
+    return QByteArray::fromStdString(text);
+}
+
+void offerReadMe() {
+    int answer = Globals::ShowStandardConfirm(
+        "View Read Me?",
+        "It appears that this is your first time running Vantorra. Would you like to view the Read Me file now? "
+        "If you ever want to look at it later, you can select it from the Help menu.",
+        "View Read Me", "No, Thanks", "");
+    if (answer == 1) vt::responder().Open(QUrl::fromLocalFile(vt::Paths::Child(Globals::GetDataFolder(), "Read Me!.rtf")));
+}
+
+}  // namespace
+
+std::string LoadPref(const std::string& key) {
+    auto it = table().find(key);
+    return it == table().end() ? std::string() : it->second;
+}
+
+void SavePref(const std::string& key, const std::string& value) { table()[key] = value; }
+void SavePref(const std::string& key, bool flag) { SavePref(key, std::string(flag ? "1" : "0")); }
+void SavePref(const std::string& key, const char* value) { SavePref(key, std::string(value)); }
+
+bool LoadBool(const std::string& key) { return LoadPref(key) == "1"; }
+
+std::string PositionKey(const std::string& title) {
+    // The game window's title becomes "City, Area" during a game; it and the new-game window share one place.
+    if (title.find(", ") != std::string::npos) return "Dealing Position";
+    return title + " Position";
+}
+
+void SavePos(vt::AppWindow* window) {
+    SavePref(PositionKey(window->Title()), vt::Str(window->Left()) + "," + vt::Str(window->Top()));
+}
+
+void LoadPos(vt::AppWindow* window) {
+    std::string position = LoadPref(PositionKey(window->Title()));
+    if (position.empty()) return;
+    window->MoveTo(vt::ToInt32(vt::Val(vt::NthField(position, ",", 1))),
+                   vt::ToInt32(vt::Val(vt::NthField(position, ",", 2))));
+}
+
+QString FilePath() { return vt::Paths::Child(vt::Paths::Preferences(), "Vantorra Preferences"); }
+
+void MakeTable() {
+    table().clear();
+    unreadFileOnDisk() = false;
+    std::optional<QByteArray> bytes = vt::Files::Read(FilePath());
+    if (!bytes) {
+        unreadFileOnDisk() = vt::Files::Exists(FilePath());
+        Globals::error("Preferences::MakeTable", "The preferences file couldn't be opened.");
+        return;
+    }
+    table() = parse(bytes->toStdString());
+}
+
+void SaveTable() {
+    if (unreadFileOnDisk() || !vt::Files::WriteAtomically(FilePath(), serialize(table()))) {
+        Globals::error("Preferences::SaveTable", "The preferences file could not be opened");
+        return;
+    }
+    vt::FileTypes::Stamp(FilePath(), "pref", "Vntr");
+}
+
+void NewPrefs() {
+    table().clear();
+    SavePref("playingDays", "1");
+    SavePref("allExcept", "1000");
+    SavePref("highName", "Rollo Quint");
+    SavePref("sounds", "1");
+    SavePref("arrows", "only");
+    SavePref("askSave", "1");
+    SavePref("updateCheck", "1");
+    SavePref("totalGames", "0");
+    SavePref("highGames", "0");
+    HighSave::CreateNewHighs();
+    SaveTable();
+}
+
+void QueryPrefs() {
+    if (vt::Files::Exists(FilePath())) return;
+    NewPrefs();
+    offerReadMe();
+}
+
+const std::map<std::string, std::string>& Table() { return table(); }
+
+void Reset() {
+    table().clear();
+    unreadFileOnDisk() = false;
+}
+
+}  // namespace Preferences
+
+namespace Config {
+
+namespace {
+// These are the values every existing file and server was made with.
+const std::map<std::string, std::string>& defaults() {
+    static const std::map<std::string, std::string> values = {
+        {kUpdateServer, "http://updates.vantorra.example"},
+        {kMakerSite, "http://www.vantorramakers.example"},
+        {kProductSite, "http://www.vantorra.example"},
+        {kSavedGameKey, "^Hn4j"},
+        {kHighScoreKey, "%Qm7z"},
+        {kPasswordKey, "&Kv9x"},
+        {kPriceCheck, "vantorra-price-guard"},
+    };
+    return values;
+}
+}  // namespace
+
+std::map<std::string, std::string>& overrides() {
+    static std::map<std::string, std::string> values;
+    return values;
+}
+
+void Override(const std::string& key, const std::string& value) { overrides()[key] = value; }
+
+std::string Get(const std::string& key) {
+    auto overridden = overrides().find(key);
+    if (overridden != overrides().end()) return overridden->second;
+    std::string value = Preferences::LoadPref(key);
+    if (!value.empty()) return value;
+    auto it = defaults().find(key);
+    return it == defaults().end() ? std::string() : it->second;
+}
+
+}  // namespace Config

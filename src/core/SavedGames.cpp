@@ -1,0 +1,319 @@
+#include "core/SavedGames.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <optional>
+
+#include "core/Area.h"
+#include "core/Engine.h"
+#include "core/Globals.h"
+#include "core/Maintenance.h"
+#include "core/Preferences.h"
+#include "game/Dealing.h"
+#include "lifecycle/NewGame.h"
+#include "platform/Files.h"
+#include "platform/Responder.h"
+#include "platform/Text.h"
+
+namespace SavedGames {
+
+QString currentgame;
+bool gameSaved = false;
+std::string saveText;
+std::vector<std::string> saveData;
+
+}  // namespace SavedGames
+
+namespace {
+
+const char* const kFieldSeparator = "*$^";
+const char* const kFileTypeName = "Vantorra Saved Game";
+const char* const kFileType = "VTSV";
+const char* const kCreator = "Vntr";
+const char* const kSuggestedName = "Untitled Vantorra Save.vts";
+const char* const kSaveWhere = "SavedGames::SaveGame";
+const char* const kLoadWhere = "SavedGames::LoadGame";
+constexpr size_t kDrugCount = 16;
+
+// The fields of a saved game, in file order.
+enum Field : size_t {
+    kDrugs,
+    kBank,
+    kCash,
+    kCoat,
+    kCoatMax,
+    kPlace,
+    kDays,
+    kHealth,
+    kLoan,
+    kPistol,
+    kRifle,
+    kTotalDays,
+    kTransactions,
+    kUmbrella,
+    kStats,
+    kBoostCar,
+    kLoanToday,
+    kChemLab,
+    kBodyArmor,
+    kHealthMax,
+    kLawyerRate,
+    kPriceRecord,
+    kDrugsDealt,
+    kFieldCount
+};
+
+std::string cipherKey() { return Config::Get(Config::kSavedGameKey); }
+
+int64_t wholeNumber(const std::string& field) { return vt::ToInteger(vt::Val(field)); }
+int smallNumber(const std::string& field) { return vt::ToInt32(vt::Val(field)); }
+
+// Transactions are joined by "," and items carry outside text (a flight names the place landed
+// in, which comes from a folder name). Inside a record a "," is written as "\." and a "$" as "\s",
+// so that neither the record separator nor the field separator "*$^" can occur in one. In
+// Transaction's own form a backslash is always followed by "\" or ":", so these pairs never clash
+// with it; a log without either character keeps its plain form.
+constexpr char kEscape = '\\';
+struct LogEscape {
+    char plain;
+    char code;
+};
+constexpr LogEscape kLogEscapes[] = {{',', '.'}, {'$', 's'}};
+
+const LogEscape* escapeFor(char plain) {
+    for (const auto& e : kLogEscapes) {
+        if (e.plain == plain) return &e;
+    }
+    return nullptr;
+}
+
+const LogEscape* escapeCoded(char code) {
+    for (const auto& e : kLogEscapes) {
+        if (e.code == code) return &e;
+    }
+    return nullptr;
+}
+
+std::string escapeRecord(const std::string& record) {
+    std::string out;
+    out.reserve(record.size());
+    for (char c : record) {
+        if (const LogEscape* e = escapeFor(c)) {
+            out += {kEscape, e->code};
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string unescapeRecord(const std::string& record) {
+    std::string out;
+    out.reserve(record.size());
+    for (size_t i = 0; i < record.size(); ++i) {
+        if (record[i] != kEscape || i + 1 == record.size()) {
+            out += record[i];
+            continue;
+        }
+        const char next = record[++i];
+        // Any other pair belongs to Transaction and goes through untouched.
+        if (const LogEscape* e = escapeCoded(next)) {
+            out += e->plain;
+        } else {
+            out += {kEscape, next};
+        }
+    }
+    return out;
+}
+
+std::string transactionLog() {
+    std::vector<std::string> records;
+    records.reserve(Globals::transactions.size());
+    for (const auto& t : Globals::transactions) records.push_back(escapeRecord(t.ToString()));
+    return vt::Join(records, ",");
+}
+
+std::vector<Transaction> transactionsFrom(const std::string& log) {
+    std::vector<Transaction> out;
+    if (log.empty()) return out;
+    for (const auto& record : vt::Split(log, ",")) out.emplace_back(unescapeRecord(record));
+    return out;
+}
+
+std::string drugRecords() {
+    std::vector<std::string> records;
+    records.reserve(Globals::currentDrugs.size());
+    for (const auto& drug : Globals::currentDrugs) records.push_back(drug->ToString());
+    return vt::Join(records, ";");
+}
+
+// Saving reads the game window and all sixteen drugs; other windows enable Save while no game runs.
+bool gameIsRunning() {
+    return Maintenance::vt && Maintenance::vt->currentArea && Globals::currentDrugs.size() == kDrugCount;
+}
+
+void composeSaveText(const Dealing& game) {
+    using namespace SavedGames;
+    saveText = drugRecords();
+    WriteSave(vt::Str(Globals::bank));
+    WriteSave(vt::Str(Globals::cash));
+    WriteSave(vt::Str(game.coat));
+    WriteSave(vt::Str(game.coatmax));
+    WriteSave(vt::Str(game.currentArea->GetLocation()));
+    WriteSave(vt::Str(game.days));
+    WriteSave(vt::Str(game.health));
+    WriteSave(vt::Str(Globals::loan));
+    WriteSave(vt::Str(game.pistol));
+    WriteSave(vt::Str(game.rifle));
+    WriteSave(vt::Str(Globals::totaldays));
+    WriteSave(transactionLog());
+    WriteSave(vt::Str(game.currentUmbrella));
+    WriteSave(IntArrayToStr({Globals::stats.begin(), Globals::stats.end()}));
+    WriteBool(game.BoostCarButton->isEnabled());
+    WriteBool(game.loanToday);
+    WriteSave(IntArrayToStr({game.chemLab.begin(), game.chemLab.end()}));
+    WriteBool(game.bodyarmor);
+    WriteSave(vt::Str(game.healthmax));
+    WriteSave(vt::Str(game.lawyerRate));
+    WriteSave(StrArrayToStr(game.priceRecord));
+    WriteSave(Globals::drugsdealt);
+}
+
+std::vector<std::string> savedDrugRecords() { return vt::Split(SavedGames::LoadSave(kDrugs), ";"); }
+
+// Everything a load can stumble on is checked here, while the running game is still untouched.
+bool holdsWholeGame() {
+    if (SavedGames::saveData.size() < kFieldCount) return false;
+    const std::vector<std::string> records = savedDrugRecords();
+    if (records.size() != kDrugCount) return false;
+    for (const auto& record : records) {
+        if (!Drug("").FromString(record)) return false;
+    }
+    const int64_t umbrella = wholeNumber(SavedGames::LoadSave(kUmbrella));
+    return umbrella >= 0 && umbrella < static_cast<int64_t>(Globals::umbrellas.size());
+}
+
+// The player may keep the running game when asked whether to save it; then nothing is replaced.
+bool closeRunningGame() {
+    Globals::CloseAllWindows(nullptr);
+    if (Maintenance::vt && !Maintenance::vt->isClosing()) return false;
+    // A game window that closes opens a new-game window; the loaded game takes its place instead.
+    if (Maintenance::loc) Maintenance::loc->Close();
+    return true;
+}
+
+void restoreDrugs(Dealing& game) {
+    const std::vector<std::string> records = savedDrugRecords();
+    game.genDrugLists();
+    for (size_t i = 0; i < records.size(); ++i) Globals::currentDrugs[i]->FromString(records[i]);
+}
+
+void restoreGame(Dealing& game) {
+    using SavedGames::LoadBool;
+    using SavedGames::LoadSave;
+    restoreDrugs(game);
+    Globals::bank = vt::Val(LoadSave(kBank));
+    Globals::cash = vt::Val(LoadSave(kCash));
+    game.coat = wholeNumber(LoadSave(kCoat));
+    game.coatmax = wholeNumber(LoadSave(kCoatMax));
+    game.days = smallNumber(LoadSave(kDays));
+    game.health = smallNumber(LoadSave(kHealth));
+    Globals::loan = vt::Val(LoadSave(kLoan));
+    game.pistol = smallNumber(LoadSave(kPistol));
+    game.rifle = smallNumber(LoadSave(kRifle));
+    Globals::totaldays = smallNumber(LoadSave(kTotalDays));
+    Globals::transactions = transactionsFrom(LoadSave(kTransactions));
+
+    game.currentUmbrella = smallNumber(LoadSave(kUmbrella));
+    game.currentArea = Globals::umbrellas[game.currentUmbrella];
+    game.currentArea->MoveTo(smallNumber(LoadSave(kPlace)));
+
+    const std::string stats = LoadSave(kStats);
+    for (int i = 1; i <= 6; ++i) Globals::stats[i] = wholeNumber(vt::NthField(stats, ",", i + 1));
+    game.BoostCarButton->setEnabled(LoadBool(kBoostCar));
+    game.loanToday = LoadBool(kLoanToday);
+    const std::string chemLab = LoadSave(kChemLab);
+    for (int i = 0; i < 3; ++i) game.chemLab[i] = smallNumber(vt::NthField(chemLab, ",", i + 1));
+    game.bodyarmor = LoadBool(kBodyArmor);
+    game.healthmax = smallNumber(LoadSave(kHealthMax));
+    game.lawyerRate = smallNumber(LoadSave(kLawyerRate));
+    const std::string priceRecord = LoadSave(kPriceRecord);
+    game.priceRecord = priceRecord.empty() ? std::vector<std::string>{} : vt::Split(priceRecord, ";");
+    Globals::drugsdealt = LoadSave(kDrugsDealt);
+}
+
+std::string fileName(const QString& path) { return vt::S(QFileInfo(path).fileName()); }
+
+}  // namespace
+
+namespace SavedGames {
+
+void SaveGame(bool askForFile) {
+    if (!gameIsRunning()) return;
+    if (askForFile) {
+        QString chosen = vt::responder().ChooseSaveFile("Save Game", kSuggestedName,
+                                                        vt::FileTypes::NameFilter(kFileTypeName));
+        if (chosen.isEmpty()) return;
+        currentgame = chosen;
+    }
+    if (currentgame.isEmpty()) return;
+    gameSaved = true;
+
+    composeSaveText(*Maintenance::vt);
+    QByteArray content = QByteArray::fromStdString(Engine::encrypter(saveText, cipherKey()));
+    if (!vt::Files::WriteAtomically(currentgame, content)) {
+        Globals::error(kSaveWhere, "Could not create save file");
+        Globals::ShowInfo("The game could not be saved as \"" + fileName(currentgame) + "\".");
+        return;
+    }
+    vt::FileTypes::Stamp(currentgame, kFileType, kCreator);
+}
+
+void LoadGame(bool fromCaller, const QString& file) {
+    const QString path =
+        fromCaller ? file : vt::responder().ChooseOpenFile("Load Game", vt::FileTypes::NameFilter(kFileTypeName));
+    if (path.isEmpty()) {
+        Globals::error(kLoadWhere, "Could not get folder item for save file");
+        return;
+    }
+    std::optional<QByteArray> content = vt::Files::Read(path);
+    if (!content) {
+        Globals::error(kLoadWhere, "Could not open game save file for reading");
+        Globals::ShowInfo("The saved game \"" + fileName(path) + "\" could not be opened.");
+        return;
+    }
+    saveData = vt::Split(Engine::decrypt(content->toStdString(), cipherKey()), kFieldSeparator);
+    if (!holdsWholeGame()) {
+        Globals::error(kLoadWhere, "Unknown exception trying to load game");
+        Globals::ShowInfo("\"" + fileName(path) + "\" is not a Vantorra saved game, or it is damaged.");
+        return;
+    }
+    if (!closeRunningGame()) return;
+
+    auto* game = new Dealing();
+    Maintenance::vt = game;
+    Globals::timedGame = false;
+    currentgame = path;
+    gameSaved = true;
+    restoreGame(*game);
+    game->loadGame();
+}
+
+void WriteSave(const std::string& text) { saveText += kFieldSeparator + text; }
+
+void WriteBool(bool flag) { WriteSave(flag ? "1" : "0"); }
+
+std::string IntArrayToStr(const std::vector<int64_t>& values) {
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    for (int64_t v : values) texts.push_back(vt::Str(v));
+    return vt::Join(texts, ",");
+}
+
+std::string StrArrayToStr(const std::vector<std::string>& values) { return vt::Join(values, ";"); }
+
+std::string LoadSave(size_t i) { return i < saveData.size() ? saveData[i] : std::string(); }
+
+bool LoadBool(size_t i) { return LoadSave(i) == "1"; }
+
+}  // namespace SavedGames

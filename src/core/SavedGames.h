@@ -1,0 +1,38 @@
+#pragma once
+// Saved games: the running game written as one enciphered document, and read back into a new
+// game window.
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace SavedGames {
+
+// The running game's file; empty until a save dialog returned one or a game was loaded.
+extern QString currentgame;
+// The running game has a file, so Save rewrites it without asking.
+extern bool gameSaved;
+// The plain text of the latest save.
+extern std::string saveText;
+// The fields of the latest file read.
+extern std::vector<std::string> saveData;
+
+// askForFile: a save dialog chooses the file; otherwise the running game's own file is rewritten.
+// Does nothing while no game runs.
+void SaveGame(bool askForFile);
+// fromCaller: loads `file`; otherwise an open dialog chooses one. A file that is not a whole saved
+// game is refused before anything of the running game changes.
+void LoadGame(bool fromCaller, const QString& file);
+
+// Appends the field separator and the text to saveText.
+void WriteSave(const std::string& text);
+void WriteBool(bool flag);
+// Decimal values joined by ",".
+std::string IntArrayToStr(const std::vector<int64_t>& values);
+// Texts joined by ";"; no texts give the empty text.
+std::string StrArrayToStr(const std::vector<std::string>& values);
+// Field i of saveData; empty when the file has no such field (a load checks the count first).
+std::string LoadSave(size_t i);
+bool LoadBool(size_t i);
+
+}  // namespace SavedGames

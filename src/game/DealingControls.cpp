@@ -1,0 +1,43 @@
+#include "game/DealingControls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+
+GameCanvas::GameCanvas(QWidget* parent) : QWidget(parent) {}
+
+void GameCanvas::SetBackdrop(vt::Picture picture) {
+    backdrop_ = std::move(picture);
+    update();
+}
+
+void GameCanvas::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (backdrop_) painter.drawImage(0, 0, *backdrop_);
+    if (onPaint) onPaint(painter);
+}
+
+void GameCanvas::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (onMouseDown && onMouseDown(at.x(), at.y())) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+UpDownArrows::UpDownArrows(QWidget* parent)
+    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
+    up_->setArrowType(Qt::UpArrow);
+    down_->setArrowType(Qt::DownArrow);
+    up_->setAutoRepeat(true);
+    down_->setAutoRepeat(true);
+    connect(up_, &QToolButton::clicked, this, &UpDownArrows::up);
+    connect(down_, &QToolButton::clicked, this, &UpDownArrows::down);
+}
+
+void UpDownArrows::resizeEvent(QResizeEvent*) {
+    const int half = height() / 2;
+    up_->setGeometry(0, 0, width(), half);
+    down_->setGeometry(0, half, width(), height() - half);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The two small control kinds the game window needs beyond Qt's own: a canvas that shows a
+// picture (and lets its owner paint or take mouse presses), and a pair of up/down arrows.
+#include <QWidget>
+#include <functional>
+
+#include "platform/Media.h"
+
+class QToolButton;
+
+class GameCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit GameCanvas(QWidget* parent = nullptr);
+
+    // Drawn at the top left corner, at its own size; nullptr shows nothing.
+    void SetBackdrop(vt::Picture picture);
+    vt::Picture Backdrop() const { return backdrop_; }
+
+    // Runs after the backdrop is drawn.
+    std::function<void(QPainter&)> onPaint;
+    // Answers true to consume the press.
+    std::function<bool(int x, int y)> onMouseDown;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    vt::Picture backdrop_;
+};
+
+class UpDownArrows : public QWidget {
+    Q_OBJECT
+public:
+    explicit UpDownArrows(QWidget* parent = nullptr);
+
+    QToolButton* upButton() const { return up_; }
+    QToolButton* downButton() const { return down_; }
+
+signals:
+    void up();
+    void down();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QToolButton* up_;
+    QToolButton* down_;
+};

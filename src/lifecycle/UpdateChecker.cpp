@@ -1,0 +1,69 @@
+#include "lifecycle/UpdateChecker.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include "core/App.h"
+#include "core/Globals.h"
+#include "core/Preferences.h"
+#include "platform/Responder.h"
+#include "platform/Text.h"
+
+namespace {
+
+// The address comes from a server: only a web page may be opened from it, never a local file,
+// a script or any other handler on the player's machine.
+QUrl webAddress(const std::string& text) {
+    // The version file usually ends with a line break, which belongs to no address.
+    QUrl url(vt::Q(text).trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) return QUrl();
+    QString scheme = url.scheme().toLower();
+    if (scheme != "http" && scheme != "https") return QUrl();
+    return url;
+}
+
+QUrl productSite() { return QUrl(vt::Q(Config::Get(Config::kProductSite)) + "/"); }
+
+}  // namespace
+
+UpdateChecker::UpdateChecker() : network_(new QNetworkAccessManager(this)) {
+    connect(network_, &QNetworkAccessManager::finished, this, &UpdateChecker::replyFinished);
+}
+
+void UpdateChecker::Get(const QString& url) { network_->get(QNetworkRequest(QUrl(url))); }
+
+void UpdateChecker::replyFinished(QNetworkReply* reply) {
+    reply->deleteLater();
+    // Any page the server sends counts, error pages included; only a request that got no
+    // answer at all stays silent.
+    bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    if (answered || reply->error() == QNetworkReply::NoError) Event_PageReceived(reply->readAll());
+    deleteLater();
+}
+
+void UpdateChecker::Event_PageReceived(const QByteArray& body) {
+    std::string text = body.toStdString();
+    double newVersion = vt::Val(vt::NthField(text, " ", 1));
+    double current = vt::Val(vt::S(App::ShortVersion()));
+    if (current < newVersion) {
+        offerDownload(newVersion, vt::NthField(text, " ", 2));
+    } else if (ShowNegativeResult) {
+        Globals::ShowStandardConfirm("No updates available", "You are using the latest version of Vantorra", "OK", "",
+                                     "");
+    }
+}
+
+void UpdateChecker::offerDownload(double newVersion, const std::string& downloadAddress) {
+    int answer = Globals::ShowStandardConfirm("There is a new version of Vantorra (" + vt::Str(newVersion) +
+                                                  ") available as a free download. Would you like to download it now?",
+                                              "", "Download Now", "View Website", "No, Thanks");
+    if (answer == 1) {
+        // Without a usable address the download is still found on the product's site.
+        QUrl download = webAddress(downloadAddress);
+        vt::responder().Open(download.isValid() ? download : productSite());
+    } else if (answer == 2) {
+        vt::responder().Open(productSite());
+    }
+}

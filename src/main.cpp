@@ -1,0 +1,38 @@
+#include <QApplication>
+#include <QFileOpenEvent>
+
+#include "core/App.h"
+#include "platform/SingleInstance.h"
+
+namespace {
+// Documents opened through the desktop while the game runs arrive as file-open events.
+class DocumentEvents : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FileOpen) {
+            if (App* app = TheApp()) app->Event_OpenDocument(static_cast<QFileOpenEvent*>(event)->file());
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName("Vantorra");
+    QApplication::setApplicationVersion(VANTORRA_VERSION);
+    QApplication::setDesktopFileName("vantorra");
+
+    QStringList documents = QApplication::arguments().mid(1);
+    vt::SingleInstance instance("vantorra-" + qEnvironmentVariable("USER", "player"));
+    if (instance.HandOver(documents)) return 0;
+    instance.Listen([](const QStringList& handed) {
+        if (App* app = TheApp()) {
+            for (const QString& doc : handed) app->Event_OpenDocument(doc);
+        }
+    });
+    qapp.installEventFilter(new DocumentEvents(&qapp));
+    return App::Run(documents);
+}

@@ -1,0 +1,132 @@
+#include "platform/Menus.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <map>
+
+#include "platform/Text.h"
+#include "platform/Window.h"
+
+namespace vt::Menus {
+
+namespace {
+
+struct State {
+    std::vector<MenuDef> definition;
+    std::map<std::string, QAction*> items;
+    std::map<std::string, bool> autoEnable;
+    std::function<void()> appEnabler;
+    std::map<std::string, std::function<bool()>> appHandlers;
+    QObject* owner = nullptr;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+// Shortcuts are matched against enabled actions only, so the enabling pass has to run first.
+class ShortcutWatcher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) RunEnablingPass();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+MenuAware* focusedMenuAware() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? dynamic_cast<MenuAware*>(focus) : nullptr;
+}
+
+std::function<bool()> handlerFor(const std::string& name) {
+    if (MenuAware* control = focusedMenuAware()) {
+        if (auto h = control->MenuHandler(name)) return h;
+    }
+    if (AppWindow* front = WindowList::Frontmost()) {
+        if (auto h = front->menuHandler(name)) return h;
+    }
+    auto it = state().appHandlers.find(name);
+    return it == state().appHandlers.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+QKeySequence ShortcutFor(const std::string& text) {
+    if (text.empty()) return {};
+    QString q = Q(text);
+    q.replace("Cmd", "Ctrl").replace("Option", "Alt");
+    return QKeySequence(q);
+}
+
+void Build(const std::vector<MenuDef>& menus) {
+    State& s = state();
+    if (!s.items.empty()) return;
+    s.definition = menus;
+    s.owner = new QObject(qApp);
+    for (const MenuDef& menu : menus) {
+        for (const ItemDef& def : menu.items) {
+            auto* action = new QAction(Q(def.text), s.owner);
+            action->setObjectName(Q(def.name));
+            if (def.text == "-") action->setSeparator(true);
+            action->setShortcut(ShortcutFor(def.shortcut));
+            action->setShortcutContext(Qt::WindowShortcut);
+            action->setEnabled(def.autoEnable);
+            if (def.name == "FileQuit") action->setMenuRole(QAction::QuitRole);
+            const std::string name = def.name;
+            QObject::connect(action, &QAction::triggered, s.owner, [name] { Choose(name); });
+            s.items[def.name] = action;
+            s.autoEnable[def.name] = def.autoEnable;
+        }
+    }
+    qApp->installEventFilter(new ShortcutWatcher(s.owner));
+}
+
+bool IsBuilt() { return !state().items.empty(); }
+const std::vector<MenuDef>& Definition() { return state().definition; }
+
+QAction* Item(const std::string& name) {
+    auto it = state().items.find(name);
+    return it == state().items.end() ? nullptr : it->second;
+}
+
+QMenuBar* CreateMenuBar(QWidget* owner) {
+    auto* bar = new QMenuBar(owner);
+    for (const MenuDef& def : state().definition) {
+        QMenu* menu = bar->addMenu(Q(def.text));
+        menu->setObjectName(Q(def.name));
+        for (const ItemDef& item : def.items) menu->addAction(Item(item.name));
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [] { RunEnablingPass(); });
+    }
+    return bar;
+}
+
+void AttachShortcuts(QWidget* window) {
+    for (auto& [name, action] : state().items) {
+        if (!action->shortcut().isEmpty()) window->addAction(action);
+    }
+}
+
+void SetApplicationEnabler(std::function<void()> enabler) { state().appEnabler = std::move(enabler); }
+
+void SetApplicationHandler(const std::string& itemName, std::function<bool()> handler) {
+    state().appHandlers[itemName] = std::move(handler);
+}
+
+void RunEnablingPass() {
+    State& s = state();
+    for (auto& [name, action] : s.items) action->setEnabled(s.autoEnable[name]);
+    if (s.appEnabler) s.appEnabler();
+    if (AppWindow* front = WindowList::Frontmost()) front->Event_EnableMenuItems();
+    if (MenuAware* control = focusedMenuAware()) control->EnableMenuItems();
+}
+
+bool Choose(const std::string& itemName) {
+    auto handler = handlerFor(itemName);
+    return handler ? handler() : false;
+}
+
+}  // namespace vt::Menus

@@ -1,0 +1,77 @@
+#include "platform/Responder.h"
+
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include "platform/Window.h"
+
+namespace vt {
+
+namespace {
+
+class DesktopResponder : public Responder {
+public:
+    void Alert(const QString& title, const QString& message, const QString& explanation) override {
+        QMessageBox box(QMessageBox::Information, title, message, QMessageBox::Ok);
+        box.setInformativeText(explanation);
+        box.exec();
+    }
+
+    int Ask(const Question& q) override {
+        QMessageBox box(QMessageBox::Information, q.title, q.message);
+        box.setInformativeText(q.explanation);
+        QPushButton* action = box.addButton(q.action, QMessageBox::AcceptRole);
+        QPushButton* cancel = q.cancel.isEmpty() ? nullptr : box.addButton(q.cancel, QMessageBox::RejectRole);
+        QPushButton* alternate = q.alternate.isEmpty() ? nullptr : box.addButton(q.alternate, QMessageBox::DestructiveRole);
+        box.setDefaultButton(action);
+        if (cancel) box.setEscapeButton(cancel);
+        box.exec();
+        QAbstractButton* clicked = box.clickedButton();
+        if (clicked == action) return 1;
+        if (cancel && clicked == cancel) return 2;
+        if (alternate && clicked == alternate) return 3;
+        return 0;
+    }
+
+    QString ChooseOpenFile(const QString& title, const QString& nameFilter) override {
+        return QFileDialog::getOpenFileName(nullptr, title, QString(), nameFilter);
+    }
+
+    QString ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter) override {
+        return QFileDialog::getSaveFileName(nullptr, title, suggestedName, nameFilter);
+    }
+
+    void RunModal(AppWindow* window) override { RunModalLoop(window); }
+
+    void Open(const QUrl& url) override { QDesktopServices::openUrl(url); }
+};
+
+std::unique_ptr<Responder>& current() {
+    static std::unique_ptr<Responder> r = std::make_unique<DesktopResponder>();
+    return r;
+}
+
+}  // namespace
+
+Responder& responder() { return *current(); }
+
+void SetResponder(std::unique_ptr<Responder> replacement) { current() = std::move(replacement); }
+
+void RunModalLoop(AppWindow* window) {
+    if (!window) return;
+    QPointer<AppWindow> guard(window);
+    QEventLoop loop;
+    QObject::connect(window, &AppWindow::closed, &loop, &QEventLoop::quit);
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (guard && !guard->isClosing()) loop.exec();
+}
+
+}  // namespace vt

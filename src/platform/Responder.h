@@ -1,0 +1,46 @@
+#pragma once
+// Every alert, question, file dialog, modal window and request to open something outside the
+// program goes through the one responder. The program's responder shows real dialogs; tests
+// install one that answers from a script and records what the player would have seen.
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+
+namespace vt {
+
+class AppWindow;
+
+struct Question {
+    QString title;
+    QString message;      // the bold first line
+    QString explanation;  // the smaller text under it
+    QString action;       // button 1
+    QString cancel;       // button 2; hidden when empty
+    QString alternate;    // button 3; hidden when empty
+};
+
+class Responder {
+public:
+    virtual ~Responder() = default;
+    // An information alert; returns when dismissed.
+    virtual void Alert(const QString& title, const QString& message, const QString& explanation) = 0;
+    // 1 action, 2 cancel, 3 alternate, 0 any other way out.
+    virtual int Ask(const Question& question) = 0;
+    // A file to open or to save; empty when the player cancelled.
+    virtual QString ChooseOpenFile(const QString& title, const QString& nameFilter) = 0;
+    virtual QString ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter) = 0;
+    // Shows the window modally and returns once it has closed.
+    virtual void RunModal(AppWindow* window) = 0;
+    // A web page in the browser, or a file in its default application.
+    virtual void Open(const QUrl& url) = 0;
+};
+
+Responder& responder();
+// Replaces the responder; the previous one is destroyed.
+void SetResponder(std::unique_ptr<Responder> replacement);
+
+// Shows a window modally with the program's own event loop (used by the real responder).
+void RunModalLoop(AppWindow* window);
+
+}  // namespace vt

@@ -1,0 +1,157 @@
+#include "platform/Text.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace vt {
+
+double Val(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    size_t start = i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    size_t digitsStart = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    bool hasDigits = i > digitsStart;
+    if (i < text.size() && text[i] == '.') {
+        size_t fracStart = ++i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        hasDigits = hasDigits || i > fracStart;
+    }
+    if (!hasDigits) return 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '-' || text[j] == '+')) ++j;
+        size_t expDigits = j;
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+        if (j > expDigits) i = j;
+    }
+    // strtod reads the same digits under any locale only in the "C" form, so hand it a copy of just them.
+    std::string number = text.substr(start, i - start);
+    double value = std::strtod(number.c_str(), nullptr);
+    return std::isfinite(value) ? value : 0;
+}
+
+int64_t ToInteger(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 9.2e18) return std::numeric_limits<int64_t>::max();
+    if (value <= -9.2e18) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(std::trunc(value));
+}
+
+int32_t ToInt32(double value) {
+    int64_t v = ToInteger(value);
+    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
+std::string Str(int64_t value) { return std::to_string(value); }
+
+std::string Str(double value) {
+    if (std::isnan(value)) return "0";
+    char buf[400];
+    if (std::trunc(value) == value && std::fabs(value) < 1e300) {
+        std::snprintf(buf, sizeof buf, "%.0f", value);
+        return buf;
+    }
+    for (int precision = 15; precision <= 17; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, value);
+        if (std::strtod(buf, nullptr) == value) break;
+    }
+    std::string s = buf;
+    // Another locale may have written a comma; the stored form always uses a point.
+    for (char& c : s) if (c == ',') c = '.';
+    return s;
+}
+
+namespace {
+
+std::string wholeDigits(double magnitude) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.0f", std::round(magnitude));
+    return buf;
+}
+
+std::string grouped(const std::string& digits) {
+    std::string out;
+    int n = static_cast<int>(digits.size());
+    for (int i = 0; i < n; ++i) {
+        out += digits[i];
+        int left = n - 1 - i;
+        if (left > 0 && left % 3 == 0) out += ',';
+    }
+    return out;
+}
+
+std::string padded(const std::string& digits, size_t width) {
+    return digits.size() >= width ? digits : std::string(width - digits.size(), '0') + digits;
+}
+
+}  // namespace
+
+std::string Format(double value, const std::string& pattern) {
+    if (std::isnan(value)) value = 0;
+    bool negative = value < 0 && std::round(std::fabs(value) * (pattern == "#.00" ? 100 : 1)) != 0;
+    double magnitude = std::fabs(value);
+    std::string sign = negative ? "-" : "";
+
+    if (pattern == "\\$###,###" || pattern == "$###,###") return sign + "$" + grouped(wholeDigits(magnitude));
+    if (pattern == "\\$-###,###" || pattern == "$-###,###") return "$" + sign + grouped(wholeDigits(magnitude));
+    if (pattern == "###,###") return sign + grouped(wholeDigits(magnitude));
+    if (pattern == "#") return sign + wholeDigits(magnitude);
+    if (pattern == "#.00") {
+        char buf[400];
+        std::snprintf(buf, sizeof buf, "%.2f", magnitude);
+        std::string s = buf;
+        for (char& c : s) if (c == ',') c = '.';
+        return sign + s;
+    }
+    if (pattern == "000") return sign + padded(wholeDigits(magnitude), 3);
+    if (pattern == "00") return sign + padded(wholeDigits(magnitude), 2);
+    if (pattern == "00\\:" || pattern == "00:") return sign + padded(wholeDigits(magnitude), 2) + ":";
+    return sign + wholeDigits(magnitude);
+}
+
+std::vector<std::string> Split(const std::string& text, const std::string& sep) {
+    std::vector<std::string> parts;
+    if (sep.empty()) {
+        parts.push_back(text);
+        return parts;
+    }
+    size_t start = 0;
+    for (;;) {
+        size_t at = text.find(sep, start);
+        if (at == std::string::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, at - start));
+        start = at + sep.size();
+    }
+}
+
+std::string NthField(const std::string& text, const std::string& sep, int n) {
+    if (n < 1) return "";
+    std::vector<std::string> parts = Split(text, sep);
+    return n <= static_cast<int>(parts.size()) ? parts[n - 1] : "";
+}
+
+int CountFields(const std::string& text, const std::string& sep) {
+    if (text.empty()) return 0;
+    return static_cast<int>(Split(text, sep).size());
+}
+
+std::string Join(const std::vector<std::string>& parts, const std::string& sep) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += sep;
+        out += parts[i];
+    }
+    return out;
+}
+
+}  // namespace vt

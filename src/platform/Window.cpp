@@ -1,0 +1,131 @@
+#include "platform/Window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <vector>
+
+#include "platform/Menus.h"
+#include "platform/Text.h"
+
+namespace vt {
+
+namespace {
+std::vector<QPointer<AppWindow>>& list() {
+    static std::vector<QPointer<AppWindow>> windows;
+    return windows;
+}
+
+void prune() {
+    auto& l = list();
+    l.erase(std::remove_if(l.begin(), l.end(), [](const QPointer<AppWindow>& w) { return w.isNull(); }), l.end());
+}
+}  // namespace
+
+namespace WindowList {
+int Count() {
+    prune();
+    return static_cast<int>(list().size());
+}
+
+AppWindow* At(int index) {
+    prune();
+    if (index < 0 || index >= static_cast<int>(list().size())) return nullptr;
+    return list()[index];
+}
+
+AppWindow* Frontmost() { return At(0); }
+
+void BringToFront(AppWindow* window) {
+    Remove(window);
+    list().insert(list().begin(), window);
+}
+
+void Remove(AppWindow* window) {
+    auto& l = list();
+    l.erase(std::remove_if(l.begin(), l.end(),
+                           [window](const QPointer<AppWindow>& w) { return w.isNull() || w.data() == window; }),
+            l.end());
+}
+}  // namespace WindowList
+
+AppWindow::AppWindow(Kind kind, int contentWidth, int contentHeight, QWidget* parent) : QMainWindow(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    content_ = new QWidget(this);
+    content_->setFixedSize(contentWidth, contentHeight);
+    setCentralWidget(content_);
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
+    if (kind == Kind::Document) flags |= Qt::WindowMinimizeButtonHint;
+    if (kind == Kind::Floating) flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
+    setWindowFlags(flags);
+    if (kind == Kind::Document) setMenuBar(Menus::CreateMenuBar(this));
+    Menus::AttachShortcuts(this);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    WindowList::BringToFront(this);
+}
+
+AppWindow::~AppWindow() { WindowList::Remove(this); }
+
+bool AppWindow::Close() {
+    if (closed_) return true;
+    return close();
+}
+
+void AppWindow::closeEvent(QCloseEvent* event) {
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    if (closing_ || CancelClose()) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    Event_Close();
+    closed_ = true;
+    WindowList::Remove(this);
+    event->accept();
+    emit closed();
+}
+
+bool AppWindow::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
+        if (!closed_) WindowList::BringToFront(this);
+        if (e->type() == QEvent::WindowActivate) Menus::RunEnablingPass();
+    }
+    return QMainWindow::event(e);
+}
+
+void AppWindow::bindMenu(const std::string& itemName, std::function<bool()> handler) {
+    handlers_[itemName] = std::move(handler);
+}
+
+std::function<bool()> AppWindow::menuHandler(const std::string& itemName) const {
+    auto it = handlers_.find(itemName);
+    return it == handlers_.end() ? nullptr : it->second;
+}
+
+int AppWindow::Left() const { return geometry().x(); }
+int AppWindow::Top() const { return geometry().y(); }
+
+void AppWindow::MoveTo(int left, int top) {
+    QRect g = geometry();
+    g.moveTo(left, top);
+    setGeometry(g);
+}
+
+void AppWindow::CenterOnScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    adjustSize();
+    QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+}
+
+std::string AppWindow::Title() const { return S(windowTitle()); }
+void AppWindow::SetTitle(const std::string& title) { setWindowTitle(Q(title)); }
+
+}  // namespace vt

@@ -1,0 +1,68 @@
+#pragma once
+// The window base every game window derives from: one closing path (CancelClose, then Close),
+// menu handlers bound by item name, an enabling event, and a place in the window list.
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace vt {
+
+class AppWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    enum class Kind { Document, MovableModal, Floating };
+
+    // contentWidth/Height: the client area in pixels; the menu bar, where there is one, sits above it.
+    AppWindow(Kind kind, int contentWidth, int contentHeight, QWidget* parent = nullptr);
+    ~AppWindow() override;
+
+    QWidget* content() const { return content_; }
+
+    // Closing path: returns false when CancelClose kept the window open.
+    bool Close();
+    bool isClosing() const { return closing_; }
+
+    // Called at each enabling pass while this window is frontmost; it only enables items.
+    virtual void Event_EnableMenuItems() {}
+    std::function<bool()> menuHandler(const std::string& itemName) const;
+
+    // Left and top of the window's frame on screen, as the game stores positions.
+    int Left() const;
+    int Top() const;
+    void MoveTo(int left, int top);
+    void CenterOnScreen();
+    std::string Title() const;
+    void SetTitle(const std::string& title);
+
+signals:
+    void closed();
+
+protected:
+    // True keeps the window open.
+    virtual bool CancelClose() { return false; }
+    // Runs once, after the window's controls have stored what they keep.
+    virtual void Event_Close() {}
+    void bindMenu(const std::string& itemName, std::function<bool()> handler);
+
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QWidget* content_;
+    std::map<std::string, std::function<bool()>> handlers_;
+    bool closing_ = false;
+    bool closed_ = false;
+};
+
+// Open windows, frontmost first, kept from activation and showing.
+namespace WindowList {
+int Count();
+AppWindow* At(int index);  // nullptr past the end
+AppWindow* Frontmost();
+void BringToFront(AppWindow* window);
+void Remove(AppWindow* window);
+}  // namespace WindowList
+
+}  // namespace vt

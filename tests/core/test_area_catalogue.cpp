@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <algorithm>
+#include <iterator>
+
+#include "core/Globals.h"
+#include "platform/Files.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+QString MissingInfoAlert(const QString& folder) {
+    return "No valid area info file was found for " + folder +
+           ". If you want this area to load, please create an area info file.";
+}
+
+QString MissingPictureAlert(const QString& picture, const QString& folder) {
+    return "The picture file '" + picture + "' was not found in the " + folder +
+           " folder. Please place the picture in the folder if you want the picture to load correctly.";
+}
+
+// Builds the areas of each test in a copy of the bundle whose "Areas" folder starts empty.
+class AreaCatalogueTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        UseBundleCopy();
+        areas_ = Globals::GetDataFolder() + "/Areas";
+        QDir(areas_).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(areas_));
+        Globals::umbrellas.clear();
+    }
+
+    static void WritePicture(const QString& path) {
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        ASSERT_TRUE(image.save(path, "PNG"));
+    }
+
+    static void WriteBytes(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // An area folder with the given "Area Info" (none when info is null) and a picture "view.png".
+    QString AddArea(const QString& name, const char* info) {
+        QString folder = areas_ + "/" + name;
+        QDir().mkpath(folder);
+        if (info) WriteBytes(folder + "/Area Info", info);
+        WritePicture(folder + "/view.png");
+        return folder;
+    }
+
+    QString AddCompleteArea(const QString& name) {
+        return AddArea(name, "North\nSouth\nEast\nWest\nCentre\nview.png\nBig Lou\n");
+    }
+
+    static std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const auto& a : Globals::umbrellas) names.push_back(a->GetName());
+        return names;
+    }
+
+    QString areas_;
+};
+
+TEST_F(AreaCatalogueTest, CompleteAreaLoadsEveryLine) {
+    AddCompleteArea("Harbor City");
+    Globals::init_locations();
+
+    ASSERT_EQ(Globals::umbrellas.size(), 1u);
+    const auto& area = *Globals::umbrellas[0];
+    EXPECT_EQ(area.GetName(), "Harbor City");
+    EXPECT_EQ(area.GetID(), 0);
+    const char* places[] = {"North", "South", "East", "West", "Centre"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(area.GetCity(i), places[i]);
+    EXPECT_EQ(area.GetShark(), "Big Lou");
+    ASSERT_NE(area.GetPicture(), nullptr);
+    EXPECT_EQ(area.GetPicture()->size(), QSize(8, 6));
+    EXPECT_EQ(area.GetLocation(), 0);
+    EXPECT_TRUE(responder_->shown.empty());
+}
+
+TEST_F(AreaCatalogueTest, FolderWithoutAreaInfoIsSkippedWithOneAlert) {
+    AddCompleteArea("A");
+    AddArea("B", nullptr);
+    AddCompleteArea("C");
+    Globals::init_locations();
+
+    ASSERT_EQ(responder_->shown.size(), 1u);
+    EXPECT_EQ(responder_->shown[0].kind, Shown::Alert);
+    EXPECT_EQ(responder_->shown[0].title, "Alert");
+    EXPECT_EQ(responder_->shown[0].message, "Alert");
+    EXPECT_EQ(responder_->shown[0].explanation, MissingInfoAlert("B"));
+    ASSERT_EQ(Globals::umbrellas.size(), 2u);
+    EXPECT_EQ(Globals::umbrellas[0]->GetName(), "A");
+    EXPECT_EQ(Globals::umbrellas[0]->GetID(), 0);
+    EXPECT_EQ(Globals::umbrellas[1]->GetName(), "C");
+    EXPECT_EQ(Globals::umbrellas[1]->GetID(), 1);
+}
+
+TEST_F(AreaCatalogueTest, AreasLoadSortedByNameWhateverTheCreationOrder) {
+    for (const char* name : {"Zeta", "Bravo", "Alpha", "Mike"}) AddCompleteArea(name);
+    Globals::init_locations();
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Bravo", "Mike", "Zeta"}));
+    for (size_t i = 0; i < Globals::umbrellas.size(); ++i) EXPECT_EQ(Globals::umbrellas[i]->GetID(), int(i));
+}
+
+TEST_F(AreaCatalogueTest, LoadingTwiceRebuildsTheSameList) {
+    AddCompleteArea("A");
+    AddCompleteArea("B");
+    Globals::init_locations();
+    auto first = Globals::umbrellas;
+    Globals::init_locations();
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(Globals::umbrellas[1]->GetID(), 1);
+    EXPECT_NE(Globals::umbrellas[0], first[0]) << "a rebuild makes new areas; a game keeps its own";
+    EXPECT_EQ(first[0]->GetName(), "A");
+}
+
+TEST_F(AreaCatalogueTest, PlainFileInAreasIsIgnoredSilently) {
+    WriteBytes(areas_ + "/notes.txt", "not an area");
+    WriteBytes(areas_ + "/Area Info", "a\nb\nc\nd\ne\nview.png\n");
+    AddCompleteArea("Real");
+    Globals::init_locations();
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Real"}));
+    EXPECT_TRUE(responder_->shown.empty());
+}
+
+TEST_F(AreaCatalogueTest, MissingAreasFolderGivesAnEmptyList) {
+    AddCompleteArea("Stale");
+    Globals::init_locations();
+    ASSERT_EQ(Globals::umbrellas.size(), 1u);
+    QDir(areas_).removeRecursively();
+
+    Globals::init_locations();
+
+    EXPECT_TRUE(Globals::umbrellas.empty());
+    EXPECT_TRUE(responder_->shown.empty());
+}
+
+TEST_F(AreaCatalogueTest, SharkLineAndShortFiles) {
+    struct Case {
+        const char* folder;
+        const char* info;
+        const char* shark;
+    };
+    const Case cases[] = {
+        {"Empty shark line", "a\nb\nc\nd\ne\nview.png\n\n", "Sal the Eel"},
+        {"Named shark", "a\nb\nc\nd\ne\nview.png\nKnuckles\n", "Knuckles"},
+        {"Six lines", "a\nb\nc\nd\ne\nview.png\n", "Sal the Eel"},
+        {"Six lines without ending", "a\nb\nc\nd\ne\nview.png", "Sal the Eel"},
+        {"Lines past seven", "a\nb\nc\nd\ne\nview.png\nKnuckles\nextra\nmore\n", "Knuckles"},
+    };
+    for (const auto& c : cases) AddArea(c.folder, c.info);
+    Globals::init_locations();
+
+    EXPECT_TRUE(responder_->shown.empty()) << responder_->AlertTexts().join("|").toStdString();
+    ASSERT_EQ(Globals::umbrellas.size(), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        auto it = std::find_if(Globals::umbrellas.begin(), Globals::umbrellas.end(),
+                               [&](const auto& a) { return a->GetName() == c.folder; });
+        ASSERT_NE(it, Globals::umbrellas.end());
+        EXPECT_EQ((*it)->GetShark(), c.shark);
+        EXPECT_EQ((*it)->GetCity(0), "a");
+        EXPECT_EQ((*it)->GetCity(4), "e");
+        EXPECT_NE((*it)->GetPicture(), nullptr);
+    }
+}
+
+TEST_F(AreaCatalogueTest, EveryLineEndingReadsTheSame) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"LF", "One\nTwo\n\nFour\nFive\nview.png\nShark\n"},
+        {"CRLF", "One\r\nTwo\r\n\r\nFour\r\nFive\r\nview.png\r\nShark\r\n"},
+        {"CR", "One\rTwo\r\rFour\rFive\rview.png\rShark\r"},
+    };
+    for (const auto& [folder, info] : cases) AddArea(folder, info);
+    Globals::init_locations();
+
+    EXPECT_TRUE(responder_->shown.empty()) << responder_->AlertTexts().join("|").toStdString();
+    ASSERT_EQ(Globals::umbrellas.size(), 3u);
+    for (const auto& area : Globals::umbrellas) {
+        SCOPED_TRACE(area->GetName());
+        const char* places[] = {"One", "Two", "", "Four", "Five"};
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(area->GetCity(i), places[i]);
+        EXPECT_NE(area->GetPicture(), nullptr);
+        EXPECT_EQ(area->GetShark(), "Shark");
+    }
+}
+
+TEST_F(AreaCatalogueTest, MissingOrUnusablePictureLoadsTheAreaWithAnAlert) {
+    QString folder = AddArea("Broken", "a\nb\nc\nd\ne\nmissing.jpg\nVic\n");
+    Globals::init_locations();
+
+    ASSERT_EQ(Globals::umbrellas.size(), 1u);
+    EXPECT_EQ(Globals::umbrellas[0]->GetPicture(), nullptr);
+    EXPECT_EQ(Globals::umbrellas[0]->GetShark(), "Vic");
+    EXPECT_EQ(responder_->AlertTexts(), QStringList{MissingPictureAlert("missing.jpg", "Broken")});
+
+    WriteBytes(folder + "/missing.jpg", "this is no picture");
+    responder_->shown.clear();
+    Globals::init_locations();
+    EXPECT_EQ(Globals::umbrellas[0]->GetPicture(), nullptr);
+    EXPECT_EQ(responder_->AlertTexts(), QStringList{MissingPictureAlert("missing.jpg", "Broken")});
+}
+
+TEST_F(AreaCatalogueTest, EmptyPictureLineMeansNoPicture) {
+    AddArea("New Area", "a\nb\nc\nd\ne\n\n\n");
+    Globals::init_locations();
+
+    ASSERT_EQ(Globals::umbrellas.size(), 1u);
+    EXPECT_EQ(Globals::umbrellas[0]->GetPicture(), nullptr);
+    EXPECT_EQ(responder_->AlertTexts(), QStringList{MissingPictureAlert("", "New Area")});
+}
+
+TEST_F(AreaCatalogueTest, PictureNameMustStayInsideItsAreaFolder) {
+    WritePicture(areas_ + "/outside.png");
+    const QString absolute = areas_ + "/outside.png";
+    const QString names[] = {"../outside.png", "..", "sub/inner.png", absolute};
+    int n = 0;
+    for (const QString& name : names) {
+        AddArea(QString("Area %1").arg(n++), ("a\nb\nc\nd\ne\n" + name + "\n").toUtf8().constData());
+    }
+    QDir().mkpath(areas_ + "/Area 2/sub");
+    WritePicture(areas_ + "/Area 2/sub/inner.png");
+    Globals::init_locations();
+
+    n = 0;
+    QStringList expected;
+    for (const QString& name : names) expected << MissingPictureAlert(name, QString("Area %1").arg(n++));
+    ASSERT_EQ(Globals::umbrellas.size(), std::size(names));
+    for (const auto& area : Globals::umbrellas) EXPECT_EQ(area->GetPicture(), nullptr) << area->GetName();
+    EXPECT_EQ(responder_->AlertTexts(), expected);
+}
+
+TEST_F(AreaCatalogueTest, ProcessAreaFolderAppendsWithTheNextId) {
+    AddCompleteArea("First");
+    QString second = AddCompleteArea("Second");
+    Globals::init_locations();
+    Globals::ProcessAreaFolder(second);
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"First", "Second", "Second"}));
+    EXPECT_EQ(Globals::umbrellas[2]->GetID(), 2);
+}
+
+class LoadInPictureTest : public AreaCatalogueTest {
+protected:
+    void SetUp() override {
+        AreaCatalogueTest::SetUp();
+        images_ = Globals::GetDataFolder() + "/Images";
+        QDir(images_).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(images_));
+    }
+    QString images_;
+};
+
+TEST_F(LoadInPictureTest, LoadsAPictureOfImages) {
+    WritePicture(images_ + "/up.png");
+    vt::Picture picture = Globals::LoadInPicture("up.png");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->size(), QSize(8, 6));
+    EXPECT_TRUE(responder_->shown.empty());
+}
+
+TEST_F(LoadInPictureTest, MissingFileIsReported) {
+    EXPECT_EQ(Globals::LoadInPicture("pistolicon2.jpg"), nullptr);
+    ASSERT_EQ(responder_->shown.size(), 1u);
+    EXPECT_EQ(responder_->shown[0].kind, Shown::Alert);
+    EXPECT_EQ(responder_->shown[0].explanation, "Missing file: pistolicon2.jpg");
+}
+
+TEST_F(LoadInPictureTest, UnreadablePictureIsNullWithoutAlert) {
+    WriteBytes(images_ + "/down.gif", "GIF? not really");
+    EXPECT_EQ(Globals::LoadInPicture("down.gif"), nullptr);
+    EXPECT_TRUE(responder_->shown.empty());
+}
+
+}  // namespace

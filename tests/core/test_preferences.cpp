@@ -1,0 +1,370 @@
+// The settings table and its file: every setting, window position and high-score table of the
+// player lives here, so the file must read back exactly and never be lost.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "core/Globals.h"
+#include "core/Preferences.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "platform/Window.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+using Table = std::map<std::string, std::string>;
+
+const char* const kReadMeExplanation =
+    "It appears that this is your first time running Vantorra. Would you like to view the Read Me file now? "
+    "If you ever want to look at it later, you can select it from the Help menu.";
+
+const Table kDefaultSettings = {
+    {"playingDays", "1"}, {"allExcept", "1000"}, {"highName", "Rollo Quint"},
+    {"sounds", "1"},      {"arrows", "only"},    {"askSave", "1"},
+    {"updateCheck", "1"}, {"totalGames", "0"},   {"highGames", "0"},
+};
+
+std::set<std::string> HighScoreKeys() {
+    std::set<std::string> keys;
+    for (const char* mode : {"normal", "speed"})
+        for (const char* days : {"15", "30", "60", "90", "120"})
+            for (const char* part : {"names", "scores"}) keys.insert(std::string(mode) + days + part);
+    return keys;
+}
+
+class PreferencesTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        Preferences::Reset();
+        // The error log goes beside the application: give it a folder of the test's own.
+        QDir().mkpath(TempPath("app"));
+        vt::Paths::SetBundle(TempPath("app/Vantorra.app"));
+    }
+
+    void WriteSettingsFile(const std::string& bytes) {
+        ASSERT_TRUE(vt::Files::WriteAtomically(Preferences::FilePath(), QByteArray::fromStdString(bytes)));
+    }
+    std::string SettingsFile() const {
+        auto bytes = vt::Files::Read(Preferences::FilePath());
+        return bytes ? bytes->toStdString() : std::string("<missing>");
+    }
+    // Lines of the file as written: each must end with CR, so the piece after the last CR is empty.
+    std::multiset<std::string> SettingsLines() const {
+        std::vector<std::string> pieces = vt::Split(SettingsFile(), "\r");
+        EXPECT_EQ(pieces.back(), "") << "the last line must end with CR";
+        pieces.pop_back();
+        return {pieces.begin(), pieces.end()};
+    }
+    std::string ErrorLog() const {
+        auto bytes = vt::Files::Read(TempPath("app/VT Errors.log"));
+        return bytes ? bytes->toStdString() : std::string();
+    }
+};
+
+class PositionedWindow : public vt::AppWindow {
+public:
+    explicit PositionedWindow(const std::string& title) : vt::AppWindow(Kind::MovableModal, 120, 80) {
+        SetTitle(title);
+        MoveTo(150, 160);
+    }
+};
+
+}  // namespace
+
+TEST_F(PreferencesTest, SettingsFileLivesInThePreferencesFolder) {
+    EXPECT_EQ(Preferences::FilePath(), PrefsFolder() + "/Vantorra Preferences");
+}
+
+TEST_F(PreferencesTest, ReadingTakesKeyBeforeFirstTabAndValueUpToSecond) {
+    struct Case {
+        const char* name;
+        std::string file;
+        Table expected;
+    };
+    const Case cases[] = {
+        {"final CR leaves an entry with the empty key", "sounds\t1\r", {{"sounds", "1"}, {"", ""}}},
+        {"no final CR", "sounds\t1", {{"sounds", "1"}}},
+        {"text after a second TAB is dropped", "sounds\t1\tmore words\r", {{"sounds", "1"}, {"", ""}}},
+        {"a line without a TAB is a key with no value", "lonely\r", {{"lonely", ""}, {"", ""}}},
+        {"the later of two equal keys wins", "askSave\t1\raskSave\t0", {{"askSave", "0"}}},
+        {"CR LF makes the later keys start with LF",
+         "sounds\t1\r\narrows\tonly\r\n",
+         {{"sounds", "1"}, {"\narrows", "only"}, {"\n", ""}}},
+        {"a line of a TAB only", "\t\r", {{"", ""}}},
+        {"blanks and UTF-8 are kept byte for byte", " key \t Jos\xC3\xA9 \r", {{" key ", " Jos\xC3\xA9 "}, {"", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettingsFile(c.file);
+        Preferences::MakeTable();
+        EXPECT_EQ(Preferences::Table(), c.expected);
+    }
+    EXPECT_EQ(ErrorLog(), "") << "a readable file logs nothing";
+}
+
+TEST_F(PreferencesTest, WritingGivesKeyTabValueCrPerEntry) {
+    Preferences::SavePref("sounds", "1");
+    Preferences::SavePref("highName", "Jos\xC3\xA9 Qu\xC3\xADnt");
+    Preferences::SaveTable();
+    EXPECT_EQ(SettingsFile(), "highName\tJos\xC3\xA9 Qu\xC3\xADnt\rsounds\t1\r");
+
+    Preferences::Reset();
+    Preferences::SaveTable();
+    EXPECT_EQ(SettingsFile(), "") << "an empty table gives an empty file";
+}
+
+TEST_F(PreferencesTest, FinalCrComesBackAsALineWithASingleTabAndThenStaysPut) {
+    WriteSettingsFile("sounds\t1\rarrows\tnever\r");
+    Preferences::MakeTable();
+    Preferences::SaveTable();
+    const std::multiset<std::string> expected = {"\t", "arrows\tnever", "sounds\t1"};
+    EXPECT_EQ(SettingsLines(), expected);
+
+    for (int round = 0; round < 2; ++round) {
+        Preferences::MakeTable();
+        Preferences::SaveTable();
+        EXPECT_EQ(SettingsLines(), expected);
+    }
+}
+
+TEST_F(PreferencesTest, SettingsSurviveAWriteAndARead) {
+    Preferences::SavePref("allExcept", "2500");
+    Preferences::SavePref("dealerLogin", "rollo");
+    Preferences::SavePref("Dealing Position", "-20,44");
+    Preferences::SaveTable();
+    Preferences::Reset();
+    Preferences::MakeTable();
+    EXPECT_EQ(Preferences::LoadPref("allExcept"), "2500");
+    EXPECT_EQ(Preferences::LoadPref("dealerLogin"), "rollo");
+    EXPECT_EQ(Preferences::LoadPref("Dealing Position"), "-20,44");
+}
+
+TEST_F(PreferencesTest, SettingsFileIsStampedAsAPreferencesFile) {
+    QString probe = TempPath("probe");
+    ASSERT_TRUE(vt::Files::WriteAtomically(probe, "x"));
+    vt::FileTypes::Stamp(probe, "test", "Vntr");
+    if (vt::FileTypes::TypeOf(probe) != "test") GTEST_SKIP() << "no extended attributes on this file system";
+
+    Preferences::SaveTable();
+    EXPECT_EQ(vt::FileTypes::TypeOf(Preferences::FilePath()), "pref");
+}
+
+TEST_F(PreferencesTest, MissingFileLogsAndLeavesAnEmptyTableThatQuitStillWrites) {
+    Preferences::SavePref("stale", "1");
+    Preferences::MakeTable();
+    EXPECT_TRUE(Preferences::Table().empty());
+    EXPECT_NE(ErrorLog().find(" - (Preferences::MakeTable) The preferences file couldn't be opened."), std::string::npos);
+
+    Preferences::SavePref("sounds", false);
+    Preferences::SaveTable();
+    EXPECT_EQ(SettingsFile(), "sounds\t0\r");
+}
+
+TEST_F(PreferencesTest, FileUnreadableAtStartUpIsNotReplacedAtQuit) {
+    // A folder in the file's place cannot be read; by quit a readable file stands there again
+    // (as when its permissions are mended), and it still holds the player's settings.
+    QDir().mkpath(Preferences::FilePath());
+    Preferences::MakeTable();
+    EXPECT_TRUE(Preferences::Table().empty());
+    EXPECT_NE(ErrorLog().find("(Preferences::MakeTable) The preferences file couldn't be opened."), std::string::npos);
+
+    QDir().rmdir(Preferences::FilePath());
+    WriteSettingsFile("sounds\t1\rnormal30names\t123456\r");
+    Preferences::SavePref("Dealing Position", "10,10");
+    Preferences::SaveTable();
+    EXPECT_EQ(SettingsFile(), "sounds\t1\rnormal30names\t123456\r");
+    EXPECT_NE(ErrorLog().find("(Preferences::SaveTable) The preferences file could not be opened"), std::string::npos);
+}
+
+TEST_F(PreferencesTest, FileThatCannotBeWrittenIsLoggedAndTheTableKept) {
+    QDir().mkpath(Preferences::FilePath());
+    Preferences::SavePref("sounds", "1");
+    Preferences::SaveTable();
+    EXPECT_TRUE(vt::Files::IsFolder(Preferences::FilePath()));
+    EXPECT_NE(ErrorLog().find(" - (Preferences::SaveTable) The preferences file could not be opened"), std::string::npos);
+    EXPECT_EQ(Preferences::LoadPref("sounds"), "1");
+}
+
+TEST_F(PreferencesTest, LoadBoolIsTrueOnlyForOne) {
+    Preferences::SavePref("zero", "0");
+    Preferences::SavePref("empty", "");
+    Preferences::SavePref("word", "True");
+    Preferences::SavePref("lower", "true");
+    Preferences::SavePref("padded", " 1");
+    Preferences::SavePref("one", "1");
+    const std::pair<const char*, bool> cases[] = {
+        {"absent", false}, {"zero", false},   {"empty", false}, {"word", false},
+        {"lower", false},  {"padded", false}, {"one", true},
+    };
+    for (const auto& [key, expected] : cases) EXPECT_EQ(Preferences::LoadBool(key), expected) << key;
+}
+
+TEST_F(PreferencesTest, SavePrefStoresFlagsAsOneAndZeroAndTextAsGiven) {
+    Preferences::SavePref("on", true);
+    Preferences::SavePref("off", false);
+    Preferences::SavePref("arrows", "never");
+    Preferences::SavePref("arrows", "always");
+    EXPECT_EQ(Preferences::LoadPref("on"), "1");
+    EXPECT_EQ(Preferences::LoadPref("off"), "0");
+    EXPECT_EQ(Preferences::LoadPref("arrows"), "always");
+    EXPECT_EQ(Preferences::LoadPref("absent"), "");
+    EXPECT_EQ(Preferences::Table().count("absent"), 0u) << "reading adds nothing";
+}
+
+TEST_F(PreferencesTest, FirstRunWritesTheDefaultsAndOffersTheReadMe) {
+    responder_->answers = {2};
+    Preferences::QueryPrefs();
+
+    std::multiset<std::string> expected;
+    for (const auto& [key, value] : kDefaultSettings) expected.insert(key + "\t" + value);
+    std::multiset<std::string> lines = SettingsLines();
+    ASSERT_EQ(lines.size(), 29u);
+    std::set<std::string> highKeys;
+    for (const std::string& line : lines) {
+        ASSERT_EQ(vt::CountFields(line, "\t"), 2) << line;
+        std::string key = vt::NthField(line, "\t", 1);
+        if (kDefaultSettings.count(key)) continue;
+        highKeys.insert(key);
+        EXPECT_EQ(vt::NthField(line, "\t", 2).find_first_not_of("0123456789"), std::string::npos) << key;
+        expected.insert(line);
+    }
+    EXPECT_EQ(highKeys, HighScoreKeys());
+    EXPECT_EQ(lines, expected);
+
+    auto questions = responder_->OfKind(Shown::Question);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, "View Read Me?");
+    EXPECT_EQ(questions[0].message, "View Read Me?");
+    EXPECT_EQ(questions[0].explanation, kReadMeExplanation);
+}
+
+TEST_F(PreferencesTest, OnlyViewReadMeOpensTheReadMe) {
+    const std::pair<int, bool> cases[] = {{1, true}, {2, false}, {0, false}};
+    for (const auto& [answer, opens] : cases) {
+        SCOPED_TRACE(answer);
+        QFile::remove(Preferences::FilePath());
+        responder_->opened.clear();
+        responder_->answers = {answer};
+        Preferences::QueryPrefs();
+        if (opens) {
+            ASSERT_EQ(responder_->opened.size(), 1u);
+            EXPECT_EQ(responder_->opened[0], QUrl::fromLocalFile(Globals::GetDataFolder() + "/Read Me!.rtf"));
+        } else {
+            EXPECT_TRUE(responder_->opened.empty());
+        }
+    }
+}
+
+TEST_F(PreferencesTest, AnExistingFileEvenEmptyIsNoFirstRun) {
+    WriteSettingsFile("");
+    Preferences::QueryPrefs();
+    EXPECT_TRUE(responder_->shown.empty());
+    EXPECT_EQ(SettingsFile(), "");
+}
+
+TEST_F(PreferencesTest, StartUpReadsWhatTheFirstRunWrote) {
+    Preferences::QueryPrefs();
+    Table expected = Preferences::Table();
+    expected[""] = "";  // the piece after the final CR
+    Preferences::Reset();
+    Preferences::MakeTable();
+    EXPECT_EQ(Preferences::Table(), expected);
+}
+
+TEST_F(PreferencesTest, NewPrefsDropsEveryChange) {
+    Preferences::SavePref("playingDays", "4");
+    Preferences::SavePref("dealerLogin", "rollo");
+    Preferences::SavePref("dealerPass", "123");
+    Preferences::SavePref("Dealing Position", "1,2");
+    Preferences::SavePref("normal15names", "000");
+    Preferences::NewPrefs();
+    EXPECT_EQ(Preferences::Table().size(), 29u);
+    EXPECT_EQ(Preferences::LoadPref("playingDays"), "1");
+    EXPECT_EQ(Preferences::Table().count("dealerLogin"), 0u);
+    EXPECT_EQ(Preferences::Table().count("Dealing Position"), 0u);
+    EXPECT_NE(Preferences::LoadPref("normal15names"), "000");
+}
+
+TEST_F(PreferencesTest, SavePosKeysByTitle) {
+    struct Case {
+        const char* title;
+        int left, top;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Where To, Boss?", 212, 87, "Dealing Position", "212,87"},
+        {"Brookhaven, East Coast", -20, 44, "Dealing Position", "-20,44"},
+        {"Dealing", 5, 6, "Dealing Position", "5,6"},
+        {"Price History", 300, 0, "Price History Position", "300,0"},
+        {"Vantorra Highs", 0, -7, "Vantorra Highs Position", "0,-7"},
+        {"A,B", 1, 2, "A,B Position", "1,2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Preferences::Reset();
+        auto* window = new PositionedWindow(c.title);
+        window->MoveTo(c.left, c.top);
+        Preferences::SavePos(window);
+        EXPECT_EQ(Preferences::Table(), (Table{{c.key, c.value}}));
+    }
+}
+
+TEST_F(PreferencesTest, LoadPosMovesOnlyWhenAPositionIsStored) {
+    struct Case {
+        std::optional<std::string> stored;
+        int left, top;
+    };
+    const Case cases[] = {
+        {"-20,44", -20, 44}, {std::nullopt, 150, 160}, {"", 150, 160},
+        {"300", 300, 0},     {"abc", 0, 0},            {"12.9,7x", 12, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.value_or("<absent>"));
+        Preferences::Reset();
+        if (c.stored) Preferences::SavePref("Preferences Position", *c.stored);
+        auto* window = new PositionedWindow("Preferences");
+        Preferences::LoadPos(window);
+        EXPECT_EQ(window->Left(), c.left);
+        EXPECT_EQ(window->Top(), c.top);
+    }
+}
+
+TEST_F(PreferencesTest, WindowsWhoseTitlesShareAKeyShareAPosition) {
+    auto* game = new PositionedWindow("Brookhaven, East Coast");
+    game->MoveTo(33, 66);
+    Preferences::SavePos(game);
+    auto* newGame = new PositionedWindow("Where To, Boss?");
+    Preferences::LoadPos(newGame);
+    EXPECT_EQ(newGame->Left(), 33);
+    EXPECT_EQ(newGame->Top(), 66);
+}
+
+TEST_F(PreferencesTest, ConfigReadsTheTableOrItsDefault) {
+    EXPECT_EQ(Config::Get(Config::kPasswordKey), "&Kv9x");
+    EXPECT_EQ(Config::Get(Config::kHighScoreKey), "%Qm7z");
+    EXPECT_EQ(Config::Get(Config::kSavedGameKey), "^Hn4j");
+    EXPECT_EQ(Config::Get(Config::kUpdateServer), "http://updates.vantorra.example");
+    EXPECT_EQ(Config::Get(Config::kMakerSite), "http://www.vantorramakers.example");
+    EXPECT_EQ(Config::Get(Config::kProductSite), "http://www.vantorra.example");
+    EXPECT_FALSE(Config::Get(Config::kPriceCheck).empty());
+
+    Preferences::SavePref(Config::kUpdateServer, "http://127.0.0.1:8080");
+    Preferences::SavePref(Config::kHighScoreKey, "");
+    EXPECT_EQ(Config::Get(Config::kUpdateServer), "http://127.0.0.1:8080");
+    EXPECT_EQ(Config::Get(Config::kHighScoreKey), "%Qm7z") << "an empty value reads as the default";
+}
+
+TEST_F(PreferencesTest, DefaultsDoNotPinTheConfigurableValues) {
+    Preferences::NewPrefs();
+    for (const char* key : {Config::kUpdateServer, Config::kMakerSite, Config::kProductSite, Config::kSavedGameKey,
+                            Config::kHighScoreKey, Config::kPasswordKey, Config::kPriceCheck})
+        EXPECT_EQ(Preferences::Table().count(key), 0u) << key;
+}

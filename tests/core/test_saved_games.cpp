@@ -1,0 +1,501 @@
+// Saved games: writing the running game to a document through File > Save and Save As, and
+// replacing it by a game read back from a document, from File > Load or handed to the program.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <sys/xattr.h>
+
+#include "core/App.h"
+#include "core/Area.h"
+#include "core/Engine.h"
+#include "core/Globals.h"
+#include "core/Maintenance.h"
+#include "core/Preferences.h"
+#include "core/SavedGames.h"
+#include "game/Dealing.h"
+#include "platform/Files.h"
+#include "platform/Menus.h"
+#include "platform/Text.h"
+#include "platform/Window.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+const char* const kSeparator = "*$^";
+
+std::shared_ptr<Area> makeArea(const std::string& name, int id, const std::string& placeSuffix = "") {
+    auto area = std::make_shared<Area>(name, id);
+    for (int i = 0; i < 5; ++i) area->SetCity(i, name + " " + std::to_string(i) + placeSuffix);
+    area->SetShark("Vic");
+    return area;
+}
+
+// Everything a saved game has to bring back, in a form that compares whole.
+struct GameState {
+    std::vector<std::string> drugs;
+    double cash, bank, loan;
+    int64_t coat, coatmax;
+    int days, health, healthmax, pistol, rifle, totaldays, lawyerRate, umbrella, place;
+    std::string areaName;
+    std::vector<std::string> transactions;
+    std::array<int64_t, 6> stats;
+    bool boostCar, loanToday, bodyarmor;
+    std::array<int, 3> chemLab;
+    std::vector<std::string> priceRecord;
+    std::string drugsdealt;
+
+    bool operator==(const GameState& o) const {
+        return std::tie(drugs, cash, bank, loan, coat, coatmax, days, health, healthmax, pistol, rifle, totaldays,
+                        lawyerRate, umbrella, place, areaName, transactions, stats, boostCar, loanToday, bodyarmor,
+                        chemLab, priceRecord, drugsdealt) ==
+               std::tie(o.drugs, o.cash, o.bank, o.loan, o.coat, o.coatmax, o.days, o.health, o.healthmax, o.pistol,
+                        o.rifle, o.totaldays, o.lawyerRate, o.umbrella, o.place, o.areaName, o.transactions, o.stats,
+                        o.boostCar, o.loanToday, o.bodyarmor, o.chemLab, o.priceRecord, o.drugsdealt);
+    }
+};
+
+void PrintTo(const GameState& s, std::ostream* os) {
+    *os << "cash " << vt::Str(s.cash) << " bank " << vt::Str(s.bank) << " loan " << vt::Str(s.loan) << " coat "
+        << s.coat << "/" << s.coatmax << " days " << s.days << "/" << s.totaldays << " health " << s.health << "/"
+        << s.healthmax << " weapons " << s.pistol << "," << s.rifle << " area " << s.umbrella << ":" << s.place << " "
+        << s.areaName << " log [" << vt::Join(s.transactions, " | ") << "] drugs [" << vt::Join(s.drugs, " ") << "]";
+}
+
+GameState stateOf(const Dealing& game) {
+    GameState s;
+    for (const auto& d : Globals::currentDrugs) s.drugs.push_back(d->GetName() + ":" + d->ToString());
+    s.cash = Globals::cash;
+    s.bank = Globals::bank;
+    s.loan = Globals::loan;
+    s.coat = game.coat;
+    s.coatmax = game.coatmax;
+    s.days = game.days;
+    s.health = game.health;
+    s.healthmax = game.healthmax;
+    s.pistol = game.pistol;
+    s.rifle = game.rifle;
+    s.totaldays = Globals::totaldays;
+    s.lawyerRate = game.lawyerRate;
+    s.umbrella = game.currentUmbrella;
+    s.place = game.currentArea->GetLocation();
+    s.areaName = game.currentArea->GetName();
+    for (const auto& t : Globals::transactions) {
+        s.transactions.push_back(t.GetAction() + "|" + t.GetItem() + "|" + vt::Str(t.GetAmount()) + "|" +
+                                 vt::Str(t.GetPrice()));
+    }
+    std::copy(Globals::stats.begin() + 1, Globals::stats.end(), s.stats.begin());
+    s.boostCar = game.BoostCarButton->isEnabled();
+    s.loanToday = game.loanToday;
+    s.bodyarmor = game.bodyarmor;
+    s.chemLab = game.chemLab;
+    s.priceRecord = game.priceRecord;
+    s.drugsdealt = Globals::drugsdealt;
+    return s;
+}
+
+std::string savedPlainText(const QString& path) {
+    return Engine::decrypt(vt::Files::Read(path).value_or("").toStdString(), "^Hn4j");
+}
+
+std::vector<std::string> savedFields(const QString& path) { return vt::Split(savedPlainText(path), kSeparator); }
+
+bool isDigitsOnly(const QByteArray& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+class SavedGameTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        bundle_ = UseBundleCopy();
+        App::Start();
+        Preferences::Reset();
+        SavedGames::gameSaved = false;
+        SavedGames::currentgame.clear();
+        Globals::umbrellas = {makeArea("Harbor", 0), makeArea("Old Quarter", 1), makeArea("Coast", 2, ", Bay")};
+        Globals::rng().Seed(7);
+        game_ = startGame(31, false);
+    }
+
+    QPointer<Dealing> startGame(int totaldays, bool timed) {
+        Globals::totaldays = totaldays;
+        Globals::timedGame = timed;
+        QPointer<Dealing> game = new Dealing();
+        Maintenance::vt = game;
+        game->currentUmbrella = 0;
+        game->currentArea = Globals::umbrellas[0];
+        game->currentArea->MoveTo(0);
+        game->newGame();
+        responder_->shown.clear();
+        return game;
+    }
+
+    // A game far into play, with a value of its own in every saved field.
+    void playInto(Dealing& game) {
+        Globals::cash = 4200000000.25;
+        Globals::bank = 98765432109.5;
+        Globals::loan = 3000000000.0 + 1.0 / 3.0;
+        game.coat = 40;
+        game.coatmax = 150;
+        game.days = 17;
+        game.health = 87;
+        game.healthmax = 150;
+        game.pistol = 2;
+        game.rifle = 3;
+        game.lawyerRate = 250;
+        game.bodyarmor = true;
+        game.loanToday = false;
+        game.chemLab = {1, 5, 300};
+        game.BoostCarButton->setEnabled(false);
+        game.currentUmbrella = 2;
+        game.currentArea = Globals::umbrellas[2];
+        game.currentArea->MoveTo(3);
+        Globals::totaldays = 61;
+        Globals::stats = {0, 12000, 3400, 3, 2, 1500, 4};
+        Globals::drugsdealt = "Acid,Weed";
+        game.priceRecord = {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", "16,15,14,13,12,11,10,9,8,7,6,5,4,3,2,1"};
+        Globals::currentDrugs[0]->Buy(25);
+        Globals::currentDrugs[5]->SetQuantity(15);
+        Globals::currentDrugs[5]->SetBoughtPrice(410);
+        Globals::transactions = {{"Buy", "Acid", 25, 1000}, {"Sell", "Weed", 5, 400}};
+    }
+
+    QString logText() const {
+        return QString::fromUtf8(
+            vt::Files::Read(QFileInfo(bundle_).absolutePath() + "/VT Errors.log").value_or(""));
+    }
+
+    int dialogsOf(Shown::Kind kind) const { return static_cast<int>(responder_->OfKind(kind).size()); }
+
+    // Saves the running game under `name` through Save As.
+    QString saveAs(const QString& name) {
+        QString path = TempPath(name);
+        responder_->files.push_back(path);
+        vt::Menus::Choose("FileSaveAs");
+        return path;
+    }
+
+    QString writeSave(const QString& name, const std::string& plainText) {
+        QString path = TempPath(name);
+        vt::Files::WriteAtomically(path, QByteArray::fromStdString(Engine::encrypter(plainText, "^Hn4j")));
+        return path;
+    }
+
+    QString bundle_;
+    QPointer<Dealing> game_;
+};
+
+TEST_F(SavedGameTest, SavingAndLoadingBringsBackEveryFieldAsAnUntimedGame) {
+    Globals::timedGame = true;
+    playInto(*game_);
+    const GameState saved = stateOf(*game_);
+    const QString path = saveAs("far along.vts");
+
+    const QByteArray file = vt::Files::Read(path).value_or("");
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(isDigitsOnly(file));
+    EXPECT_EQ(static_cast<size_t>(file.size()), 3 * SavedGames::saveText.size());
+    EXPECT_EQ(vt::CountFields(SavedGames::saveText, kSeparator), 23);
+
+    Globals::cash = 1;
+    Globals::transactions.clear();
+    Globals::currentDrugs[0]->SetQuantity(0);
+    Globals::timedGame = true;
+    SavedGames::LoadGame(true, path);
+
+    QPointer<Dealing> loaded = Maintenance::vt;
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(loaded, game_);
+    EXPECT_TRUE(game_.isNull() || game_->isClosing());
+    EXPECT_EQ(stateOf(*loaded), saved);
+    EXPECT_EQ(loaded->currentArea, Globals::umbrellas[2]);
+    EXPECT_EQ(loaded->location->text(), "Coast 3, Bay, Coast");
+    EXPECT_EQ(loaded->cashbox->text(), "Cash: $4,200,000,000");
+    EXPECT_TRUE(loaded->chemCheck->isVisible());
+    EXPECT_TRUE(loaded->lawCheck->isVisible());
+
+    EXPECT_FALSE(Globals::timedGame);
+    EXPECT_FALSE(loaded->Timer1->isActive());
+    EXPECT_FALSE(loaded->elapsed->isVisible());
+    EXPECT_TRUE(SavedGames::gameSaved);
+    EXPECT_EQ(SavedGames::currentgame, path);
+    EXPECT_EQ(vt::WindowList::Count(), 1) << "the loaded game replaces every window, new-game window included";
+    EXPECT_EQ(vt::WindowList::Frontmost(), loaded.data());
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty());
+}
+
+TEST_F(SavedGameTest, AFreshGameSavesAnEmptyLogAndLoadsWithNone) {
+    const GameState saved = stateOf(*game_);
+    const QString path = saveAs("fresh.vts");
+    EXPECT_EQ(savedFields(path).at(12), "");
+
+    Globals::transactions = {{"Buy", "Acid", 1, 1}};
+    SavedGames::LoadGame(true, path);
+    ASSERT_TRUE(Maintenance::vt);
+    EXPECT_EQ(stateOf(*Maintenance::vt), saved);
+    EXPECT_TRUE(Globals::transactions.empty());
+}
+
+TEST_F(SavedGameTest, TransactionItemsHoldingSeparatorsComeBackWhole) {
+    struct Case {
+        const char* item;
+        bool plainForm;  // the file holds the record exactly as the transaction writes it
+    };
+    const Case cases[] = {
+        {"Flight to Coast 3, Bay", false},
+        {"Tony; \"the Knife\"", true},
+        {"Cash $5 *$^ back", false},
+        {"C:\\dir\\.s", true},
+        {"Crystal Meth", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Globals::transactions = {{"Pay", c.item, 1, 900}, {"Buy", "Acid", 2, 1000}};
+        const QString path = saveAs("log.vts");
+        const Transaction written("Pay", c.item, 1, 900);
+        EXPECT_EQ(savedFields(path).at(12) == written.ToString() + ",Buy;Acid;2;1000", c.plainForm);
+
+        Globals::transactions.clear();
+        SavedGames::LoadGame(true, path);
+        ASSERT_EQ(Globals::transactions.size(), 2u);
+        EXPECT_EQ(Globals::transactions[0].GetAction(), "Pay");
+        EXPECT_EQ(Globals::transactions[0].GetItem(), c.item);
+        EXPECT_EQ(Globals::transactions[0].GetAmount(), 1);
+        EXPECT_EQ(Globals::transactions[0].GetPrice(), 900);
+        EXPECT_EQ(Globals::transactions[1].GetItem(), "Acid");
+    }
+}
+
+TEST_F(SavedGameTest, SaveAsksForAFileOnceThenRewritesItWhileSaveAsAlwaysAsks) {
+    const QString first = TempPath("first.vts");
+    responder_->files = {first};
+    vt::Menus::Choose("FileSaveGame");
+    ASSERT_EQ(dialogsOf(Shown::SaveDialog), 1);
+    EXPECT_EQ(responder_->shown[0].message, "Untitled Vantorra Save.vts Vantorra Saved Game (*.vts)");
+    EXPECT_TRUE(SavedGames::gameSaved);
+
+    Globals::cash = 777777.0;
+    vt::Menus::Choose("FileSaveGame");
+    EXPECT_EQ(dialogsOf(Shown::SaveDialog), 1) << "no second dialog";
+    EXPECT_EQ(savedFields(first).at(2), "777777");
+
+    const QString second = saveAs("second.vts");
+    EXPECT_EQ(dialogsOf(Shown::SaveDialog), 2);
+    EXPECT_EQ(SavedGames::currentgame, second);
+
+    Globals::cash = 5.5;
+    vt::Menus::Choose("FileSaveGame");
+    EXPECT_EQ(dialogsOf(Shown::SaveDialog), 2);
+    EXPECT_EQ(savedFields(second).at(2), "5.5");
+    EXPECT_EQ(savedFields(first).at(2), "777777") << "the earlier file is left alone";
+
+    saveAs("third.vts");
+    EXPECT_EQ(dialogsOf(Shown::SaveDialog), 3) << "Save As asks even when the game has a file";
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty());
+}
+
+TEST_F(SavedGameTest, SaveOfALoadedGameRewritesTheLoadedFile) {
+    const QString path = saveAs("resume.vts");
+    SavedGames::LoadGame(true, path);
+    responder_->shown.clear();
+
+    Globals::cash = 31337.0;
+    vt::Menus::Choose("FileSaveGame");
+    EXPECT_EQ(dialogsOf(Shown::SaveDialog), 0);
+    EXPECT_EQ(savedFields(path).at(2), "31337");
+}
+
+TEST_F(SavedGameTest, ACancelledSaveDialogWritesNothingAndChangesNothing) {
+    vt::Menus::Choose("FileSaveGame");
+    EXPECT_EQ(dialogsOf(Shown::SaveDialog), 1);
+    EXPECT_FALSE(SavedGames::gameSaved);
+    EXPECT_TRUE(SavedGames::currentgame.isEmpty());
+
+    const QString path = saveAs("kept.vts");
+    const QByteArray before = vt::Files::Read(path).value_or("");
+    Globals::cash = 1.0;
+    vt::Menus::Choose("FileSaveAs");
+    EXPECT_EQ(SavedGames::currentgame, path);
+    EXPECT_TRUE(SavedGames::gameSaved);
+    EXPECT_EQ(vt::Files::Read(path).value_or(""), before);
+}
+
+TEST_F(SavedGameTest, SaveWithoutARunningGameDoesNothing) {
+    game_->Close();
+    Pump();
+    ASSERT_FALSE(Maintenance::vt);
+    responder_->shown.clear();
+    responder_->files = {TempPath("nothing.vts"), TempPath("nothing.vts")};
+
+    vt::Menus::Choose("FileSaveGame");
+    vt::Menus::Choose("FileSaveAs");
+    EXPECT_TRUE(responder_->shown.empty());
+    EXPECT_FALSE(QFile::exists(TempPath("nothing.vts")));
+    EXPECT_FALSE(SavedGames::gameSaved);
+}
+
+TEST_F(SavedGameTest, AFileThatCannotBeWrittenIsLoggedAndReported) {
+    vt::Files::WriteAtomically(TempPath("plain file"), "not a folder");
+    responder_->files = {TempPath("plain file/game.vts")};
+    vt::Menus::Choose("FileSaveGame");
+    EXPECT_TRUE(logText().contains("(SavedGames::SaveGame) Could not create save file"));
+    EXPECT_EQ(responder_->AlertTexts().size(), 1);
+}
+
+TEST_F(SavedGameTest, SavedFilesAreStampedAsSavedGames) {
+    const QString path = saveAs("no extension");
+    char info[32] = {};
+    const QByteArray name = QFile::encodeName(path);
+    if (getxattr(name.constData(), "user.com.apple.FinderInfo", info, sizeof info) < 0) {
+        GTEST_SKIP() << "the file system keeps no extended attributes";
+    }
+    EXPECT_EQ(std::string(info, 8), "VTSVVntr");
+    EXPECT_EQ(vt::FileTypes::TypeOf(path), "VTSV");
+}
+
+TEST_F(SavedGameTest, DamagedOrForeignFilesAreRefusedAndTheRunningGameStaysAsItWas) {
+    playInto(*game_);
+    const QString good = saveAs("good.vts");
+    const std::string plain = savedPlainText(good);
+    const std::vector<std::string> fields = vt::Split(plain, kSeparator);
+    const QByteArray digits = vt::Files::Read(good).value_or("");
+    auto withField = [&](size_t index, const std::string& value) {
+        std::vector<std::string> changed = fields;
+        changed[index] = value;
+        return vt::Join(changed, kSeparator);
+    };
+    const std::string records = fields[0];
+    const std::string oneRecord = vt::NthField(records, ";", 1);
+
+    struct Case {
+        const char* name;
+        std::string plainText;
+    };
+    const std::vector<Case> cases = {
+        {"empty", ""},
+        {"foreign text", "Dear diary, today I saved nothing."},
+        {"22 fields", vt::Join({fields.begin(), fields.end() - 1}, kSeparator)},
+        {"truncated", plain.substr(0, plain.size() / 2)},
+        {"fifteen drugs", withField(0, records.substr(0, records.rfind(';')))},
+        {"seventeen drugs", withField(0, records + ";" + oneRecord)},
+        {"a short drug record", withField(0, "1,2,3;" + records.substr(records.find(';') + 1))},
+        {"area past the end", withField(13, "3")},
+        {"area before the first", withField(13, "-1")},
+    };
+
+    Globals::cash = 12.0;
+    const GameState running = stateOf(*game_);
+    const QString currentgame = SavedGames::currentgame;
+
+    auto expectRefused = [&](const QString& path, const QString& logged) {
+        const int alerts = responder_->AlertTexts().size();
+        SavedGames::LoadGame(true, path);
+        EXPECT_EQ(responder_->AlertTexts().size(), alerts + 1) << "the player hears of it";
+        EXPECT_TRUE(logText().endsWith(logged + "\n")) << logText().toStdString();
+        EXPECT_EQ(Maintenance::vt, game_);
+        ASSERT_TRUE(game_);
+        EXPECT_FALSE(game_->isClosing());
+        EXPECT_EQ(vt::WindowList::Count(), 1);
+        EXPECT_EQ(stateOf(*game_), running);
+        EXPECT_EQ(SavedGames::currentgame, currentgame);
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRefused(writeSave(QString(c.name) + ".vts", c.plainText),
+                      "(SavedGames::LoadGame) Unknown exception trying to load game");
+    }
+    {
+        SCOPED_TRACE("digits cut off");
+        const QString path = TempPath("cut.vts");
+        vt::Files::WriteAtomically(path, digits.left(digits.size() / 3));
+        expectRefused(path, "(SavedGames::LoadGame) Unknown exception trying to load game");
+    }
+    {
+        SCOPED_TRACE("missing file");
+        expectRefused(TempPath("gone.vts"), "(SavedGames::LoadGame) Could not open game save file for reading");
+    }
+}
+
+TEST_F(SavedGameTest, LoadFromTheMenuShowsSavedGamesAndACancelOnlyLogs) {
+    const QString path = saveAs("menu.vts");
+    responder_->shown.clear();
+    const GameState running = stateOf(*game_);
+
+    vt::Menus::Choose("FileLoadGame");
+    ASSERT_EQ(dialogsOf(Shown::OpenDialog), 1);
+    EXPECT_EQ(responder_->shown[0].message, "Vantorra Saved Game (*.vts)");
+    EXPECT_EQ(Maintenance::vt, game_);
+    EXPECT_EQ(stateOf(*game_), running);
+    EXPECT_TRUE(logText().contains("(SavedGames::LoadGame) Could not get folder item for save file"));
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty());
+
+    responder_->files = {path};
+    vt::Menus::Choose("FileLoadGame");
+    ASSERT_TRUE(Maintenance::vt);
+    EXPECT_NE(Maintenance::vt, game_);
+    EXPECT_EQ(SavedGames::currentgame, path);
+}
+
+TEST_F(SavedGameTest, KeepingTheRunningGameWhenAskedToSaveItCancelsTheLoad) {
+    const QString path = saveAs("other.vts");
+    Preferences::SavePref("askSave", true);
+    Globals::cash = 99.0;
+
+    responder_->answers = {2};  // Cancel: keep playing
+    SavedGames::LoadGame(true, path);
+    EXPECT_EQ(dialogsOf(Shown::Question), 1);
+    EXPECT_EQ(Maintenance::vt, game_);
+    ASSERT_TRUE(game_);
+    EXPECT_FALSE(game_->isClosing());
+    EXPECT_EQ(Globals::cash, 99.0);
+    EXPECT_EQ(vt::WindowList::Count(), 1);
+
+    responder_->answers = {3};  // Don't Save
+    SavedGames::LoadGame(true, path);
+    ASSERT_TRUE(Maintenance::vt);
+    EXPECT_NE(Maintenance::vt, game_);
+    EXPECT_EQ(Globals::cash, 2000.0);
+    EXPECT_EQ(vt::WindowList::Count(), 1);
+}
+
+TEST_F(SavedGameTest, OnlyDocumentsOfTheSavedGameTypeAreLoaded) {
+    playInto(*game_);
+    const QString path = saveAs("finder.vts");
+    const GameState saved = stateOf(*game_);
+    Globals::cash = 3.0;
+    const GameState running = stateOf(*game_);
+
+    const QString renamed = TempPath("finder copy.txt");
+    QFile::copy(path, renamed);
+    vt::FileTypes::Stamp(renamed, "TEXT", "ttxt");
+    const QString mislabelled = TempPath("mislabelled.vts");
+    QFile::copy(path, mislabelled);
+    vt::FileTypes::Stamp(mislabelled, "TEXT", "ttxt");
+    if (vt::FileTypes::TypeOf(mislabelled) != "TEXT") GTEST_SKIP() << "the file system keeps no extended attributes";
+
+    responder_->shown.clear();
+    for (const QString& other : {renamed, mislabelled}) {
+        SCOPED_TRACE(other.toStdString());
+        TheApp()->Event_OpenDocument(other);
+        EXPECT_TRUE(responder_->shown.empty());
+        EXPECT_EQ(Maintenance::vt, game_);
+        EXPECT_EQ(stateOf(*game_), running);
+    }
+
+    const QString stamped = TempPath("saved game without extension");
+    QFile::copy(path, stamped);
+    vt::FileTypes::Stamp(stamped, "VTSV", "Vntr");
+    TheApp()->Event_OpenDocument(stamped);
+    ASSERT_TRUE(Maintenance::vt);
+    EXPECT_NE(Maintenance::vt, game_);
+    EXPECT_EQ(stateOf(*Maintenance::vt), saved);
+    EXPECT_EQ(SavedGames::currentgame, stamped);
+}
+
+}  // namespace

@@ -1,0 +1,336 @@
+// The "Where To, Boss?" window: what it offers when it opens, stepping through the areas, what
+// "Let's Rock" hands the new game window, and the choices it keeps for the next time.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/Area.h"
+#include "core/Controls.h"
+#include "core/Globals.h"
+#include "core/Maintenance.h"
+#include "core/Preferences.h"
+#include "game/Dealing.h"
+#include "lifecycle/NewGame.h"
+#include "platform/Files.h"
+#include "platform/Menus.h"
+#include "platform/ResourceFork.h"
+#include "platform/Text.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+vt::Picture solidPicture(QRgb colour) {
+    QImage image(160, 120, QImage::Format_RGB32);
+    image.fill(colour);
+    return std::make_shared<const QImage>(image);
+}
+
+std::shared_ptr<Area> makeArea(int id) {
+    auto area = std::make_shared<Area>("Area " + std::to_string(id), id);
+    for (int place = 0; place < 5; ++place) {
+        area->SetCity(place, "Place " + std::to_string(id) + "." + std::to_string(place));
+    }
+    area->SetShark("Shark " + std::to_string(id));
+    area->SetPicture(solidPicture(qRgb(40 * id, 90, 200)));
+    return area;
+}
+
+QStringList rows(ZebraListBox* list) {
+    QStringList out;
+    for (int row = 0; row < list->ListCount(); ++row) out << vt::Q(list->Cell(row, 0));
+    return out;
+}
+
+QImage shownPicture(QLabel* canvas) { return canvas->pixmap().toImage().convertToFormat(QImage::Format_RGB32); }
+
+class NewGameWindowTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        Preferences::Reset();
+        Maintenance::vt = nullptr;
+        Maintenance::loc = nullptr;
+        Globals::totaldays = 0;
+        Globals::timedGame = false;
+        UseAreas(5);
+    }
+
+    void UseAreas(int count) {
+        Globals::umbrellas.clear();
+        for (int id = 0; id < count; ++id) Globals::umbrellas.push_back(makeArea(id));
+    }
+
+    // Made as every creator makes it.
+    NewGame* Open() {
+        auto* window = new NewGame();
+        Maintenance::loc = window;
+        return window;
+    }
+
+    void ExpectShowsArea(NewGame* window, int id) {
+        EXPECT_EQ(window->umbrellaname->text(), vt::Q("Area " + std::to_string(id)));
+        QStringList expected;
+        for (int place = 0; place < 5; ++place) expected << QString("Place %1.%2").arg(id).arg(place);
+        EXPECT_EQ(rows(window->places), expected);
+        EXPECT_EQ(shownPicture(window->locpic), *Globals::umbrellas[static_cast<size_t>(id)]->GetPicture());
+    }
+
+    // "Let's Rock", as the player presses it; returns the new game window.
+    Dealing* Start(NewGame* window) {
+        window->PushButton3->click();
+        Pump();
+        return Maintenance::vt;
+    }
+};
+
+TEST_F(NewGameWindowTest, FirstRunOffersClockrushThirtyDaysInTheFirstArea) {
+    Preferences::SavePref("playingDays", "1");
+    NewGame* window = Open();
+
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Where To, Boss?");
+    ExpectShowsArea(window, 0);
+    EXPECT_EQ(window->places->ListIndex(), -1);
+    EXPECT_TRUE(window->timed->isChecked());
+    EXPECT_FALSE(window->RadioButton1->isChecked());
+    EXPECT_EQ(window->DayPop->currentText(), "30");
+}
+
+TEST_F(NewGameWindowTest, OpensWithTheStoredChoices) {
+    Preferences::SavePref("currentUmbrella", "3");
+    Preferences::SavePref("normalGame", "1");
+    Preferences::SavePref("playingDays", "4");
+    NewGame* window = Open();
+
+    ExpectShowsArea(window, 3);
+    EXPECT_TRUE(window->RadioButton1->isChecked());
+    EXPECT_FALSE(window->timed->isChecked());
+    EXPECT_EQ(window->DayPop->currentText(), "120");
+}
+
+TEST_F(NewGameWindowTest, StoredValuesOutsideTheirRangeFallBack) {
+    struct Case {
+        const char* umbrella;
+        const char* days;
+        int area;
+        QString shownDays;
+    } cases[] = {
+        {"7", "", 0, "30"},     // fewer areas than when it was stored; no stored length
+        {"-2", "9", 0, "30"},   // never written by the program
+        {"abc", "-1", 0, "30"},
+        {"4", "0", 4, "15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.umbrella);
+        Preferences::SavePref("currentUmbrella", c.umbrella);
+        Preferences::SavePref("playingDays", c.days);
+        NewGame* window = Open();
+        ExpectShowsArea(window, c.area);
+        EXPECT_EQ(window->DayPop->currentText(), c.shownDays);
+        window->Close();
+        EXPECT_EQ(Preferences::LoadPref("currentUmbrella"), vt::Str(c.area));
+    }
+}
+
+TEST_F(NewGameWindowTest, ArrowsStepThroughTheAreasAndWrapAround) {
+    struct Case {
+        int areas;
+        const char* stored;
+        const char* button;
+        int shown;
+    } cases[] = {
+        {5, "0", "<", 4}, {5, "4", ">", 0}, {5, "2", ">", 3}, {5, "2", "<", 1},
+        {1, "0", "<", 0}, {1, "0", ">", 0}, {2, "1", ">", 0}, {2, "0", "<", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.areas) + " areas, from " + c.stored + " " + c.button);
+        UseAreas(c.areas);
+        Preferences::SavePref("currentUmbrella", c.stored);
+        NewGame* window = Open();
+        (std::string(c.button) == "<" ? window->BevelButton1 : window->BevelButton2)->click();
+        ExpectShowsArea(window, c.shown);
+        window->Close();
+        EXPECT_EQ(Preferences::LoadPref("currentUmbrella"), vt::Str(c.shown));
+    }
+}
+
+TEST_F(NewGameWindowTest, SteppingTheAreaForgetsTheChosenPlace) {
+    NewGame* window = Open();
+    window->places->SetListIndex(2);
+    window->BevelButton2->click();
+    EXPECT_EQ(window->places->ListIndex(), -1);
+
+    Globals::rng().StartRecording();
+    Globals::rng().Queue({3});
+    Dealing* game = Start(window);
+    ASSERT_TRUE(game);
+    ASSERT_FALSE(Globals::rng().Draws().empty());
+    const vt::Random::Draw& first = Globals::rng().Draws().front();
+    EXPECT_EQ(first.kind, vt::Random::Draw::LessThan);
+    EXPECT_EQ(first.high, 4);
+    EXPECT_EQ(game->currentUmbrella, 1);
+    EXPECT_EQ(game->currentArea, Globals::umbrellas[1]);
+    EXPECT_EQ(game->currentArea->GetLocation(), 3);
+}
+
+TEST_F(NewGameWindowTest, GameLengthIsTheChosenDaysPlusOne) {
+    const int expected[] = {16, 31, 61, 91, 121};
+    for (int index = 0; index < 5; ++index) {
+        SCOPED_TRACE(index);
+        Globals::CloseAllWindows(nullptr);
+        Pump();
+        NewGame* window = Open();
+        window->DayPop->setCurrentIndex(index);
+        ASSERT_TRUE(Start(window));
+        EXPECT_EQ(Globals::totaldays, expected[index]);
+        EXPECT_EQ(Preferences::LoadPref("playingDays"), vt::Str(index));
+    }
+}
+
+TEST_F(NewGameWindowTest, GameStartsAtTheChosenPlace) {
+    Preferences::SavePref("currentUmbrella", "2");
+    NewGame* window = Open();
+    window->places->SetListIndex(4);
+    Globals::rng().StartRecording();
+    Dealing* game = Start(window);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->currentArea, Globals::umbrellas[2]);
+    EXPECT_EQ(game->currentArea->GetLocation(), 4);
+    ASSERT_FALSE(Globals::rng().Draws().empty());
+    const vt::Random::Draw& first = Globals::rng().Draws().front();
+    EXPECT_FALSE(first.kind == vt::Random::Draw::LessThan && first.high == 4) << "a chosen place draws no start";
+}
+
+TEST_F(NewGameWindowTest, WithoutAChosenPlaceEveryPlaceCanBeTheStart) {
+    for (int place = 0; place < 5; ++place) {
+        SCOPED_TRACE(place);
+        Globals::CloseAllWindows(nullptr);
+        Pump();
+        NewGame* window = Open();
+        Globals::rng().Queue({static_cast<double>(place)});
+        Dealing* game = Start(window);
+        ASSERT_TRUE(game);
+        EXPECT_EQ(game->currentArea->GetLocation(), place);
+    }
+}
+
+TEST_F(NewGameWindowTest, LetsRockStartsTheGameAndStoresTheChoices) {
+    struct Case {
+        bool clockrush;
+        const char* normalGame;
+    } cases[] = {{true, "0"}, {false, "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clockrush);
+        Globals::CloseAllWindows(nullptr);
+        Pump();
+        Preferences::SavePref("currentUmbrella", "1");
+        NewGame* window = Open();
+        (c.clockrush ? window->timed : window->RadioButton1)->click();
+        window->BevelButton2->click();
+        QPointer<NewGame> newGameWindow(window);
+
+        Dealing* game = Start(window);
+        ASSERT_TRUE(game);
+        EXPECT_TRUE(game->isVisible());
+        EXPECT_EQ(Globals::timedGame, c.clockrush);
+        EXPECT_EQ(game->days, Globals::totaldays - 1) << "the first day has been played";
+        EXPECT_TRUE(!newGameWindow || newGameWindow->isClosing()) << "the new game closes this window";
+        EXPECT_EQ(Preferences::LoadPref("normalGame"), c.normalGame);
+        EXPECT_EQ(Preferences::LoadPref("currentUmbrella"), "2");
+    }
+}
+
+TEST_F(NewGameWindowTest, FileCloseStoresTheChoicesWithoutAGame) {
+    NewGame* window = Open();
+    QPointer<NewGame> alive(window);
+    window->RadioButton1->click();
+    window->DayPop->setCurrentIndex(3);
+    window->BevelButton1->click();
+    window->MoveTo(140, 90);
+    vt::WindowList::BringToFront(window);
+
+    vt::Menus::RunEnablingPass();
+    EXPECT_TRUE(vt::Menus::Item("FileClose")->isEnabled());
+    EXPECT_FALSE(vt::Menus::Choose("FileClose"));
+    Pump();
+
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(Maintenance::vt, nullptr);
+    EXPECT_EQ(Preferences::LoadPref("normalGame"), "1");
+    EXPECT_EQ(Preferences::LoadPref("playingDays"), "3");
+    EXPECT_EQ(Preferences::LoadPref("currentUmbrella"), "4");
+    EXPECT_EQ(Preferences::LoadPref("Dealing Position"), "140,90");
+}
+
+// The new-game window and the game window share one remembered place on the screen.
+TEST_F(NewGameWindowTest, GameWindowOpensWhereTheNewGameWindowWas) {
+    Preferences::SavePref("Dealing Position", "123,77");
+    NewGame* window = Open();
+    EXPECT_EQ(window->Left(), 123);
+    EXPECT_EQ(window->Top(), 77);
+
+    window->MoveTo(210, 150);
+    Dealing* game = Start(window);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(Preferences::LoadPref("Dealing Position"), "210,150");
+    EXPECT_EQ(game->Left(), 210);
+    EXPECT_EQ(game->Top(), 150);
+}
+
+TEST_F(NewGameWindowTest, ShowsTheTitlePictureUntilAnAreaTakesItsPlace) {
+    auto resources = vt::ResourceFork::OpenFile(vt::Paths::Resources() + "/Vantorra.rsrc");
+    ASSERT_TRUE(resources);
+    vt::Picture title = resources->GetPicture(5007);
+    ASSERT_TRUE(title);
+
+    // With no area loaded there is nothing to replace it, and nothing to start.
+    UseAreas(0);
+    NewGame* window = Open();
+    EXPECT_EQ(shownPicture(window->locpic), title->convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(window->places->ListCount(), 0);
+    EXPECT_FALSE(window->PushButton3->isEnabled());
+    EXPECT_FALSE(window->BevelButton1->isEnabled());
+    EXPECT_FALSE(window->BevelButton2->isEnabled());
+    window->Close();
+    Pump();
+
+    UseAreas(2);
+    Globals::umbrellas[1]->SetPicture(nullptr);
+    window = Open();
+    ExpectShowsArea(window, 0);
+    window->BevelButton2->click();
+    EXPECT_TRUE(window->locpic->pixmap().isNull()) << "an area without a picture leaves the canvas empty";
+}
+
+TEST_F(NewGameWindowTest, DamagedOrMissingResourceFileLeavesTheCanvasEmpty) {
+    QString bundle = UseBundleCopy();
+    QString rsrc = bundle + "/Contents/Resources/Vantorra.rsrc";
+    UseAreas(0);
+
+    ASSERT_TRUE(vt::Files::WriteAtomically(rsrc, QByteArray("\0\0\1\0garbage", 11)));
+    NewGame* window = Open();
+    EXPECT_TRUE(window->locpic->pixmap().isNull());
+    window->Close();
+    Pump();
+
+    ASSERT_TRUE(QFile::remove(rsrc));
+    window = Open();
+    EXPECT_TRUE(window->locpic->pixmap().isNull());
+}
+
+// Areas can be deleted in the area editor while this window stays open.
+TEST_F(NewGameWindowTest, AreaListThatShrankWhileOpenStartsInTheFirstArea) {
+    Preferences::SavePref("currentUmbrella", "4");
+    NewGame* window = Open();
+    UseAreas(2);
+    Dealing* game = Start(window);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->currentUmbrella, 0);
+    EXPECT_EQ(game->currentArea, Globals::umbrellas[0]);
+}
+
+}  // namespace

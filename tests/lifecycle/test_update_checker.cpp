@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QNetworkProxy>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "core/Preferences.h"
+#include "lifecycle/UpdateChecker.h"
+#include "platform/Text.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+const QString kCurrent = VANTORRA_SHORT_VERSION;
+const QString kDownload = "http://127.0.0.1:9/download/vantorra-99.5.tar.gz";
+const QString kProductSite = "http://www.vantorra.example/";
+
+// Serves one fixed answer to every request and remembers the request lines it was sent.
+class VersionServer : public QObject {
+public:
+    VersionServer() {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    void Serve(const QByteArray& body, const QByteArray& status = "200 OK") {
+        body_ = body;
+        status_ = status;
+    }
+    QString Address() const { return "http://127.0.0.1:" + QString::number(server_.serverPort()); }
+    QStringList requests;
+
+private:
+    void answer(QTcpSocket* socket) {
+        QByteArray& received = pending_[socket];
+        received += socket->readAll();
+        if (!received.contains("\r\n\r\n")) return;
+        requests << QString::fromLatin1(received.left(received.indexOf("\r\n")));
+        pending_.remove(socket);
+        socket->write("HTTP/1.1 " + status_ + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+                      QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer server_;
+    QByteArray body_;
+    QByteArray status_;
+    QHash<QTcpSocket*, QByteArray> pending_;
+};
+
+class UpdateCheckerTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        // Only the local server is ever asked, whatever proxy the machine is set up with.
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        Preferences::Reset();
+        UseServer(server_.Address());
+    }
+
+    void UseServer(const QString& address) { Preferences::SavePref("updateServer", vt::S(address)); }
+
+    // Runs one check as the application starts it and waits until the checker has gone.
+    void Check(bool showNegativeResult) {
+        auto* checker = new UpdateChecker();
+        checker->ShowNegativeResult = showNegativeResult;
+        QPointer<UpdateChecker> alive(checker);
+        checker->Get(vt::Q(Config::Get(Config::kUpdateServer)) + "/versions/vantorra.txt");
+        QElapsedTimer clock;
+        clock.start();
+        while (alive && clock.elapsed() < 10000) Pump(1);
+        ASSERT_FALSE(alive) << "the checker should delete itself once its answer is handled";
+    }
+
+    std::vector<Shown> Questions() const { return responder_->OfKind(Shown::Question); }
+
+    VersionServer server_;
+};
+
+TEST_F(UpdateCheckerTest, AsksForTheVersionFileOfTheUpdateServer) {
+    server_.Serve(kCurrent.toUtf8() + " " + kDownload.toUtf8());
+    Check(false);
+    EXPECT_EQ(server_.requests, QStringList{"GET /versions/vantorra.txt HTTP/1.1"});
+}
+
+TEST_F(UpdateCheckerTest, NewerVersionOffersTheDownload) {
+    server_.Serve("99.5 " + kDownload.toUtf8() + " more words");
+    responder_->answers = {1};
+    Check(false);
+
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(Questions()[0].message,
+              "There is a new version of Vantorra (99.5) available as a free download. Would you like to download it "
+              "now?");
+    EXPECT_EQ(responder_->opened, std::vector<QUrl>{QUrl(kDownload)});
+}
+
+TEST_F(UpdateCheckerTest, OtherAnswersToTheOffer) {
+    struct Case {
+        int answer;
+        std::vector<QUrl> opened;
+    } cases[] = {
+        {2, {QUrl(kProductSite)}},  // View Website
+        {3, {}},                    // No, Thanks
+        {0, {}},                    // dialog dismissed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        responder_->opened.clear();
+        server_.Serve("99.5 " + kDownload.toUtf8());
+        responder_->answers = {c.answer};
+        Check(false);
+        EXPECT_EQ(responder_->opened, c.opened);
+    }
+}
+
+// The version file ends with a line break; it is not part of the address.
+TEST_F(UpdateCheckerTest, LineEndAfterTheAddressIsNotPartOfIt) {
+    server_.Serve("99.5 " + kDownload.toUtf8() + "\r\n");
+    responder_->answers = {1};
+    Check(false);
+    EXPECT_EQ(responder_->opened, std::vector<QUrl>{QUrl(kDownload)});
+}
+
+TEST_F(UpdateCheckerTest, SameOrOlderVersionSpeaksOnlyWhenAsked) {
+    const QByteArray sameWithPatch = kCurrent.toUtf8() + ".9";  // only one decimal point is read
+    for (const QByteArray& version : {kCurrent.toUtf8(), sameWithPatch, QByteArray("0.9"), QByteArray("0")}) {
+        SCOPED_TRACE(version.toStdString());
+        server_.Serve(version + " " + kDownload.toUtf8());
+
+        responder_->shown.clear();
+        Check(false);
+        EXPECT_TRUE(responder_->shown.empty());
+
+        Check(true);
+        ASSERT_EQ(Questions().size(), 1u);
+        EXPECT_EQ(Questions()[0].message, "No updates available");
+        EXPECT_EQ(Questions()[0].explanation, "You are using the latest version of Vantorra");
+        EXPECT_TRUE(responder_->opened.empty());
+    }
+}
+
+TEST_F(UpdateCheckerTest, PageThatIsNoVersionFileReadsAsNoNewVersion) {
+    server_.Serve("<html><body>Not Found</body></html>", "404 Not Found");
+    Check(false);
+    EXPECT_TRUE(responder_->shown.empty());
+    Check(true);
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(Questions()[0].message, "No updates available");
+}
+
+TEST_F(UpdateCheckerTest, ServerThatCannotBeReachedShowsNothing) {
+    QString closedPort;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = "http://127.0.0.1:" + QString::number(probe.serverPort());
+    }
+    UseServer(closedPort);
+    Check(false);
+    Check(true);
+    EXPECT_TRUE(responder_->shown.empty());
+}
+
+// What a server sends must never open a local file or run a script on the player's machine; the
+// download is then looked for on the product's own site.
+TEST_F(UpdateCheckerTest, OnlyWebAddressesAreOpened) {
+    for (const char* address : {"javascript:alert(1)", "file:///etc/passwd", "ftp://127.0.0.1/vantorra.tar.gz",
+                                "vantorra.tar.gz", "http://", ""}) {
+        SCOPED_TRACE(address);
+        responder_->opened.clear();
+        server_.Serve(QByteArray("99.5 ") + address);
+        responder_->answers = {1};
+        Check(false);
+        EXPECT_EQ(responder_->opened, std::vector<QUrl>{QUrl(kProductSite)});
+    }
+}
+
+TEST_F(UpdateCheckerTest, HttpsDownloadIsOpened) {
+    server_.Serve("99.5 https://127.0.0.1/vantorra.tar.gz");
+    responder_->answers = {1};
+    Check(false);
+    EXPECT_EQ(responder_->opened, std::vector<QUrl>{QUrl("https://127.0.0.1/vantorra.tar.gz")});
+}
+
+}  // namespace

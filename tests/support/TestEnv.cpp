@@ -1,0 +1,136 @@
+#include "support/TestEnv.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QProcess>
+
+#include "core/Menu.h"
+#include "platform/Files.h"
+#include "platform/Window.h"
+
+void ScriptedResponder::Alert(const QString& title, const QString& message, const QString& explanation) {
+    shown.push_back({Shown::Alert, title, message, explanation, 0});
+}
+
+int ScriptedResponder::Ask(const vt::Question& q) {
+    int answer = 0;
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    }
+    shown.push_back({Shown::Question, q.title, q.message, q.explanation, answer});
+    return answer;
+}
+
+QString ScriptedResponder::ChooseOpenFile(const QString& title, const QString& nameFilter) {
+    QString file;
+    if (!files.empty()) {
+        file = files.front();
+        files.pop_front();
+    }
+    shown.push_back({Shown::OpenDialog, title, nameFilter, file, 0});
+    return file;
+}
+
+QString ScriptedResponder::ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter) {
+    QString file;
+    if (!files.empty()) {
+        file = files.front();
+        files.pop_front();
+    }
+    shown.push_back({Shown::SaveDialog, title, suggestedName + " " + nameFilter, file, 0});
+    return file;
+}
+
+void ScriptedResponder::RunModal(vt::AppWindow* window) {
+    if (!window) return;
+    window->show();
+    QPointer<vt::AppWindow> guard(window);
+    shown.push_back({Shown::Modal, window->windowTitle(), QString(), VisibleTexts(window).join("\n"), 0});
+    if (!modalHandlers.empty()) {
+        auto handler = modalHandlers.front();
+        modalHandlers.pop_front();
+        handler(window);
+    } else {
+        for (QPushButton* b : window->findChildren<QPushButton*>()) {
+            if (b->isDefault() && b->isEnabled() && b->isVisible()) {
+                b->click();
+                break;
+            }
+        }
+    }
+    if (guard && !guard->isClosing()) guard->Close();
+}
+
+void ScriptedResponder::Open(const QUrl& url) {
+    opened.push_back(url);
+    shown.push_back({Shown::OpenUrl, url.toString(), QString(), QString(), 0});
+}
+
+std::vector<Shown> ScriptedResponder::OfKind(Shown::Kind kind) const {
+    std::vector<Shown> out;
+    for (const auto& s : shown) {
+        if (s.kind == kind) out.push_back(s);
+    }
+    return out;
+}
+
+QStringList ScriptedResponder::AlertTexts() const {
+    QStringList out;
+    for (const auto& s : OfKind(Shown::Alert)) out << s.explanation;
+    return out;
+}
+
+QStringList VisibleTexts(QWidget* window) {
+    QStringList out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* l = qobject_cast<QLabel*>(w)) out << l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) out << b->text();
+        else if (auto* e = qobject_cast<QLineEdit*>(w)) out << e->text();
+    }
+    return out;
+}
+
+void Pump(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+void GameTest::SetUp() {
+    temp_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(temp_->isValid());
+    QDir(temp_->path()).mkpath("config");
+    QDir(temp_->path()).mkpath("home");
+    qputenv("XDG_CONFIG_HOME", (temp_->path() + "/config").toUtf8());
+    qputenv("HOME", (temp_->path() + "/home").toUtf8());
+    vt::Paths::SetBundle(TEST_BUNDLE_DIR);
+    auto scripted = std::make_unique<ScriptedResponder>();
+    responder_ = scripted.get();
+    vt::SetResponder(std::move(scripted));
+    Menu::Install();
+}
+
+void GameTest::TearDown() {
+    for (int i = vt::WindowList::Count() - 1; i >= 0; --i) {
+        if (auto* w = vt::WindowList::At(i)) w->deleteLater();
+    }
+    Pump();
+}
+
+QString GameTest::UseBundleCopy() {
+    QString copy = temp_->path() + "/app/Vantorra.app";
+    QDir().mkpath(temp_->path() + "/app");
+    QProcess::execute("cp", {"-R", TEST_BUNDLE_DIR, copy});
+    vt::Paths::SetBundle(copy);
+    return copy;
+}
+
+QString GameTest::PrefsFolder() const { return temp_->path() + "/config"; }
+QString GameTest::TempPath(const QString& name) const { return temp_->path() + "/" + name; }

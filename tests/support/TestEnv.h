@@ -1,0 +1,68 @@
+#pragma once
+// What every test of the game stands on: a private settings folder, the built bundle (or a copy
+// that the test may change), and a responder that answers the game's questions from a script and
+// records what the player would have seen.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Responder.h"
+
+namespace vt {
+class AppWindow;
+}
+
+struct Shown {
+    enum Kind { Alert, Question, OpenDialog, SaveDialog, Modal, OpenUrl } kind;
+    QString title;
+    QString message;
+    QString explanation;  // for Modal: the window's visible texts joined by "\n"
+    int answer = 0;
+};
+
+class ScriptedResponder : public vt::Responder {
+public:
+    std::vector<Shown> shown;
+    std::deque<int> answers;              // for questions; 0 when the script runs out
+    std::deque<QString> files;            // for open and save dialogs; empty when the script runs out
+    // Each modal window is handed to the next handler, which plays the player's part. With none
+    // left, the window's default button is pressed, or else it is closed.
+    std::deque<std::function<void(vt::AppWindow*)>> modalHandlers;
+    std::vector<QUrl> opened;
+
+    void Alert(const QString& title, const QString& message, const QString& explanation) override;
+    int Ask(const vt::Question& question) override;
+    QString ChooseOpenFile(const QString& title, const QString& nameFilter) override;
+    QString ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter) override;
+    void RunModal(vt::AppWindow* window) override;
+    void Open(const QUrl& url) override;
+
+    std::vector<Shown> OfKind(Shown::Kind kind) const;
+    // The explanations of every alert shown, in order.
+    QStringList AlertTexts() const;
+};
+
+// Every visible text of a window (labels, buttons, fields), in creation order.
+QStringList VisibleTexts(QWidget* window);
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Copies the built bundle into the test's folder and points the game at the copy.
+    QString UseBundleCopy();
+    QString PrefsFolder() const;
+    QString TempPath(const QString& name) const;
+
+    std::unique_ptr<QTemporaryDir> temp_;
+    ScriptedResponder* responder_ = nullptr;
+};
+
+// Processes pending events (deferred deletes included).
+void Pump(int rounds = 3);
