@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "core/Menu.h"
+#include "platform/Fonts.h"
 #include "platform/Text.h"
 
 Q_DECLARE_METATYPE(vt::Picture)
@@ -241,7 +242,7 @@ public:
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), QFontMetrics(option.font).height() + 4};
+        return {QStyledItemDelegate::sizeHint(option, index).width(), QFontMetrics(option.font).height() + 2};
     }
 
 private:
@@ -263,6 +264,8 @@ private:
 ZebraListBox::ZebraListBox(QWidget* parent, int columns) : QTreeWidget(parent) {
     setColumnCount(columns);
     setItemDelegate(new ZebraDelegate(this));
+    // Lists were laid out for the small text of their rows; the desktop's larger default would hide the last ones.
+    vt::SetTextSize(this, 12);
     setRootIsDecorated(false);
     setIndentation(0);
     setItemsExpandable(false);
@@ -324,10 +327,8 @@ void ZebraListBox::SetHeading(int column, const std::string& text) { headerItem(
 
 std::string ZebraListBox::Heading(int column) const { return vt::S(headerItem()->text(column)); }
 
-void ZebraListBox::SetTextSize(int points) {
-    QFont f = font();
-    f.setPointSize(points);
-    setFont(f);
+void ZebraListBox::SetTextSize(int size) {
+    vt::SetTextSize(this, size);
 }
 
 void ZebraListBox::SetVerticalGridLines(bool shown) {

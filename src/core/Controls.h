@@ -93,7 +93,7 @@ public:
     void SetHasHeading(bool shown);
     void SetHeading(int column, const std::string& text);
     std::string Heading(int column) const;
-    void SetTextSize(int points);
+    void SetTextSize(int size);
     void SetVerticalGridLines(bool shown);
     bool VerticalGridLines() const { return verticalGridLines_; }
 

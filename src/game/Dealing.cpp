@@ -15,6 +15,7 @@
 #include "core/Controls.h"
 #include "core/MediaLoaders.h"
 #include "game/DealingControls.h"
+#include "platform/Fonts.h"
 
 namespace {
 
@@ -70,9 +71,7 @@ QFrame* separator(QWidget* parent, int left, int top, int width, int height) {
 
 template <class W>
 W* sized(W* widget, int points) {
-    QFont font = widget->font();
-    font.setPointSize(points);
-    widget->setFont(font);
+    vt::SetTextSize(widget, points);
     return widget;
 }
 

@@ -14,6 +14,7 @@
 #include "core/Menu.h"
 #include "core/Preferences.h"
 #include "game/Dealing.h"
+#include "platform/Fonts.h"
 #include "platform/ResourceFork.h"
 #include "platform/Text.h"
 
@@ -51,9 +52,7 @@ void NewGame::CreateControls() {
 
     umbrellaname = new QLabel("New York", c);
     umbrellaname->setGeometry(192, 14, 230, 20);
-    QFont big = umbrellaname->font();
-    big.setPointSize(16);
-    umbrellaname->setFont(big);
+    vt::SetTextSize(umbrellaname, 16);
 
     StaticText2 = new QLabel("Starting Area:", c);
     StaticText2->setGeometry(192, 39, 92, 20);
