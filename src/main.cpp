@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QFileOpenEvent>
+#include <QIcon>
 
 #include "core/App.h"
+#include "platform/Files.h"
 #include "platform/SingleInstance.h"
 
 namespace {
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Vantorra");
     QApplication::setApplicationVersion(VANTORRA_VERSION);
     QApplication::setDesktopFileName("vantorra");
+    QApplication::setWindowIcon(QIcon(vt::Paths::Resources() + "/vantorra.png"));
 
     QStringList documents = QApplication::arguments().mid(1);
     vt::SingleInstance instance("vantorra-" + qEnvironmentVariable("USER", "player"));

@@ -18,24 +18,6 @@ constexpr int kPictureLine = 5;
 constexpr int kSharkLine = 6;
 const char* const kDefaultShark = "Sal the Eel";
 
-// Area files come from every kind of editor, so LF, CR LF and CR all end a line.
-std::vector<std::string> textLines(const QByteArray& bytes) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        char c = bytes[i];
-        if (c != '\r' && c != '\n') {
-            line += c;
-            continue;
-        }
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        lines.push_back(line);
-        line.clear();
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
 // The picture must be a file of the area's own folder; a path could reach any file on the disk.
 bool isOwnFileName(const std::string& name) {
     return !name.empty() && name != ".." && name.find('/') == std::string::npos;
@@ -72,7 +54,7 @@ void ProcessAreaFolder(const QString& folder) {
     }
 
     auto area = std::make_shared<Area>(folderName, static_cast<int>(umbrellas.size()));
-    std::vector<std::string> lines = textLines(*info);
+    std::vector<std::string> lines = vt::TextLines(info->toStdString());
     lines.resize(kInfoLines);
     for (int i = 0; i < kPlaces; ++i) area->SetCity(i, lines[i]);
 

@@ -33,29 +33,10 @@ std::string priceRecordLine() {
     return vt::Join(prices, ",");
 }
 
-// One message per line; a final line break does not make an extra, empty message.
-std::vector<std::string> linesOf(const QByteArray& bytes) {
-    std::string text = bytes.toStdString();
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c != '\r' && c != '\n') {
-            line += c;
-            continue;
-        }
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        lines.push_back(line);
-        line.clear();
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
 // A list whose file cannot be read keeps what it held.
 void loadMessages(const QString& folder, const std::string& fileName, std::vector<std::string>& messages) {
     std::optional<QByteArray> bytes = vt::Files::Read(vt::Paths::Child(folder, fileName));
-    if (bytes) messages = linesOf(*bytes);
+    if (bytes) messages = vt::TextLines(bytes->toStdString());
 }
 
 // Until the statement window exists the player is told the result here; the game window then

@@ -33,6 +33,9 @@ int CountFields(const std::string& text, const std::string& sep);
 // n separators give n + 1 pieces.
 std::vector<std::string> Split(const std::string& text, const std::string& sep);
 std::string Join(const std::vector<std::string>& parts, const std::string& sep);
+// The lines of a text file from any editor: LF, CR LF and CR all end a line, and a final line
+// end adds no empty line.
+std::vector<std::string> TextLines(const std::string& text);
 
 inline QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 inline std::string S(const QString& s) { return s.toUtf8().toStdString(); }

@@ -75,3 +75,13 @@ TEST(TextFields, CountFromOneAndAreEmptyPastTheEnd) {
     EXPECT_EQ(Split("", ",").size(), 1u);
     EXPECT_EQ(Join({"x", "y", "z"}, ";"), "x;y;z");
 }
+
+TEST(TextLines, AcceptEveryLineEndAndNoPhantomLastLine) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(TextLines("a\nb\n"), (Lines{"a", "b"}));
+    EXPECT_EQ(TextLines("a\r\nb\r\n"), (Lines{"a", "b"}));
+    EXPECT_EQ(TextLines("a\rb"), (Lines{"a", "b"}));
+    EXPECT_EQ(TextLines("a\n\nb"), (Lines{"a", "", "b"}));
+    EXPECT_EQ(TextLines(""), Lines{});
+    EXPECT_EQ(TextLines("\n"), (Lines{""}));
+}
