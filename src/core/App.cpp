@@ -4,13 +4,16 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "areaeditor/AreaEditor.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
 #include "core/SavedGames.h"
 #include "lifecycle/About.h"
+#include "lifecycle/HighScores.h"
 #include "lifecycle/NewGame.h"
+#include "lifecycle/Prefs.h"
 #include "lifecycle/UpdateChecker.h"
 #include "platform/Files.h"
 #include "platform/Menus.h"
@@ -86,6 +89,7 @@ void App::_ApplicationAddMenuHandlers() {
 }
 
 void App::Event_Open() {
+    MigrateOldPrefs();
     Preferences::QueryPrefs();
     Preferences::MakeTable();
     Globals::init_locations();
@@ -130,7 +134,12 @@ bool App::_WebVTSite_Action() {
     return false;
 }
 
-bool App::_EditPreferences_Action() { return false; }
+bool App::_EditPreferences_Action() {
+    Prefs* window = Prefs::Get();
+    window->show();
+    window->raise();
+    return false;
+}
 
 bool App::_FileSaveGame_Action() {
     SavedGames::SaveGame(!SavedGames::gameSaved);
@@ -147,7 +156,10 @@ bool App::_WebCheck_Action() {
     return false;
 }
 
-bool App::_ExtrasAreaEditor_Action() { return false; }
+bool App::_ExtrasAreaEditor_Action() {
+    Maintenance::ae = new AreaEditor();
+    return false;
+}
 
 bool App::_FileSaveAs_Action() {
     SavedGames::SaveGame(true);
@@ -159,27 +171,36 @@ bool App::_AppleViewReadMe_Action() {
     return false;
 }
 
-bool App::_ExtrasHighScores_Action() { return true; }
+bool App::_ExtrasHighScores_Action() {
+    HighScores* window = HighScores::Get();
+    window->show();
+    window->raise();
+    return true;
+}
 
 void App::Quit() {
     if (quitting_) return;
     quitting_ = true;
     Globals::CloseAllWindows(nullptr);
-    quitting_ = false;
-    if (vt::WindowList::Count() > 0) return;  // a window refused to close: the player changed their mind
+    if (vt::WindowList::Count() > 0) {  // a window refused to close: the player changed their mind
+        quitting_ = false;
+        return;
+    }
     Event_Close();
     qApp->quit();
 }
 
 void App::quitWhenNoWindowIsLeft() {
-    // Checked after every close has finished, so a window that opens another as it closes keeps the program running.
-    connect(qApp, &QApplication::lastWindowClosed, this, [this] {
-        QTimer::singleShot(0, this, [this] {
-            if (!quitting_ && vt::WindowList::Count() == 0) {
-                Event_Close();
-                qApp->quit();
-            }
-        });
+    // The new-game window is where every game starts and ends: closing it last ends the program;
+    // any other window closing last (the end of a game, a high-score table) leads back to it.
+    vt::WindowList::SetOnLastClosed([this](const std::string& lastClass) {
+        if (quitting_) return;
+        if (lastClass == NewGame::staticMetaObject.className()) {
+            Event_Close();
+            qApp->quit();
+        } else {
+            openNewGameWindow();
+        }
     });
 }
 

@@ -4,6 +4,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <string>
+#include <memory>
+
+namespace vt {
+class ResourceFork;
+}
 
 class App : public QObject {
     Q_OBJECT
@@ -31,6 +37,10 @@ public:
     bool _AppleViewReadMe_Action();
     bool _ExtrasHighScores_Action();
 
+    // Converts the settings and high-score files an older version left in the Preferences folder.
+    void MigrateOldPrefs();
+    void MigrateOldHighs(int days, const std::string& mode);
+
     // Closes every window by its own rules, then quits when none stayed open.
     void Quit();
     // The application's short version ("1.2").
@@ -43,6 +53,8 @@ private:
     void _ApplicationAddMenuHandlers();
     void quitWhenNoWindowIsLeft();
     bool quitting_ = false;
+    // The older high-score file's resource fork, while its tables are copied.
+    std::shared_ptr<const vt::ResourceFork> hrf;
 };
 
 // The one application object; nullptr before start-up.

@@ -159,20 +159,23 @@ const std::map<std::string, std::string>& defaults() {
     };
     return values;
 }
-}  // namespace
 
-std::map<std::string, std::string>& overrides() {
+std::map<std::string, std::string>& replacedDefaults() {
     static std::map<std::string, std::string> values;
     return values;
 }
+}  // namespace
 
-void Override(const std::string& key, const std::string& value) { overrides()[key] = value; }
+void SetDefault(const std::string& key, const std::string& value) {
+    if (value.empty()) replacedDefaults().erase(key);
+    else replacedDefaults()[key] = value;
+}
 
 std::string Get(const std::string& key) {
-    auto overridden = overrides().find(key);
-    if (overridden != overrides().end()) return overridden->second;
     std::string value = Preferences::LoadPref(key);
     if (!value.empty()) return value;
+    auto replaced = replacedDefaults().find(key);
+    if (replaced != replacedDefaults().end()) return replaced->second;
     auto it = defaults().find(key);
     return it == defaults().end() ? std::string() : it->second;
 }

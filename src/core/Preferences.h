@@ -41,8 +41,9 @@ void Reset();
 // servers it talks to and the keys of its stored texts. Absent keys read as their defaults.
 namespace Config {
 std::string Get(const std::string& key);
-// Takes precedence over the settings table for the rest of the run (tests, benchmarks).
-void Override(const std::string& key, const std::string& value);
+// Replaces a built-in default for the rest of the run (tests, benchmarks); a value in the
+// settings table still wins. An empty value brings the built-in default back.
+void SetDefault(const std::string& key, const std::string& value);
 // Defaults; the hosts are under the reserved ".example" domain until real servers exist.
 inline constexpr const char* kUpdateServer = "updateServer";    // serves "/versions/vantorra.txt"
 inline constexpr const char* kMakerSite = "makerSite";          // the maker's web site

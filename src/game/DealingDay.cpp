@@ -5,15 +5,26 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/Area.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Controls.h"
+#include "charts/PopupMenu.h"
+#include "charts/PriceHistory.h"
+#include "dialogs/ChemistryLab.h"
+#include "dialogs/CoatUpgrade.h"
+#include "dialogs/HireLawyer.h"
+#include "dialogs/KevlarVest.h"
+#include "dialogs/Police.h"
+#include "dialogs/ShadyDeal.h"
+#include "dialogs/TerritoryTaken.h"
 #include "game/Dealing.h"
 #include "game/DealingControls.h"
-#include "lifecycle/NewGame.h"
+#include "lifecycle/EndGame.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
@@ -24,6 +35,15 @@ constexpr double kBankInterest = 0.09;
 constexpr int kHospitalLow = 800, kHospitalHigh = 1200;
 constexpr int kBatchLow = 3, kBatchHigh = 15;
 constexpr int kTicketLow = 650, kTicketHigh = 1650;
+
+// One in n, each day.
+constexpr int kTerritoryChance = 20, kCrashChance = 6, kSurgeChance = 5, kShadyDealChance = 20, kVestChance = 16,
+              kLawyerArrestChance = 30, kLawyerOfferChance = 14, kLabShutChance = 30, kLabOfferChance = 20,
+              kMuggersChance = 27, kAddictsChance = 27, kCoatChance = 13, kHenchmenChance = 27, kPoliceChance = 14;
+constexpr int kMostDrugsOffMarket = 3;
+// Price factors in tenths: a crash divides by 3.0 to 7.5, a surge multiplies by 1.5 to 3.0.
+constexpr int kCrashLowTenths = 30, kCrashHighTenths = 75;
+constexpr int kSurgeLowTenths = 15, kSurgeHighTenths = 30;
 
 // Every drug's price, in drug order, whether or not it is sold in this game's market.
 std::string priceRecordLine() {
@@ -39,19 +59,205 @@ void loadMessages(const QString& folder, const std::string& fileName, std::vecto
     if (bytes) messages = vt::TextLines(bytes->toStdString());
 }
 
-// Until the statement window exists the player is told the result here; the game window then
-// goes without a save question and a new game can be chosen.
-void showResultAndStartOver() {
-    Globals::ShowInfo("Game over! Your final net worth is " + vt::Format(Globals::cash, "\\$###,###") + ".");
-    Globals::dontAskSave = true;
-    Globals::CloseAllWindows(nullptr);
-    Globals::dontAskSave = false;
-    Maintenance::loc = new NewGame();
-}
+// The day's chance events, in their fixed order. Any message or offer waits for the player, and
+// what he does there (leaving town on the last day, say) may end the game and free the game
+// window; the remaining events of the day are then dropped.
+class DayEvents {
+public:
+    DayEvents(Dealing& game, std::function<bool()> stillPlaying)
+        : game_(game), stillPlaying_(std::move(stillPlaying)) {}
+
+    void Run() {
+        using Step = void (DayEvents::*)();
+        static constexpr Step steps[] = {
+            &DayEvents::territoryDemand, &DayEvents::drugsOffMarket, &DayEvents::priceCrash,
+            &DayEvents::priceSurge,      &DayEvents::shadyDeal,      &DayEvents::vestOffer,
+            &DayEvents::lawyerArrested,  &DayEvents::lawyerOffer,    &DayEvents::labShut,
+            &DayEvents::labOffer,        &DayEvents::muggers,        &DayEvents::addicts,
+            &DayEvents::coatOffer,       &DayEvents::henchmen,       &DayEvents::police,
+            &DayEvents::recordPrices,    &DayEvents::redrawPriceHistory,
+        };
+        for (Step step : steps) {
+            (this->*step)();
+            if (!stillPlaying_()) return;
+        }
+    }
+
+private:
+    // Shows the message and tells whether the day goes on afterwards.
+    bool tell(const std::string& message) {
+        Globals::dlog(message);
+        return stillPlaying_();
+    }
+
+    bool armed() const { return game_.pistol != 0 || game_.rifle != 0; }
+
+    void territoryDemand() {
+        if (Globals::chanceRoll(kTerritoryChance)) TerritoryTaken::Get()->Show();
+    }
+
+    // Draws may repeat a drug or hit one this market does not sell; either way its price is 0 today.
+    void drugsOffMarket() {
+        const int64_t count = Globals::rng().InRange(0, kMostDrugsOffMarket);
+        for (int64_t i = 0; i < count; ++i) {
+            Drug& drug = *Globals::currentDrugs[Globals::rng().InRange(0, lastDrugIndex())];
+            drug.SetAvailable(false);
+            drug.SetPrice(0);
+        }
+    }
+
+    void priceCrash() {
+        if (!Globals::chanceRoll(kCrashChance)) return;
+        const int64_t tenths = Globals::rng().InRange(kCrashLowTenths, kCrashHighTenths);
+        // Worked in whole tenths: 66 crashed by 4.4 gives 15, where a binary 4.4 would give 14.
+        shakePrice(game_.divmsgs, [tenths](int price) { return vt::ToInt32(price * 10.0 / tenths); });
+    }
+
+    void priceSurge() {
+        if (!Globals::chanceRoll(kSurgeChance)) return;
+        const int64_t tenths = Globals::rng().InRange(kSurgeLowTenths, kSurgeHighTenths);
+        shakePrice(game_.multmsgs, [tenths](int price) { return vt::ToInt32(price * tenths / 10.0); });
+    }
+
+    // A drug of this market gets its new price and the news; a drug off sale today keeps its 0.
+    void shakePrice(const std::vector<std::string>& messages, const std::function<int(int)>& newPrice) {
+        Drug* drug = drawMarketDrug();
+        if (!drug || !drug->IsAvailable()) return;
+        // Without a message there is no news to explain the move, so the price stays.
+        if (messages.empty()) return;
+        const std::string& message = messages[Globals::rng().InRange(0, static_cast<int64_t>(messages.size()) - 1)];
+        drug->SetPrice(newPrice(drug->GetPrice()));
+        game_.updatedruglist();
+        tell(withDrugName(message, drug->GetName()));
+    }
+
+    // Null only for a market without any drug, which a damaged saved game could bring.
+    static Drug* drawMarketDrug() {
+        const bool anyInMarket = std::any_of(Globals::currentDrugs.begin(), Globals::currentDrugs.end(),
+                                             [](const auto& drug) { return drug->IsValid(); });
+        if (!anyInMarket) return nullptr;
+        for (;;) {
+            Drug& drug = *Globals::currentDrugs[Globals::rng().InRange(0, lastDrugIndex())];
+            if (drug.IsValid()) return &drug;
+        }
+    }
+
+    void shadyDeal() {
+        if (Globals::chanceRoll(kShadyDealChance)) ShadyDeal::Get()->Show();
+    }
+
+    void vestOffer() {
+        if (game_.bodyarmor) return;
+        if (Globals::chanceRoll(kVestChance)) KevlarVest::Get()->Show();
+    }
+
+    void lawyerArrested() {
+        if (game_.lawyerRate == 0 || !Globals::chanceRoll(kLawyerArrestChance)) return;
+        if (!tell("The police found out your lawyer was representing known drug dealers. He was arrested, but he "
+                  "managed to get himself off on a technicality and fled to Grenada.")) {
+            return;
+        }
+        game_.lawyerRate = 0;
+        game_.lawCheck->hide();
+        game_.lawCanvas->hide();
+    }
+
+    void lawyerOffer() {
+        if (game_.lawyerRate != 0) return;
+        if (Globals::chanceRoll(kLawyerOfferChance)) HireLawyer::Get()->Show();
+    }
+
+    void labShut() {
+        if (game_.chemLab[0] != 1 || !Globals::chanceRoll(kLabShutChance)) return;
+        if (!tell("The local college discovered your chemistry student's lab and shut him down. He was expelled, and "
+                  "fled to Grenada.")) {
+            return;
+        }
+        game_.chemLab[0] = 0;
+        game_.chemCheck->hide();
+        game_.chemCanvas->hide();
+    }
+
+    void labOffer() {
+        if (game_.chemLab[0] != 0) return;
+        if (Globals::chanceRoll(kLabOfferChance)) ChemistryLab::Get()->Show();
+    }
+
+    void muggers() {
+        if (Globals::cash == 0) return;
+        if (!Globals::chanceRoll(kMuggersChance) || armed()) return;
+        if (!tell("Muggers stole half your cash!")) return;
+        const double kept = std::floor(Globals::cash / 2);
+        Globals::cash = kept;
+        game_.updt(1);
+        Globals::stats[4] += 1;
+        Globals::stats[5] += vt::ToInteger(kept);
+    }
+
+    void addicts() {
+        if (game_.coat == 0) return;
+        if (!Globals::chanceRoll(kAddictsChance) || armed()) return;
+        if (!tell("Addicts stole half your drugs!")) return;
+        game_.coat = 0;
+        for (const auto& drug : Globals::currentDrugs) {
+            drug->SetQuantity(drug->GetQuantity() / 2);
+            game_.coat += drug->GetQuantity();
+        }
+        game_.updatedruglist();
+        game_.updt(5);
+        Globals::stats[6] += 1;
+    }
+
+    void coatOffer() {
+        if (Globals::chanceRoll(kCoatChance)) CoatUpgrade::Get()->Show();
+    }
+
+    // Every weapon the player owns softens the beating.
+    void henchmen() {
+        if (Globals::loan == 0 || game_.loanToday) return;
+        if (!Globals::chanceRoll(kHenchmenChance)) return;
+        int divisor = 4;
+        if (game_.pistol != 0) divisor -= 1;
+        if (game_.rifle != 0) divisor -= 1;
+        game_.health = vt::ToInt32(game_.health / static_cast<double>(divisor));
+        game_.updt(4);
+        tell("A pair of " + game_.currentArea->GetShark() +
+             "'s henchmen came to you and sufficiently rearranged your face. They left a note saying, "
+             "\"Pay off your loan already!\"");
+    }
+
+    // A day just out of hospital is spared the police; the day after is not.
+    void police() {
+        if (!game_.policeChase) {
+            game_.policeChase = true;
+            return;
+        }
+        if (Globals::chanceRoll(kPoliceChance)) game_.openPolice("The police are on your tail!");
+    }
+
+    void recordPrices() { game_.priceRecord.push_back(priceRecordLine()); }
+
+    void redrawPriceHistory() {
+        if (!Maintenance::historyOpen || !Maintenance::ph) return;
+        PopupMenu* drugs = Maintenance::ph->drugPop;
+        drugs->SetListIndex(drugs->ListIndex());
+    }
+
+    static int64_t lastDrugIndex() { return static_cast<int64_t>(Globals::currentDrugs.size()) - 1; }
+
+    static std::string withDrugName(const std::string& message, const std::string& name) {
+        return vt::S(vt::Q(message).replace(QStringLiteral("<drug>"), vt::Q(name)));
+    }
+
+    Dealing& game_;
+    std::function<bool()> stillPlaying_;
+};
 
 }  // namespace
 
-bool Dealing::stillPlaying(const QPointer<Dealing>& self) { return self && !self->gameIsOver; }
+bool Dealing::stillPlaying(const QPointer<Dealing>& self) {
+    return self && !self->isClosing() && !self->gameIsOver;
+}
 
 void Dealing::go() {
     // A dialog left open can still ask an ended game for a day; a game ends only once.
@@ -206,12 +412,13 @@ void Dealing::drawTicketPrices() {
 void Dealing::gameover() {
     gameIsOver = true;
     Globals::cash = Globals::cash + Globals::bank - Globals::loan;
-    showResultAndStartOver();
+    // The statement closes this window and every other one a moment after it opens.
+    EndGame::Get()->show();
 }
 
 void Dealing::genmessages() {
-    // The day's chance events come first, so that the record keeps the prices they leave.
-    priceRecord.push_back(priceRecordLine());
+    QPointer<Dealing> self(this);
+    DayEvents(*this, [self] { return stillPlaying(self); }).Run();
 }
 
 void Dealing::loadStrings() {
@@ -220,5 +427,8 @@ void Dealing::loadStrings() {
     loadMessages(strings, "Dividers", divmsgs);
 }
 
-// The police encounter is not part of the game yet: a chase ends before it starts.
-void Dealing::openPolice(const std::string&) {}
+// The fight is played in the police window; this returns once it is over.
+void Dealing::openPolice(const std::string& message) {
+    auto* police = new Police();
+    police->setMessage(message);
+}

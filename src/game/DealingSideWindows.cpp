@@ -1,8 +1,32 @@
 // The buttons that show and hide the price chart, the price history and the transaction record.
+#include "charts/PriceChart.h"
+#include "charts/PriceHistory.h"
+#include "charts/TransactionRecord.h"
+#include "core/Maintenance.h"
 #include "game/Dealing.h"
 
-void Dealing::PriceChartBevel_Action() {}
+namespace {
 
-void Dealing::PriceHistoryBevel_Action() {}
+// A side window is made on first use and then shown and hidden. Closing one frees it, so a
+// window that has gone, or is on its way out, is made afresh.
+template <class Window>
+void toggle(QPointer<Window>& window, bool& shown) {
+    if (!window || window->isClosing()) {
+        window = new Window();
+        shown = true;
+    } else if (!shown) {
+        window->show();
+        shown = true;
+    } else {
+        window->hide();
+        shown = false;
+    }
+}
 
-void Dealing::TransactionsBevel_Action() {}
+}  // namespace
+
+void Dealing::PriceChartBevel_Action() { toggle(Maintenance::pc, Maintenance::chartOpen); }
+
+void Dealing::PriceHistoryBevel_Action() { toggle(Maintenance::ph, Maintenance::historyOpen); }
+
+void Dealing::TransactionsBevel_Action() { toggle(Maintenance::tr, Maintenance::transopen); }

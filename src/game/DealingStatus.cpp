@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "charts/TransactionRecord.h"
 #include "core/Controls.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
@@ -72,6 +73,12 @@ void Dealing::updt(int code) {
             break;
         case 6:
             hospcost->setText(vt::Q("Cost per day: " + money(hospitalCost)));
+            break;
+        case 7:
+            if (Maintenance::transopen && Maintenance::tr) {
+                Maintenance::tr->totalspent->setText(vt::Q(TotalSpentText()));
+                Maintenance::tr->UpdateTransactions();
+            }
             break;
         case 8: {
             const int i = apumbrella->ListIndex();

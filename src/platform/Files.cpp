@@ -76,7 +76,9 @@ bool MoveToTrash(const QString& path) {
     if (QFile::moveToTrash(path)) return true;
     // Without a desktop trash the files are still removed, as the player asked.
     QFileInfo info(path);
-    return info.isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+    // A link goes, never what it points to.
+    if (info.isSymLink() || !info.isDir()) return QFile::remove(path);
+    return QDir(path).removeRecursively();
 }
 
 QStringList SortedEntries(const QString& folder) {

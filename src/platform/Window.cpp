@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <vector>
 
 #include "platform/Menus.h"
@@ -38,6 +39,15 @@ AppWindow* At(int index) {
 }
 
 AppWindow* Frontmost() { return At(0); }
+
+namespace {
+std::function<void(const std::string&)>& onLastClosed() {
+    static std::function<void(const std::string&)> handler;
+    return handler;
+}
+}  // namespace
+
+void SetOnLastClosed(std::function<void(const std::string& lastClass)> handler) { onLastClosed() = std::move(handler); }
 
 void BringToFront(AppWindow* window) {
     Remove(window);
@@ -89,6 +99,13 @@ void AppWindow::closeEvent(QCloseEvent* event) {
     WindowList::Remove(this);
     event->accept();
     emit closed();
+    if (WindowList::Count() == 0 && WindowList::onLastClosed()) {
+        // Deferred, so that a window that opens another as it closes keeps the program going.
+        const std::string lastClass = metaObject()->className();
+        QTimer::singleShot(0, qApp, [lastClass] {
+            if (WindowList::Count() == 0 && WindowList::onLastClosed()) WindowList::onLastClosed()(lastClass);
+        });
+    }
 }
 
 bool AppWindow::event(QEvent* e) {

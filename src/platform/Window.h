@@ -63,6 +63,9 @@ AppWindow* At(int index);  // nullptr past the end
 AppWindow* Frontmost();
 void BringToFront(AppWindow* window);
 void Remove(AppWindow* window);
+// Called once every close has finished and no window is left, with the class name of the window
+// that closed last.
+void SetOnLastClosed(std::function<void(const std::string& lastClass)> handler);
 }  // namespace WindowList
 
 }  // namespace vt

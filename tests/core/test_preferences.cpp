@@ -348,6 +348,7 @@ TEST_F(PreferencesTest, WindowsWhoseTitlesShareAKeyShareAPosition) {
 }
 
 TEST_F(PreferencesTest, ConfigReadsTheTableOrItsDefault) {
+    Config::SetDefault(Config::kUpdateServer, "");  // what a player gets, not the tests' closed port
     EXPECT_EQ(Config::Get(Config::kPasswordKey), "&Kv9x");
     EXPECT_EQ(Config::Get(Config::kHighScoreKey), "%Qm7z");
     EXPECT_EQ(Config::Get(Config::kSavedGameKey), "^Hn4j");

@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         app_ = App::Start();
-        Config::Override(Config::kUpdateServer, server_.Url().toStdString());
+        Config::SetDefault(Config::kUpdateServer, server_.Url().toStdString());
     }
 
     void WriteSettings(const QByteArray& bytes) { vt::Files::WriteAtomically(Preferences::FilePath(), bytes); }
@@ -176,6 +176,37 @@ TEST_F(StartUp, TheErrorLogGetsOneLinePerFailureWhateverTheTextHolds) {
     ASSERT_EQ(lines.size(), 3);  // two lines and the empty piece after the last line end
     EXPECT_TRUE(lines[0].endsWith(" - (Preferences::MakeTable) first second third"));
     EXPECT_TRUE(lines[1].endsWith(" - (sendsock::Error) Submission error: 99"));
+}
+
+}  // namespace
+
+namespace {
+
+class LastWindow : public StartUp {
+protected:
+    void SetUp() override {
+        StartUp::SetUp();
+        WriteSettings("updateCheck\t0\r");
+        app_->Event_Open();
+        ASSERT_TRUE(Maintenance::loc);
+    }
+};
+
+TEST_F(LastWindow, ClosingTheNewGameWindowLastEndsTheProgramWithItsSettingsWritten) {
+    QFile::remove(Preferences::FilePath());
+    Maintenance::loc->Close();
+    QTRY_VERIFY_WITH_TIMEOUT(vt::Files::Exists(Preferences::FilePath()), 2000);
+    EXPECT_EQ(vt::WindowList::Count(), 0);
+}
+
+TEST_F(LastWindow, AnyOtherWindowClosingLastLeadsBackToANewGameWindow) {
+    auto* other = new vt::AppWindow(vt::AppWindow::Kind::Document, 100, 100);
+    other->show();
+    Maintenance::loc->Close();
+    QPointer<NewGame> first = Maintenance::loc;
+    other->Close();
+    QTRY_VERIFY_WITH_TIMEOUT(Maintenance::loc && Maintenance::loc != first, 2000);
+    EXPECT_EQ(vt::WindowList::Count(), 1);
 }
 
 }  // namespace

@@ -7,13 +7,18 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
+#include <functional>
 
 #include "core/Area.h"
 #include "core/Controls.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
+#include "core/Preferences.h"
 #include "game/Dealing.h"
 #include "game/DealingControls.h"
+#include "game/EventDraws.h"
+#include "lifecycle/EndGame.h"
 #include "lifecycle/NewGame.h"
 #include "platform/Text.h"
 #include "support/TestEnv.h"
@@ -35,13 +40,63 @@ void expectDraw(const vt::Random::Draw& draw, int64_t low, int64_t high) {
     EXPECT_EQ(draw.high, high);
 }
 
-int gameOverAlerts(const ScriptedResponder& responder) {
-    int count = 0;
-    for (const QString& text : responder.AlertTexts()) count += text.startsWith("Game over!") ? 1 : 0;
-    return count;
+// The statement of the ended game; every ending counts one finished game.
+EndGame* statement() {
+    for (int i = 0; i < vt::WindowList::Count(); ++i) {
+        if (auto* end = qobject_cast<EndGame*>(vt::WindowList::At(i)); end && !end->isClosing()) return end;
+    }
+    return nullptr;
 }
 
-// A game on its first day, in the second of three areas.
+int gamesEnded() { return vt::ToInt32(vt::Val(Preferences::LoadPref("totalGames"))); }
+
+// Waits, events running, for what a timer brings about. QTRY_VERIFY waits the same way, but its
+// failure goes to QtTest's log, which a GoogleTest run never reads: the test would pass.
+bool eventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
+
+void append(std::vector<double>& to, const std::vector<double>& values) { to.insert(to.end(), values.begin(), values.end()); }
+
+// A ticket per area, each at the low end.
+std::vector<double> tickets() { return std::vector<double>(Globals::umbrellas.size(), 650); }
+
+// Every draw of a new game up to its first day's events: Hash, Opium, Crack and Peyote leave the
+// market, every range, price and ticket at its low end, and a first day on which nothing happens.
+std::vector<double> quietNewGame() {
+    std::vector<double> draws = {12, 13, 14, 15};
+    append(draws, std::vector<double>(32 + 16, 0));
+    append(draws, tickets());
+    append(draws, EventDraws::Day(EventDraws::Scene{}));
+    return draws;
+}
+
+// What the events of a day with a daily step find: its interest cleared loanToday.
+EventDraws::Scene afterDailyStep(const Dealing& game) {
+    EventDraws::Scene scene = EventDraws::SceneOf(game);
+    scene.loanDue = Globals::loan != 0;
+    return scene;
+}
+
+// A day on which nothing happens: the draws of its daily step (hospital price, delivery), every
+// price at the top of its range (the first day's stand at the bottom), the tickets, and the events
+// as they find the game in `scene`.
+std::vector<double> quietDay(const std::vector<double>& dailyStep, const EventDraws::Scene& scene) {
+    std::vector<double> draws = dailyStep;
+    for (const auto& drug : Globals::currentDrugs) draws.push_back(drug->GetMaxPrice());
+    append(draws, tickets());
+    append(draws, EventDraws::Day(scene));
+    return draws;
+}
+
+// Plays one day on exactly the queued draws, recording them.
+void playDay(Dealing& game, const std::vector<double>& draws) {
+    Globals::rng().StartRecording();
+    Globals::rng().Queue(draws);
+    game.go();
+    EXPECT_EQ(Globals::rng().Queued(), 0u) << "the day drew less than it was given";
+    EXPECT_EQ(Globals::rng().Draws().size(), draws.size()) << "the day drew more than it was given";
+}
+
+// A game on its first day, in the second of three areas; nothing happened on that day.
 class DayCycleTest : public GameTest {
 protected:
     void SetUp() override {
@@ -54,7 +109,15 @@ protected:
         Maintenance::vt = game;
         game->currentUmbrella = 1;
         game->currentArea = Globals::umbrellas[1];
+        Globals::rng().Queue(quietNewGame());
         game->newGame();
+        ASSERT_EQ(Globals::rng().Queued(), 0u) << "the set-up's draws went elsewhere";
+        ASSERT_TRUE(responder_->shown.empty());
+    }
+
+    // The next day, with its daily step, on which nothing happens beyond the charges.
+    void playQuietDay(const std::vector<double>& dailyStep = {1000}) {
+        playDay(*game, quietDay(dailyStep, afterDailyStep(*game)));
     }
 
     void hireStudent(int wage, int drug = 4) {
@@ -93,7 +156,7 @@ TEST_F(DayCycleTest, InterestIsRoundedUpOnTheLoanAndTheBalance) {
         Globals::loan = c.loan;
         Globals::bank = c.bank;
         game->loanToday = true;
-        game->go();
+        playQuietDay();
         EXPECT_EQ(Globals::loan, c.loanAfter);
         EXPECT_EQ(Globals::bank, c.bankAfter);
         EXPECT_FALSE(game->loanToday);
@@ -104,19 +167,21 @@ TEST_F(DayCycleTest, InterestIsRoundedUpOnTheLoanAndTheBalance) {
 
 TEST_F(DayCycleTest, ADayDrawsHospitalPriceThenPricesThenTicketsInOrder) {
     const int64_t daysBefore = game->days;
-    Globals::rng().StartRecording();
-    Globals::rng().Queue({1200});
-    game->go();
+    const size_t events = EventDraws::Day(afterDailyStep(*game)).size();
+    playQuietDay({1200});
 
     const auto& draws = Globals::rng().Draws();
-    ASSERT_EQ(draws.size(), 1u + 16u + 3u);
+    ASSERT_EQ(draws.size(), 1u + 16u + 3u + events);
     expectDraw(draws[0], 800, 1200);
     for (size_t i = 0; i < 16; ++i) {
         const Drug& drug = *Globals::currentDrugs[i];
         expectDraw(draws[1 + i], drug.GetMinPrice(), drug.GetMaxPrice());
         EXPECT_EQ(drug.GetPrice(), draws[1 + i].result) << "every drug gets a price, in the market or not";
+        EXPECT_GT(drug.GetPrice(), drug.GetMinPrice()) << "the price of the day before is gone";
     }
     for (size_t i = 17; i < 20; ++i) expectDraw(draws[i], 650, 1650);
+    expectDraw(draws[20], 1, 20);  // the events follow: first the territory demand's chance
+    expectDraw(draws[21], 0, 3);   // then the count of drugs off the market
     EXPECT_EQ(game->hospcost->text(), "Cost per day: $1,200");
     EXPECT_EQ(game->days, daysBefore - 1);
     EXPECT_EQ(game->daysleft->text(), vt::Q("Days left: " + vt::Str(daysBefore - 1)));
@@ -125,14 +190,16 @@ TEST_F(DayCycleTest, ADayDrawsHospitalPriceThenPricesThenTicketsInOrder) {
 
 TEST_F(DayCycleTest, PaidStudentDeliversBetweenHospitalPriceAndTheDaysPrices) {
     hireStudent(300);
-    Globals::rng().StartRecording();
-    Globals::rng().Queue({900, 7});
-    game->go();
+    EventDraws::Scene delivered = afterDailyStep(*game);
+    delivered.goods = true;
+    playDay(*game, quietDay({900, 7}, delivered));
 
     const auto& draws = Globals::rng().Draws();
-    ASSERT_EQ(draws.size(), 1u + 1u + 16u + 3u);
+    ASSERT_EQ(draws.size(), 1u + 1u + 16u + 3u + EventDraws::Day(delivered).size());
     expectDraw(draws[0], 800, 1200);
     expectDraw(draws[1], 3, 15);
+    const Drug& first = *Globals::currentDrugs[0];
+    expectDraw(draws[2], first.GetMinPrice(), first.GetMaxPrice());
     EXPECT_EQ(Globals::currentDrugs[4]->GetQuantity(), 7);
     EXPECT_EQ(game->coat, 7);
     EXPECT_EQ(game->coatbox->text(), "Coat: 7/100");
@@ -171,7 +238,15 @@ TEST_F(DayCycleTest, WagesComeFromCashElseBankNeverSplit) {
             }
             game->coat = 0;
             Globals::currentDrugs[4]->SetQuantity(0);
-            game->go();
+            // The events then find what the wages leave: the cash, the help that stayed, a delivery.
+            EventDraws::Scene events = afterDailyStep(*game);
+            events.cash = c.cashAfter != 0;
+            events.lawyer = lawyer && c.paid;
+            events.student = !lawyer && c.paid;
+            events.goods = !lawyer && c.paid;
+            std::vector<double> dailyStep = {1000};
+            if (events.student) dailyStep.push_back(5);
+            playDay(*game, quietDay(dailyStep, events));
 
             EXPECT_EQ(Globals::cash, c.cashAfter);
             EXPECT_EQ(Globals::bank, c.bankAfter);
@@ -197,8 +272,7 @@ TEST_F(DayCycleTest, DeliveryFillsOnlyTheFreeSpaceOfTheCoat) {
     hireStudent(10, 2);
     Globals::currentDrugs[2]->SetQuantity(96);
     game->coat = 96;
-    Globals::rng().Queue({1000, 10});
-    game->go();
+    playQuietDay({1000, 10});
     EXPECT_EQ(Globals::currentDrugs[2]->GetQuantity(), 100);
     EXPECT_EQ(game->coat, 100);
     EXPECT_EQ(game->coatbox->text(), "Coat: 100/100");
@@ -209,7 +283,10 @@ TEST_F(DayCycleTest, UncheckedHelpLeavesAtTheNextDailyStepWithoutPayOrMessage) {
     hireLawyer(200);
     game->chemCheck->setChecked(false);
     game->lawCheck->setChecked(false);
-    game->go();
+    EventDraws::Scene dismissed = afterDailyStep(*game);
+    dismissed.student = false;
+    dismissed.lawyer = false;
+    playDay(*game, quietDay({1000}, dismissed));
     EXPECT_EQ(game->chemLab[0], 0);
     EXPECT_EQ(game->lawyerRate, 0);
     EXPECT_FALSE(game->chemCheck->isVisible());
@@ -229,8 +306,9 @@ TEST_F(DayCycleTest, DayWithoutDailyStepKeepsMoneyAndHelpButDrawsPrices) {
     game->nointerest = true;
     const int daysBefore = game->days;
     const size_t recordBefore = game->priceRecord.size();
-    Globals::rng().StartRecording();
-    game->go();
+    // Without the daily step loanToday stays set and the student stays hired for the events.
+    const EventDraws::Scene scene = EventDraws::SceneOf(*game);
+    playDay(*game, quietDay({}, scene));
 
     EXPECT_EQ(game->days, daysBefore - 1);
     EXPECT_FALSE(game->nointerest);
@@ -238,12 +316,15 @@ TEST_F(DayCycleTest, DayWithoutDailyStepKeepsMoneyAndHelpButDrawsPrices) {
     EXPECT_EQ(game->hospcost->text(), "Cost per day: $0");
     EXPECT_EQ(game->chemLab[0], 1) << "dismissal waits for a day with a daily step";
     EXPECT_TRUE(game->loanToday);
-    ASSERT_EQ(Globals::rng().Draws().size(), 16u + 3u) << "prices and tickets only";
+    const auto& draws = Globals::rng().Draws();
+    ASSERT_EQ(draws.size(), 16u + 3u + EventDraws::Day(scene).size()) << "prices, tickets and events only";
+    const Drug& first = *Globals::currentDrugs[0];
+    expectDraw(draws[0], first.GetMinPrice(), first.GetMaxPrice());
     EXPECT_EQ(game->priceRecord.size(), recordBefore + 1);
 }
 
 TEST_F(DayCycleTest, PriceRecordLineHoldsAllSixteenPricesOfTheDay) {
-    game->go();
+    playQuietDay();
     std::vector<std::string> prices;
     for (const auto& drug : Globals::currentDrugs) prices.push_back(vt::Str(drug->GetPrice()));
     ASSERT_EQ(game->priceRecord.size(), 2u);
@@ -253,8 +334,8 @@ TEST_F(DayCycleTest, PriceRecordLineHoldsAllSixteenPricesOfTheDay) {
 TEST_F(DayCycleTest, TicketPricesAreDrawnForEveryAreaEachDay) {
     std::vector<double> draws(1 + 16, 0);
     draws.insert(draws.end(), {650, 1234, 1650});
-    Globals::rng().Queue(draws);
-    game->go();
+    append(draws, EventDraws::Day(afterDailyStep(*game)));
+    playDay(*game, draws);
     for (int row : {1, 2}) {
         game->apumbrella->SetListIndex(row);
         game->updt(8);
@@ -267,7 +348,7 @@ TEST_F(DayCycleTest, TicketPricesAreDrawnForEveryAreaEachDay) {
 
 TEST_F(DayCycleTest, LastDayShowsEndGameAndTheNextDayEndsTheGame) {
     game->days = 2;
-    game->go();
+    playQuietDay();
     EXPECT_EQ(game->days, 1);
     EXPECT_EQ(game->GoBtn->text(), "End Game");
     EXPECT_FALSE(game->PushButton5->isEnabled());
@@ -277,6 +358,7 @@ TEST_F(DayCycleTest, LastDayShowsEndGameAndTheNextDayEndsTheGame) {
     Globals::bank = 0;
     Globals::loan = 5500;
     const size_t recordBefore = game->priceRecord.size();
+    const int endedBefore = gamesEnded();
     Globals::rng().StartRecording();
     game->go();
 
@@ -285,14 +367,16 @@ TEST_F(DayCycleTest, LastDayShowsEndGameAndTheNextDayEndsTheGame) {
     EXPECT_EQ(Globals::cash, -3500);
     EXPECT_EQ(Globals::bank, 0);
     EXPECT_EQ(Globals::loan, 5500);
-    EXPECT_EQ(gameOverAlerts(*responder_), 1);
-    EXPECT_EQ(responder_->AlertTexts().last(), "Game over! Your final net worth is -$3,500.");
+    EXPECT_EQ(gamesEnded(), endedBefore + 1);
+    ASSERT_TRUE(statement());
+    EXPECT_EQ(statement()->windowTitle(), "Game Over!");
+    EXPECT_TRUE(statement()->isVisible());
+    EXPECT_TRUE(statement()->endmsg->text().contains("you ended up with $-3,500. "));
+    EXPECT_TRUE(eventually([this] { return !game; })) << "the game window is gone";
     EXPECT_TRUE(responder_->OfKind(Shown::Question).empty()) << "the ended game closes without a save question";
     EXPECT_FALSE(Globals::dontAskSave);
-    Pump();
-    EXPECT_FALSE(game) << "the game window is gone";
-    ASSERT_TRUE(Maintenance::loc);
-    EXPECT_TRUE(Maintenance::loc->isVisible());
+    EXPECT_FALSE(Maintenance::loc) << "the statement stays instead of a new-game window";
+    EXPECT_TRUE(statement());
 }
 
 TEST_F(DayCycleTest, GameEndedWhileADayWaitsForThePlayerStopsThatDay) {
@@ -301,51 +385,68 @@ TEST_F(DayCycleTest, GameEndedWhileADayWaitsForThePlayerStopsThatDay) {
     responder_->modalHandlers.push_back([this](vt::AppWindow*) {
         game->days = 1;
         game->go();
-        Pump();
+        EXPECT_TRUE(eventually([this] { return !game; }));
     });
+    const int endedBefore = gamesEnded();
     Globals::rng().StartRecording();
     game->go();
 
     EXPECT_FALSE(game);
-    EXPECT_EQ(gameOverAlerts(*responder_), 1);
+    EXPECT_EQ(gamesEnded(), endedBefore + 1);
     EXPECT_EQ(Globals::rng().Draws().size(), 1u) << "only the hospital price: the rest of the day never ran";
-    ASSERT_TRUE(Maintenance::loc);
+    EXPECT_TRUE(statement());
 }
 
 class GameLengthTest : public DayCycleTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(GameLengthTest, RunsToItsEndOnceAndReturnsToTheNewGameWindow) {
+// Every day of the game passes quietly, so that each call of go is exactly one day.
+TEST_P(GameLengthTest, RunsToItsEndOnceAndShowsTheStatement) {
     const int length = GetParam();
     game->deleteLater();
     QPointer<NewGame> chooser = new NewGame();
     Maintenance::loc = chooser;
     chooser->DayPop->setCurrentText(QString::number(length));
+    chooser->places->SetListIndex(0);
+    Globals::rng().Queue(quietNewGame());
     chooser->PushButton3->click();
     QPointer<Dealing> played = Maintenance::vt;
     ASSERT_TRUE(played);
     ASSERT_EQ(played->days, length);
+    ASSERT_EQ(Globals::rng().Queued(), 0u);
 
+    const int endedBefore = gamesEnded();
     int calls = 0;
-    while (played && !played->isClosing() && calls <= length) {
-        played->go();
+    while (played && !statement() && calls <= length) {
+        if (played->days > 1) {
+            playDay(*played, quietDay({1000}, afterDailyStep(*played)));
+        } else {
+            played->go();
+        }
         ++calls;
     }
     EXPECT_EQ(calls, length);
     ASSERT_TRUE(played);
     EXPECT_EQ(played->priceRecord.size(), static_cast<size_t>(length));
     EXPECT_EQ(played->days, 0);
-    played->go();
-    EXPECT_EQ(gameOverAlerts(*responder_), 1) << "a game ends once";
-    const double netWorth = Globals::cash;
-    EXPECT_EQ(responder_->AlertTexts().last(),
-              vt::Q("Game over! Your final net worth is " + vt::Format(netWorth, "\\$###,###") + "."));
-    EXPECT_TRUE(responder_->OfKind(Shown::Question).empty());
+    EXPECT_TRUE(responder_->shown.empty()) << "nothing happened on any day";
+    // Quiet days leave the starting cash as it was and the bank empty; only the loan has grown.
+    const double netWorth = 2000 - Globals::loan;
+    EXPECT_EQ(Globals::cash, netWorth);
 
-    Pump();
-    EXPECT_FALSE(played);
-    ASSERT_TRUE(Maintenance::loc);
-    EXPECT_NE(Maintenance::loc.data(), chooser.data());
-    EXPECT_TRUE(Maintenance::loc->isVisible());
+    played->go();
+    EXPECT_EQ(gamesEnded(), endedBefore + 1) << "a game ends once";
+    EndGame* end = statement();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->windowTitle(), "Game Over!");
+    EXPECT_TRUE(end->isVisible());
+    EXPECT_TRUE(end->endmsg->text().contains(
+        vt::Q("In " + std::to_string(length) + " days, you ended up with " + vt::Format(netWorth, "\\$-###,###") + ". ")))
+        << end->endmsg->text().toStdString();
+
+    EXPECT_TRUE(eventually([&played] { return !played; })) << "the statement closes the game window";
+    EXPECT_TRUE(responder_->OfKind(Shown::Question).empty()) << "without asking to save";
+    EXPECT_FALSE(Maintenance::loc) << "and without a new-game window";
+    EXPECT_EQ(statement(), end) << "the statement stays for the player";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLength, GameLengthTest, ::testing::Values(15, 30, 60, 90, 120));

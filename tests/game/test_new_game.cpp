@@ -17,6 +17,7 @@
 #include "core/Maintenance.h"
 #include "game/Dealing.h"
 #include "game/DealingControls.h"
+#include "game/EventDraws.h"
 #include "lifecycle/NewGame.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -209,10 +210,23 @@ TEST_F(NewGameStartTest, TakesFourDifferentDrugsOffTheMarketDrawingAgainOnARepea
 TEST_F(NewGameStartTest, NewGameDrawsMarketRangesPricesAndTicketsInThatOrder) {
     Globals::rng().StartRecording();
     queueMarket();
+    // Ranges, prices and tickets a draw could give, each drug's its own; then a first day on which
+    // nothing happens.
+    std::vector<double> queued;
+    for (const Bands& bands : kBands) queued.push_back(bands.minLow + 1);
+    for (const Bands& bands : kBands) queued.push_back(bands.maxHigh - 1);
+    for (const Bands& bands : kBands) queued.push_back(bands.minHigh);
+    queued.insert(queued.end(), {700, 1234, 1600});
+    const std::vector<double> events = EventDraws::Day(EventDraws::Scene{});
+    queued.insert(queued.end(), events.begin(), events.end());
+    Globals::rng().Queue(queued);
     game->newGame();
 
     const auto& draws = Globals::rng().Draws();
-    ASSERT_EQ(draws.size(), 4u + 32u + 16u + 3u) << "market, ranges, prices, tickets; no hospital price";
+    ASSERT_EQ(draws.size(), 4u + 32u + 16u + 3u + events.size())
+        << "market, ranges, prices, tickets, the day's events; no hospital price";
+    EXPECT_EQ(Globals::rng().Queued(), 0u);
+    EXPECT_TRUE(responder_->shown.empty()) << "a first day on which nothing happens";
     for (size_t i = 0; i < 4; ++i) expectDraw(draws[i], 0, 15);
     for (size_t i = 0; i < 16; ++i) {
         SCOPED_TRACE(kDrugOrder[i]);
@@ -227,6 +241,7 @@ TEST_F(NewGameStartTest, NewGameDrawsMarketRangesPricesAndTicketsInThatOrder) {
         EXPECT_TRUE(drug.IsPriceValid());
     }
     for (size_t i = 52; i < 55; ++i) expectDraw(draws[i], 650, 1650);
+    expectDraw(draws[55], 1, 20);  // the events follow: first the territory demand's chance
 }
 
 TEST_F(NewGameStartTest, BothEndsOfEveryBandCanBeDrawnAndMinimumStaysBelowMaximum) {

@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QProcess>
 
+#include "core/Globals.h"
 #include "core/Menu.h"
+#include "core/Preferences.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
 
@@ -110,11 +112,19 @@ void GameTest::SetUp() {
     QDir(temp_->path()).mkpath("home");
     qputenv("XDG_CONFIG_HOME", (temp_->path() + "/config").toUtf8());
     qputenv("HOME", (temp_->path() + "/home").toUtf8());
+    // Files the game moves to the trash land in the test's own.
+    QDir(temp_->path()).mkpath("data");
+    qputenv("XDG_DATA_HOME", (temp_->path() + "/data").toUtf8());
     vt::Paths::SetBundle(TEST_BUNDLE_DIR);
     auto scripted = std::make_unique<ScriptedResponder>();
     responder_ = scripted.get();
     vt::SetResponder(std::move(scripted));
     Menu::Install();
+    // Every test plays the same dice: a day's chance events happen, or not, on every run alike.
+    Globals::r = std::make_unique<vt::Random>(20261214);
+    // No test may reach a server outside this machine: the version check, which starts by itself,
+    // goes to a closed local port unless the test starts a server of its own and points it there.
+    Config::SetDefault(Config::kUpdateServer, "http://127.0.0.1:9");
 }
 
 void GameTest::TearDown() {

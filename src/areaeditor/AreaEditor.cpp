@@ -1,0 +1,167 @@
+#include "areaeditor/AreaEditor.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+
+#include "areaeditor/AreaEditGlobals.h"
+#include "areaeditor/AreaWriter.h"
+#include "areaeditor/EditArea.h"
+#include "core/Controls.h"
+#include "core/Globals.h"
+#include "core/Menu.h"
+#include "game/DealingControls.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr int kWidth = 519;
+constexpr int kHeight = 186;
+constexpr int kMinimumHeight = 180;
+constexpr int kMaximumHeight = 32000;
+// The list keeps its distance to the window's bottom edge as the window grows or shrinks.
+constexpr int kListTop = 14;
+constexpr int kListBottomMargin = kHeight - kListTop - 152;
+
+QPushButton* addButton(QWidget* parent, const char* caption, int top) {
+    auto* button = new QPushButton(caption, parent);
+    button->setGeometry(404, top, 95, 20);
+    return button;
+}
+
+// The row stands for the area at the same index of Globals::umbrellas; a list left behind by a
+// reload elsewhere may hold rows past the end of it.
+std::shared_ptr<Area> areaAt(int row) {
+    if (row < 0 || row >= static_cast<int>(Globals::umbrellas.size())) return nullptr;
+    return Globals::umbrellas[static_cast<size_t>(row)];
+}
+
+}  // namespace
+
+AreaEditor::AreaEditor() : vt::AppWindow(Kind::Document, kWidth, kHeight) {
+    SetTitle("Vantorra Area Editor");
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    CreateControls();
+    MakeResizable();
+    areaList_Open();
+    AddMenuHandlers();
+    show();
+    Event_Open();
+}
+
+void AreaEditor::CreateControls() {
+    QWidget* c = content();
+    areaList = new ZebraListBox(c);
+    areaList->setGeometry(192, kListTop, 200, 152);
+    areaList->SetHasHeading(false);
+    areaList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    areaList->onChange = [this] { areaList_Change(); };
+    areaList->onDoubleClick = [this] { areaList_DoubleClick(); };
+
+    BevelButton3 = addButton(c, "New Area", 14);
+    connect(BevelButton3, &QPushButton::clicked, this, [this] { BevelButton3_Action(); });
+
+    Canvas1 = new GameCanvas(c);
+    Canvas1->setGeometry(20, 14, 160, 120);
+
+    areaName = new QLabel("New York", c);
+    areaName->setGeometry(20, 146, 160, 20);
+    areaName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette palette = areaName->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    areaName->setPalette(palette);
+
+    BevelButton1 = addButton(c, "Edit Area", 46);
+    connect(BevelButton1, &QPushButton::clicked, this, [this] { BevelButton1_Action(); });
+    BevelButton2 = addButton(c, "Delete Area", 78);
+    connect(BevelButton2, &QPushButton::clicked, this, [this] { BevelButton2_Action(); });
+}
+
+// Only the height changes: the list grows with it, everything else stays at the top left.
+void AreaEditor::MakeResizable() {
+    layout()->activate();
+    content()->setMinimumSize(kWidth, kMinimumHeight);
+    content()->setMaximumSize(kWidth, kMaximumHeight);
+    layout()->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    layout()->activate();
+    content()->installEventFilter(this);
+}
+
+bool AreaEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content() && event->type() == QEvent::Resize) {
+        areaList->resize(areaList->width(), content()->height() - kListTop - kListBottomMargin);
+    }
+    return vt::AppWindow::eventFilter(watched, event);
+}
+
+void AreaEditor::AddMenuHandlers() {
+    bindMenu("FileClose", [this] { return _FileClose_Action(); });
+}
+
+void AreaEditor::areaList_Open() { reloadAreas(); }
+
+void AreaEditor::Event_Open() {
+    if (QAction* item = ExtrasAreaEditor()) item->setEnabled(false);
+}
+
+void AreaEditor::reloadAreas() {
+    areaList->DeleteAllRows();
+    for (const std::shared_ptr<Area>& area : Globals::umbrellas) areaList->AddRow(area->GetName());
+    if (areaList->ListCount() > 0) areaList->SetListIndex(0);
+}
+
+void AreaEditor::areaList_Change() {
+    std::shared_ptr<Area> area = areaAt(areaList->ListIndex());
+    if (!area) return;
+    areaName->setText(vt::Q(area->GetName()));
+    Canvas1->SetBackdrop(area->GetPicture());
+    BevelButton1->setEnabled(true);
+}
+
+void AreaEditor::areaList_DoubleClick() { editSelectedArea(); }
+
+void AreaEditor::BevelButton3_Action() {
+    AreaEditGlobals::openingdocument = false;
+    AreaEditGlobals::newWin = new EditArea();
+}
+
+void AreaEditor::BevelButton1_Action() { editSelectedArea(); }
+
+void AreaEditor::editSelectedArea() {
+    std::shared_ptr<Area> area = areaAt(areaList->ListIndex());
+    if (!area) return;
+    // The editing window fills its fields from these as it opens.
+    AreaEditGlobals::openingdocument = true;
+    AreaEditGlobals::editDef = area;
+    AreaEditGlobals::newWin = new EditArea();
+}
+
+void AreaEditor::BevelButton2_Action() {
+    const int row = areaList->ListIndex();
+    if (row < 0) return;
+    const std::string name = areaList->Cell(row, 0);
+    int answer = Globals::ShowStandardConfirm("Are you sure you want to delete \"" + name + "\"?",
+                                              "Deleting this area will move all its associated files to the trash.",
+                                              "Delete", "Don't Delete", "");
+    if (answer == 1) areaRemove(name);
+}
+
+void AreaEditor::areaRemove(const std::string& name) {
+    // Only ever a folder directly inside "Areas", whatever the row says.
+    if (AreaWriter::IsFolderName(name)) vt::Files::MoveToTrash(AreaWriter::AreaFolder(name));
+    Globals::init_locations();
+    reloadAreas();
+}
+
+void AreaEditor::Event_EnableMenuItems() {
+    for (QAction* item : {FileNew(), FileSaveGame(), FileLoadGame(), FileClose()}) {
+        if (item) item->setEnabled(true);
+    }
+}
+
+bool AreaEditor::_FileClose_Action() {
+    Close();
+    return false;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// "Vantorra Area Editor": lists the loaded areas with the chosen one's name and picture, and
+// opens the editing window for a new or the chosen area, or moves an area's folder to the trash.
+#include <string>
+
+#include "platform/Window.h"
+
+class GameCanvas;
+class QLabel;
+class QPushButton;
+class ZebraListBox;
+
+class AreaEditor : public vt::AppWindow {
+    Q_OBJECT
+public:
+    // Visible at once; the creator keeps it in Maintenance::ae.
+    AreaEditor();
+
+    ZebraListBox* areaList = nullptr;
+    QPushButton* BevelButton3 = nullptr;
+    GameCanvas* Canvas1 = nullptr;
+    QLabel* areaName = nullptr;
+    QPushButton* BevelButton1 = nullptr;
+    QPushButton* BevelButton2 = nullptr;
+
+    void areaList_DoubleClick();
+    void areaList_Change();
+    // New Area
+    void BevelButton3_Action();
+    // Edit Area
+    void BevelButton1_Action();
+    // Delete Area
+    void BevelButton2_Action();
+    void Event_EnableMenuItems() override;
+
+    // Refills the list from Globals::umbrellas and selects the first row.
+    void reloadAreas();
+    // Moves the named area's folder to the trash and reloads every area.
+    void areaRemove(const std::string& name);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void MakeResizable();
+    void AddMenuHandlers();
+    void areaList_Open();
+    void Event_Open();
+    bool _FileClose_Action();
+    void editSelectedArea();
+};

@@ -1,0 +1,41 @@
+#pragma once
+// Writing one area's folder inside the data folder's "Areas": the seven-line "Area Info" that the
+// area catalogue reads back, and the area's picture beside it. An area's name is the name of its
+// folder, so a name is only ever used after it has been checked to stay inside "Areas".
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <optional>
+#include <string>
+
+namespace AreaWriter {
+
+struct AreaInfo {
+    std::array<std::string, 5> places;
+    // The picture's file name inside the area's folder; empty when the area has none.
+    std::string picture;
+    std::string shark;
+};
+
+QString AreasFolder();
+QString AreaFolder(const std::string& name);
+
+// True when the name stands for exactly one entry directly inside "Areas".
+bool IsFolderName(const std::string& name);
+// What a player may call a new area: a folder name that is neither hidden nor holds "..".
+bool IsNewAreaName(const std::string& name);
+
+// The seven lines, each ended by a line feed. Each entry stays on its own line: a line break typed
+// or pasted into a field becomes a blank.
+QByteArray InfoText(const AreaInfo& info);
+// Line 6 of the folder's "Area Info" as it stands; nothing when the file cannot be read.
+std::optional<std::string> StoredPictureName(const QString& areaFolder);
+// Replaces the folder's "Area Info" whole.
+bool WriteInfo(const QString& areaFolder, const AreaInfo& info);
+
+// The name a picture file takes in an area folder: its own file name, kept on one line.
+std::string PictureName(const QString& pictureFile);
+// Copies the file into the folder under PictureName, replacing a file of that name.
+bool CopyPicture(const QString& pictureFile, const QString& areaFolder);
+
+}  // namespace AreaWriter

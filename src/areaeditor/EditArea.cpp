@@ -1,0 +1,200 @@
+#include "areaeditor/EditArea.h"
+
+#include <QDir>
+#include <QFileIconProvider>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "areaeditor/AreaEditGlobals.h"
+#include "areaeditor/AreaEditor.h"
+#include "core/Area.h"
+#include "core/Controls.h"
+#include "core/Globals.h"
+#include "core/Maintenance.h"
+#include "core/Menu.h"
+#include "game/DealingControls.h"
+#include "platform/Files.h"
+#include "platform/Responder.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr int kPlaces = 5;
+constexpr int kPlaceTops[kPlaces] = {109, 139, 169, 199, 230};
+
+const char* const kNameTaken =
+    "There is already an area with the name you have selected. Please choose a different name.";
+const char* const kNameUnusable =
+    "The name you have selected cannot be used for an area. Please choose a name that is not empty, does not "
+    "begin with a period and holds neither \"/\" nor \"..\".";
+const char* const kNotSaved =
+    "The area could not be saved. Please make sure that the Areas folder of the game's data folder can be "
+    "written to.";
+
+QLabel* addLabel(QWidget* parent, const char* text, int left, int top, int width, int height) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(left, top, width, height);
+    return label;
+}
+
+SelectAllField* addField(QWidget* parent, int left, int top, int width) {
+    auto* field = new SelectAllField(parent);
+    field->setGeometry(left, top, width, 22);
+    return field;
+}
+
+// The title bar shows whether the window's content has unsaved changes.
+void SetWindowModified(QWidget* window, bool modified) { window->setWindowModified(modified); }
+
+// The title bar stands for a document of the game: it names the application's folder and
+// carries a file icon.
+void SetWindowProxyCreatorAndType(QWidget* window) {
+    window->setWindowFilePath(vt::Paths::ApplicationFolder());
+    window->setWindowIcon(QFileIconProvider().icon(QAbstractFileIconProvider::File));
+}
+
+void reportNotSaved(const std::string& why) {
+    Globals::error("EditArea::SaveArea", why);
+    Globals::ShowInfo(kNotSaved);
+}
+
+}  // namespace
+
+EditArea::EditArea() : vt::AppWindow(Kind::MovableModal, 421, 313) {
+    SetTitle("New Location");
+    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
+    // Modality has to be set before the window first shows to take effect.
+    setWindowModality(Qt::ApplicationModal);
+    CreateControls();
+    CenterOnScreen();
+    Event_Open();
+    show();
+}
+
+void EditArea::CreateControls() {
+    QWidget* c = content();
+    Canvas1 = new GameCanvas(c);
+    Canvas1->setGeometry(20, 109, 160, 120);
+
+    StaticText1 = addLabel(c, "Locations:", 192, 79, 100, 20);
+    for (int i = 0; i < kPlaces; ++i) locationboxes[i] = addField(c, 192, kPlaceTops[i], 209);
+
+    StaticText2 = addLabel(c, "Image:", 20, 79, 100, 20);
+    PushButton1 = new QPushButton("Browse...", c);
+    PushButton1->setGeometry(90, 241, 90, 20);
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+
+    StaticText3 = addLabel(c, "Area Name:", 20, 15, 70, 20);
+    EditField6 = addField(c, 95, 14, 306);
+    StaticText4 = addLabel(c, "Loan Shark:", 20, 48, 70, 18);
+    sharkNameBox = addField(c, 95, 46, 306);
+
+    PushButton2 = new QPushButton("Save", c);
+    PushButton2->setGeometry(332, 273, 69, 20);
+    PushButton2->setDefault(true);
+    connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
+    // A main window has no default-button handling of its own.
+    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, PushButton2, &QPushButton::click);
+    }
+
+    PushButton3 = new QPushButton("Cancel", c);
+    PushButton3->setGeometry(251, 273, 69, 20);
+    connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(); });
+}
+
+void EditArea::Event_Open() {
+    SetWindowModified(this, false);
+    SetWindowProxyCreatorAndType(this);
+    pictureSet = false;
+    if (AreaEditGlobals::openingdocument && AreaEditGlobals::editDef) showArea(*AreaEditGlobals::editDef);
+}
+
+void EditArea::showArea(const Area& area) {
+    // The name is the area's folder: it stays as it is while the area is edited.
+    EditField6->SetText(area.GetName());
+    EditField6->setEnabled(false);
+    StaticText3->setEnabled(false);
+    sharkNameBox->SetText(area.GetShark());
+    Canvas1->SetBackdrop(area.GetPicture());
+    for (int i = 0; i < kPlaces; ++i) locationboxes[i]->SetText(area.GetCity(i));
+}
+
+void EditArea::PushButton1_Action() {
+    QString file = vt::responder().ChooseOpenFile("Choose a Picture", vt::FileTypes::NameFilter("special/any"));
+    if (file.isEmpty()) return;
+    pictureSet = true;
+    picpointer = file;
+    mypicture = vt::LoadPicture(file);
+    Canvas1->SetBackdrop(mypicture);
+}
+
+void EditArea::PushButton2_Action() {
+    if (!SaveArea()) return;
+    Globals::init_locations();
+    AreaEditor* list = Maintenance::ae;
+    if (list && !list->isClosing()) list->reloadAreas();
+    Close();
+}
+
+void EditArea::PushButton3_Action() { Close(); }
+
+void EditArea::Event_EnableMenuItems() {
+    for (QAction* item : {FileNew(), FileSaveGame(), FileLoadGame()}) {
+        if (item) item->setEnabled(true);
+    }
+}
+
+AreaWriter::AreaInfo EditArea::enteredInfo() const {
+    AreaWriter::AreaInfo info;
+    for (int i = 0; i < kPlaces; ++i) info.places[i] = locationboxes[i]->Text();
+    if (pictureSet) info.picture = AreaWriter::PictureName(picpointer);
+    info.shark = sharkNameBox->Text();
+    return info;
+}
+
+bool EditArea::SaveArea() {
+    const std::string name = EditField6->Text();
+    const bool editing = AreaEditGlobals::openingdocument;
+    // The name becomes a folder inside "Areas" and must not lead anywhere else.
+    if (!(editing ? AreaWriter::IsFolderName(name) : AreaWriter::IsNewAreaName(name))) {
+        Globals::ShowInfo(kNameUnusable);
+        return false;
+    }
+    const QString folder = AreaWriter::AreaFolder(name);
+    AreaEditGlobals::workingFile = folder;
+    return editing ? saveEditedArea(folder, enteredInfo()) : saveNewArea(name, enteredInfo());
+}
+
+bool EditArea::saveNewArea(const std::string& name, AreaWriter::AreaInfo info) {
+    const QString folder = AreaWriter::AreaFolder(name);
+    if (vt::Files::Exists(folder)) {
+        Globals::ShowInfo(kNameTaken);
+        return false;
+    }
+    if (!AreaWriter::WriteInfo(folder, info)) {
+        // A folder without its "Area Info" would only bring the loader's complaint at every start.
+        QDir(AreaWriter::AreasFolder()).rmdir(vt::Q(name));
+        reportNotSaved("\"Area Info\" could not be written in " + vt::S(folder));
+        return false;
+    }
+    if (pictureSet) AreaWriter::CopyPicture(picpointer, folder);
+    return true;
+}
+
+bool EditArea::saveEditedArea(const QString& folder, AreaWriter::AreaInfo info) {
+    // Without the old file there is no picture name to keep, and the area's folder may be gone.
+    std::optional<std::string> oldPicture = AreaWriter::StoredPictureName(folder);
+    if (!oldPicture) {
+        reportNotSaved("\"Area Info\" could not be read in " + vt::S(folder));
+        return false;
+    }
+    if (!pictureSet) info.picture = *oldPicture;
+    if (!AreaWriter::WriteInfo(folder, info)) {
+        reportNotSaved("\"Area Info\" could not be written in " + vt::S(folder));
+        return false;
+    }
+    if (pictureSet) AreaWriter::CopyPicture(picpointer, folder);
+    return true;
+}

@@ -1,0 +1,57 @@
+// The older version kept its settings, window positions and high-score tables in the resource
+// forks of three files of the Preferences folder. Only the high-score tables are carried over.
+#include <QFile>
+
+#include "core/App.h"
+#include "core/Preferences.h"
+#include "platform/Files.h"
+#include "platform/ResourceFork.h"
+#include "platform/Text.h"
+
+namespace {
+QString preferencesItem(const char* name) { return vt::Paths::Child(vt::Paths::Preferences(), name); }
+
+QString forkCompanion(const QString& path) {
+    int slash = path.lastIndexOf('/');
+    return path.left(slash + 1) + "._" + path.mid(slash + 1);
+}
+
+// On this system a file's resource fork can outlive the file in its "._" companion; it goes with the file.
+void removeWithFork(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(forkCompanion(path));
+}
+}  // namespace
+
+void App::MigrateOldPrefs() {
+    const QString settings = preferencesItem("Vantorra Preferences");
+    if (!vt::Files::Exists(settings)) return;
+    if (!vt::ResourceFork::OpenForkOf(settings)) return;
+
+    Preferences::NewPrefs();
+    Preferences::SaveTable();
+    // The new settings file has no fork, so no later start-up converts again.
+    QFile::remove(forkCompanion(settings));
+
+    const QString positions = preferencesItem("Vantorra Positions");
+    if (vt::Files::Exists(positions)) removeWithFork(positions);
+
+    const QString highs = preferencesItem("Vantorra Highs");
+    if (!vt::Files::Exists(highs)) return;
+    hrf = vt::ResourceFork::OpenForkOf(highs);
+    if (!hrf) return;
+    for (const char* mode : {"normal", "speed"}) {
+        for (int days : {15, 30, 60, 90, 120}) MigrateOldHighs(days, mode);
+    }
+    Preferences::SaveTable();
+    removeWithFork(highs);
+}
+
+void App::MigrateOldHighs(int days, const std::string& mode) {
+    const std::string key = mode + vt::Str(days);
+    const int id = days + (mode == "normal" ? 5000 : 6000);
+    const QByteArray names = hrf->Get("VTHN", id).value_or(QByteArray());
+    const QByteArray scores = hrf->Get("VTHS", id).value_or(QByteArray());
+    Preferences::SavePref(key + "names", names.toStdString());
+    Preferences::SavePref(key + "scores", scores.toStdString());
+}

@@ -1,0 +1,574 @@
+// The area editor: the list of loaded areas, making, changing and deleting an area's folder, and
+// names that must never lead out of the "Areas" folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "areaeditor/AreaEditGlobals.h"
+#include "areaeditor/AreaEditor.h"
+#include "areaeditor/AreaWriter.h"
+#include "areaeditor/EditArea.h"
+#include "core/App.h"
+#include "core/Controls.h"
+#include "core/Globals.h"
+#include "core/Maintenance.h"
+#include "core/Menu.h"
+#include "core/Preferences.h"
+#include "game/DealingControls.h"
+#include "platform/Files.h"
+#include "platform/Menus.h"
+#include "platform/Text.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+const QString kNameTaken =
+    "There is already an area with the name you have selected. Please choose a different name.";
+const QString kNameUnusable =
+    "The name you have selected cannot be used for an area. Please choose a name that is not empty, does not "
+    "begin with a period and holds neither \"/\" nor \"..\".";
+
+QStringList rows(ZebraListBox* list) {
+    QStringList out;
+    for (int row = 0; row < list->ListCount(); ++row) out << vt::Q(list->Cell(row, 0));
+    return out;
+}
+
+QStringList areaNames() {
+    QStringList out;
+    for (const auto& area : Globals::umbrellas) out << vt::Q(area->GetName());
+    return out;
+}
+
+std::optional<QByteArray> readFile(const QString& path) { return vt::Files::Read(path); }
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Every test starts from three areas of its own in a copy of the bundle, so that it may write
+// and delete freely; the trash is the test's own too.
+class AreaEditorTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        UseBundleCopy();
+        QDir().mkpath(TempPath("home/.local/share"));
+        qputenv("XDG_DATA_HOME", TempPath("home/.local/share").toUtf8());
+        Preferences::Reset();
+        Maintenance::ae = nullptr;
+        areas_ = Globals::GetDataFolder() + "/Areas";
+        QDir(areas_).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(areas_));
+        AddArea("Alder Point", "Quay\nMarket\nOld Town\nRail Yard\nHeights\nalder.png\nMags Ferrow\n", Qt::darkRed);
+        AddArea("Brindle", "Mill\nChapel Row\nDocks\nFairground\nThe Cut\nbrindle.png\n\n", Qt::darkGreen);
+        AddArea("Cobalt Row", "Arcade\nLido\nTannery\nBridge End\nWest Bank\ncobalt.png\nOtto Vane\n", Qt::darkBlue);
+        Globals::init_locations();
+        ASSERT_EQ(areaNames(), QStringList({"Alder Point", "Brindle", "Cobalt Row"}));
+        responder_->shown.clear();
+    }
+
+    void AddArea(const QString& name, const QByteArray& info, Qt::GlobalColor colour) {
+        QString folder = areas_ + "/" + name;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeFile(folder + "/Area Info", info);
+        QString picture = vt::Q(vt::NthField(info.toStdString(), "\n", 6));
+        WritePicture(folder + "/" + picture, colour);
+    }
+
+    static void WritePicture(const QString& path, Qt::GlobalColor colour) {
+        QImage image(16, 12, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path, "PNG"));
+    }
+
+    // A picture somewhere outside the data folder, as the player would choose it.
+    QString OutsidePicture(const QString& name, Qt::GlobalColor colour) {
+        QDir().mkpath(TempPath("pictures"));
+        QString path = TempPath("pictures/" + name);
+        WritePicture(path, colour);
+        return path;
+    }
+
+    AreaEditor* Open() {
+        auto* window = new AreaEditor();
+        Maintenance::ae = window;
+        return window;
+    }
+
+    EditArea* NewArea(AreaEditor* list) {
+        list->BevelButton3->click();
+        return AreaEditGlobals::newWin;
+    }
+
+    EditArea* EditRow(AreaEditor* list, int row) {
+        list->areaList->SetListIndex(row);
+        list->BevelButton1->click();
+        return AreaEditGlobals::newWin;
+    }
+
+    static void Fill(EditArea* editor, const std::string& name, const std::string& shark,
+                     const std::array<std::string, 5>& places) {
+        editor->EditField6->SetText(name);
+        editor->sharkNameBox->SetText(shark);
+        for (int i = 0; i < 5; ++i) editor->locationboxes[i]->SetText(places[i]);
+    }
+
+    void ChoosePicture(EditArea* editor, const QString& path) {
+        responder_->files.push_back(path);
+        editor->PushButton1->click();
+    }
+
+    QByteArray Info(const QString& area) const { return readFile(areas_ + "/" + area + "/Area Info").value_or("<none>"); }
+    QStringList AreasListing() const { return vt::Files::SortedEntries(areas_); }
+    QString Trash(const QString& name) const { return TempPath("home/.local/share/Trash/files/" + name); }
+
+    QString areas_;
+};
+
+TEST_F(AreaEditorTest, ListsTheLoadedAreasAndShowsTheFirst) {
+    AreaEditor* window = Open();
+    EXPECT_EQ(window->windowTitle(), "Vantorra Area Editor");
+    EXPECT_EQ(rows(window->areaList), QStringList({"Alder Point", "Brindle", "Cobalt Row"}));
+    EXPECT_EQ(window->areaList->ListIndex(), 0);
+    EXPECT_EQ(window->areaName->text(), "Alder Point");
+    EXPECT_EQ(window->Canvas1->Backdrop(), Globals::umbrellas[0]->GetPicture());
+    EXPECT_NE(window->Canvas1->Backdrop(), nullptr);
+
+    window->areaList->SetListIndex(2);
+    EXPECT_EQ(window->areaName->text(), "Cobalt Row");
+    EXPECT_EQ(window->Canvas1->Backdrop(), Globals::umbrellas[2]->GetPicture());
+
+    // Clearing the selection leaves what was shown.
+    window->areaList->SetListIndex(-1);
+    EXPECT_EQ(window->areaName->text(), "Cobalt Row");
+}
+
+TEST_F(AreaEditorTest, WithoutAreasTheListIsEmptyAndTheButtonsDoNothing) {
+    Globals::umbrellas.clear();
+    AreaEditor* window = Open();
+    EXPECT_EQ(window->areaList->ListCount(), 0);
+    EXPECT_EQ(window->areaName->text(), "New York");
+    EXPECT_EQ(window->Canvas1->Backdrop(), nullptr);
+
+    window->BevelButton1->click();
+    window->BevelButton2->click();
+    EXPECT_EQ(AreaEditGlobals::newWin, nullptr);
+    EXPECT_TRUE(responder_->shown.empty());
+}
+
+TEST_F(AreaEditorTest, OnlyTheListGrowsWithTheWindowsHeight) {
+    AreaEditor* window = Open();
+    EXPECT_EQ(window->content()->size(), QSize(519, 186));
+    EXPECT_EQ(window->areaList->geometry(), QRect(192, 14, 200, 152));
+
+    window->resize(window->width() + 100, window->height() + 120);
+    Pump();
+    EXPECT_EQ(window->content()->size(), QSize(519, 306));
+    EXPECT_EQ(window->areaList->geometry(), QRect(192, 14, 200, 272));
+    EXPECT_EQ(window->BevelButton2->geometry(), QRect(404, 78, 95, 20));
+
+    window->resize(window->width(), 10);
+    Pump();
+    EXPECT_EQ(window->content()->height(), 180);
+}
+
+TEST_F(AreaEditorTest, NewAreaIsWrittenWithItsPictureReloadedAndListed) {
+    AreaEditor* list = Open();
+    EditArea* editor = NewArea(list);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), "New Location");
+    EXPECT_FALSE(AreaEditGlobals::openingdocument);
+    EXPECT_TRUE(editor->EditField6->isEnabled());
+    EXPECT_EQ(editor->EditField6->text(), "");
+
+    const QString picture = OutsidePicture("harbour view.png", Qt::darkCyan);
+    Fill(editor, "Amber Coast", "Gil Marrow", {"Pier", "Salt Flats", "Lighthouse", "Boardwalk", "Cannery"});
+    ChoosePicture(editor, picture);
+    ASSERT_EQ(responder_->OfKind(Shown::OpenDialog).size(), 1u);
+    EXPECT_EQ(responder_->OfKind(Shown::OpenDialog)[0].message, "All Files (*)");
+    EXPECT_TRUE(editor->pictureSet);
+    ASSERT_NE(editor->Canvas1->Backdrop(), nullptr);
+    EXPECT_EQ(editor->Canvas1->Backdrop()->pixelColor(0, 0), QColor(Qt::darkCyan));
+
+    QPointer<EditArea> alive(editor);
+    editor->PushButton2->click();
+    Pump();
+
+    EXPECT_EQ(Info("Amber Coast"), "Pier\nSalt Flats\nLighthouse\nBoardwalk\nCannery\nharbour view.png\nGil Marrow\n");
+    EXPECT_EQ(readFile(areas_ + "/Amber Coast/harbour view.png"), readFile(picture));
+    EXPECT_EQ(AreaEditGlobals::workingFile, areas_ + "/Amber Coast");
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+
+    // Reloaded in the folder's listing order, and the list shows the new order from the top.
+    EXPECT_EQ(areaNames(), QStringList({"Alder Point", "Amber Coast", "Brindle", "Cobalt Row"}));
+    EXPECT_EQ(Globals::umbrellas[1]->GetShark(), "Gil Marrow");
+    EXPECT_NE(Globals::umbrellas[1]->GetPicture(), nullptr);
+    EXPECT_EQ(rows(list->areaList), areaNames());
+    EXPECT_EQ(list->areaList->ListIndex(), 0);
+    EXPECT_EQ(list->areaName->text(), "Alder Point");
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(AreaEditorTest, NewAreaWithoutPictureOrSharkGetsEmptyLines) {
+    AreaEditor* list = Open();
+    EditArea* editor = NewArea(list);
+    Fill(editor, " Dune Road ", "", {"North", "", "Depot", "", "Flats"});
+    editor->PushButton2->click();
+    Pump();
+
+    EXPECT_EQ(Info(" Dune Road "), "North\n\nDepot\n\nFlats\n\n\n");
+    // The reload finds no picture and says so; the area still loads, with the usual loan shark.
+    EXPECT_EQ(responder_->AlertTexts(),
+              QStringList({"The picture file '' was not found in the  Dune Road  folder. Please place the picture in "
+                           "the folder if you want the picture to load correctly."}));
+    ASSERT_EQ(areaNames().first(), " Dune Road ");
+    EXPECT_EQ(Globals::umbrellas[0]->GetShark(), "Sal the Eel");
+    EXPECT_EQ(Globals::umbrellas[0]->GetPicture(), nullptr);
+    EXPECT_EQ(list->areaList->ListCount(), 4);
+}
+
+TEST_F(AreaEditorTest, TakenNameIsRefusedUntilAnotherIsChosen) {
+    AreaEditor* list = Open();
+    EditArea* editor = NewArea(list);
+    const QByteArray before = Info("Brindle");
+    Fill(editor, "Brindle", "Rex", {"A", "B", "C", "D", "E"});
+    ChoosePicture(editor, OutsidePicture("new.png", Qt::yellow));
+    editor->PushButton2->click();
+    Pump();
+
+    EXPECT_EQ(responder_->AlertTexts(), QStringList({kNameTaken}));
+    EXPECT_EQ(Info("Brindle"), before);
+    EXPECT_FALSE(vt::Files::Exists(areas_ + "/Brindle/new.png"));
+    ASSERT_EQ(AreaEditGlobals::newWin, editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->locationboxes[2]->text(), "C");
+
+    editor->EditField6->SetText("Brindle East");
+    editor->PushButton2->click();
+    Pump();
+    EXPECT_EQ(Info("Brindle East"), "A\nB\nC\nD\nE\nnew.png\nRex\n");
+    EXPECT_EQ(list->areaList->ListCount(), 4);
+}
+
+TEST_F(AreaEditorTest, NamesThatWouldLeaveTheAreasFolderAreRefused) {
+    const QString dataFolder = Globals::GetDataFolder();
+    const QStringList dataBefore = vt::Files::SortedEntries(dataFolder);
+    const QStringList areasBefore = AreasListing();
+    const std::string names[] = {"", ".", "..", "../Escaped", "../../Escaped", "Inner/Area", "/tmp/Escaped",
+                                 ".hidden", "Up..Down", std::string("Nul\0/x", 6)};
+    AreaEditor* list = Open();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        responder_->shown.clear();
+        EditArea* editor = NewArea(list);
+        Fill(editor, name, "Shark", {"A", "B", "C", "D", "E"});
+        ChoosePicture(editor, OutsidePicture("p.png", Qt::red));
+        editor->PushButton2->click();
+        Pump();
+
+        EXPECT_EQ(responder_->AlertTexts(), QStringList({kNameUnusable}));
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(AreasListing(), areasBefore);
+        EXPECT_EQ(vt::Files::SortedEntries(dataFolder), dataBefore);
+        EXPECT_FALSE(vt::Files::Exists(TempPath("app/Vantorra.app/Contents/Resources/Escaped")));
+        EXPECT_FALSE(vt::Files::Exists("/tmp/Escaped/Area Info"));
+        editor->PushButton3->click();
+        Pump();
+    }
+    EXPECT_EQ(areaNames(), QStringList({"Alder Point", "Brindle", "Cobalt Row"}));
+}
+
+TEST_F(AreaEditorTest, NameRules) {
+    struct Case {
+        std::string name;
+        bool folder;
+        bool newArea;
+    } cases[] = {
+        {"Brindle", true, true},     {" Spaced ", true, true},   {"St. Agnes", true, true},
+        {"", false, false},          {".", false, false},        {"..", false, false},
+        {"a/b", false, false},       {"/", false, false},        {".hidden", true, false},
+        {"Up..Down", true, false},   {"x\\y", true, true},     {std::string("a\0b", 3), false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AreaWriter::IsFolderName(c.name), c.folder) << c.name;
+        EXPECT_EQ(AreaWriter::IsNewAreaName(c.name), c.newArea) << c.name;
+    }
+}
+
+TEST_F(AreaEditorTest, EditingShowsTheAreaAndKeepsThePictureLine) {
+    // Lines after the seventh are not part of the format and go with the rewrite.
+    writeFile(areas_ + "/Cobalt Row/Area Info", "Arcade\nLido\nTannery\nBridge End\nWest Bank\ncobalt.png\nOtto Vane\nextra\n");
+    Globals::init_locations();
+    AreaEditor* list = Open();
+    EditArea* editor = EditRow(list, 2);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(AreaEditGlobals::openingdocument);
+    EXPECT_EQ(AreaEditGlobals::editDef, Globals::umbrellas[2]);
+    EXPECT_EQ(editor->EditField6->text(), "Cobalt Row");
+    EXPECT_FALSE(editor->EditField6->isEnabled());
+    EXPECT_FALSE(editor->StaticText3->isEnabled());
+    EXPECT_EQ(editor->sharkNameBox->text(), "Otto Vane");
+    EXPECT_EQ(editor->locationboxes[3]->text(), "Bridge End");
+    EXPECT_EQ(editor->Canvas1->Backdrop(), Globals::umbrellas[2]->GetPicture());
+    EXPECT_FALSE(editor->pictureSet);
+
+    editor->locationboxes[1]->SetText("Lido Baths");
+    editor->sharkNameBox->SetText("Otto Vane Jr.");
+    editor->PushButton2->click();
+    Pump();
+
+    EXPECT_EQ(Info("Cobalt Row"), "Arcade\nLido Baths\nTannery\nBridge End\nWest Bank\ncobalt.png\nOtto Vane Jr.\n");
+    EXPECT_EQ(Globals::umbrellas[2]->GetCity(1), "Lido Baths");
+    EXPECT_NE(Globals::umbrellas[2]->GetPicture(), nullptr);
+    EXPECT_TRUE(responder_->shown.empty());
+}
+
+TEST_F(AreaEditorTest, EditingAnAreaWithTheUsualSharkWritesItsName) {
+    AreaEditor* list = Open();
+    EditArea* editor = EditRow(list, 1);
+    EXPECT_EQ(editor->sharkNameBox->text(), "Sal the Eel");
+    editor->PushButton2->click();
+    Pump();
+    EXPECT_EQ(Info("Brindle"), "Mill\nChapel Row\nDocks\nFairground\nThe Cut\nbrindle.png\nSal the Eel\n");
+}
+
+TEST_F(AreaEditorTest, EditingWithANewPictureCopiesItAndKeepsTheOldFile) {
+    AreaEditor* list = Open();
+    EditArea* editor = EditRow(list, 0);
+    const QString picture = OutsidePicture("sunset.png", Qt::magenta);
+    ChoosePicture(editor, picture);
+    editor->PushButton2->click();
+    Pump();
+
+    EXPECT_EQ(Info("Alder Point"), "Quay\nMarket\nOld Town\nRail Yard\nHeights\nsunset.png\nMags Ferrow\n");
+    EXPECT_EQ(readFile(areas_ + "/Alder Point/sunset.png"), readFile(picture));
+    EXPECT_TRUE(vt::Files::Exists(areas_ + "/Alder Point/alder.png"));
+    ASSERT_NE(Globals::umbrellas[0]->GetPicture(), nullptr);
+    EXPECT_EQ(Globals::umbrellas[0]->GetPicture()->pixelColor(0, 0), QColor(Qt::magenta));
+}
+
+TEST_F(AreaEditorTest, PictureOfTheSameNameReplacesTheOneInTheFolder) {
+    const QString ownPicture = areas_ + "/Alder Point/alder.png";
+    const std::optional<QByteArray> original = readFile(ownPicture);
+    AreaEditor* list = Open();
+
+    // Chosen from the area's own folder: the file stays as it was.
+    EditArea* editor = EditRow(list, 0);
+    ChoosePicture(editor, ownPicture);
+    editor->PushButton2->click();
+    Pump();
+    EXPECT_EQ(readFile(ownPicture), original);
+
+    // Another file of that name takes its place.
+    const QString other = OutsidePicture("alder.png", Qt::green);
+    editor = EditRow(list, 0);
+    ChoosePicture(editor, other);
+    editor->PushButton2->click();
+    Pump();
+    EXPECT_EQ(readFile(ownPicture), readFile(other));
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty());
+}
+
+TEST_F(AreaEditorTest, TextWithLineBreaksStaysOnItsOwnLine) {
+    AreaEditor* list = Open();
+    EditArea* editor = NewArea(list);
+    // Pasted text keeps its line breaks in a one-line field.
+    Fill(editor, "Ember Hill", "Two\nLines", {"One\r\nPlace", "B", "C", "D", "E"});
+    editor->PushButton2->click();
+    Pump();
+    EXPECT_EQ(Info("Ember Hill"), "One  Place\nB\nC\nD\nE\n\nTwo Lines\n");
+}
+
+TEST_F(AreaEditorTest, EditingAnAreaWhoseFolderWentAwayWritesNothing) {
+    AreaEditor* list = Open();
+    EditArea* editor = EditRow(list, 1);
+    ASSERT_TRUE(QDir(areas_ + "/Brindle").removeRecursively());
+    editor->PushButton2->click();
+    Pump();
+
+    EXPECT_EQ(responder_->AlertTexts().size(), 1);
+    EXPECT_TRUE(responder_->AlertTexts().first().startsWith("The area could not be saved."));
+    EXPECT_FALSE(vt::Files::Exists(areas_ + "/Brindle"));
+    EXPECT_TRUE(editor->isVisible());
+}
+
+TEST_F(AreaEditorTest, CancelWritesNothing) {
+    AreaEditor* list = Open();
+    const QByteArray before = Info("Alder Point");
+    EditArea* editor = EditRow(list, 0);
+    QPointer<EditArea> alive(editor);
+    editor->locationboxes[0]->SetText("Changed");
+    ChoosePicture(editor, OutsidePicture("x.png", Qt::red));
+    editor->PushButton3->click();
+    Pump();
+
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(Info("Alder Point"), before);
+    EXPECT_FALSE(vt::Files::Exists(areas_ + "/Alder Point/x.png"));
+}
+
+TEST_F(AreaEditorTest, BrowseCancelledChangesNothing) {
+    AreaEditor* list = Open();
+    EditArea* editor = EditRow(list, 0);
+    editor->PushButton1->click();
+    EXPECT_FALSE(editor->pictureSet);
+    EXPECT_EQ(editor->Canvas1->Backdrop(), Globals::umbrellas[0]->GetPicture());
+}
+
+TEST_F(AreaEditorTest, DoubleClickOnARowEditsThatArea) {
+    AreaEditor* list = Open();
+    list->show();
+    QTreeWidgetItem* item = list->areaList->topLevelItem(1);
+    QPoint centre = list->areaList->visualItemRect(item).center();
+    QTest::mouseClick(list->areaList->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(list->areaList->viewport(), Qt::LeftButton, {}, centre);
+    Pump();
+
+    ASSERT_NE(AreaEditGlobals::newWin, nullptr);
+    EXPECT_EQ(AreaEditGlobals::editDef, Globals::umbrellas[1]);
+    EXPECT_EQ(AreaEditGlobals::newWin->EditField6->text(), "Brindle");
+}
+
+TEST_F(AreaEditorTest, DeleteAsksAndMovesTheFolderToTheTrashOnlyOnDelete) {
+    AreaEditor* list = Open();
+    list->areaList->SetListIndex(1);
+
+    responder_->answers = {2, 0};
+    list->BevelButton2->click();
+    list->BevelButton2->click();
+    auto questions = responder_->OfKind(Shown::Question);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].message, "Are you sure you want to delete \"Brindle\"?");
+    EXPECT_EQ(questions[0].explanation, "Deleting this area will move all its associated files to the trash.");
+    EXPECT_TRUE(vt::Files::IsFolder(areas_ + "/Brindle"));
+    EXPECT_EQ(list->areaList->ListIndex(), 1);
+
+    responder_->answers = {1};
+    list->BevelButton2->click();
+    EXPECT_FALSE(vt::Files::Exists(areas_ + "/Brindle"));
+    EXPECT_TRUE(vt::Files::Exists(Trash("Brindle/Area Info")));
+    EXPECT_TRUE(vt::Files::Exists(Trash("Brindle/brindle.png")));
+    EXPECT_EQ(areaNames(), QStringList({"Alder Point", "Cobalt Row"}));
+    EXPECT_EQ(rows(list->areaList), areaNames());
+    EXPECT_EQ(list->areaList->ListIndex(), 0);
+    EXPECT_EQ(list->areaName->text(), "Alder Point");
+}
+
+TEST_F(AreaEditorTest, DeletingTheLastAreaLeavesItsNameAndPictureShown) {
+    QDir(areas_ + "/Alder Point").removeRecursively();
+    QDir(areas_ + "/Cobalt Row").removeRecursively();
+    Globals::init_locations();
+    AreaEditor* list = Open();
+    vt::Picture shown = list->Canvas1->Backdrop();
+
+    responder_->answers = {1};
+    list->BevelButton2->click();
+    EXPECT_TRUE(Globals::umbrellas.empty());
+    EXPECT_EQ(list->areaList->ListCount(), 0);
+    EXPECT_EQ(list->areaName->text(), "Brindle");
+    EXPECT_EQ(list->Canvas1->Backdrop(), shown);
+}
+
+TEST_F(AreaEditorTest, RemovingNeverReachesOutsideTheAreasFolder) {
+    AreaEditor* list = Open();
+    const QStringList dataBefore = vt::Files::SortedEntries(Globals::GetDataFolder());
+    list->areaRemove("..");
+    list->areaRemove("");
+    list->areaRemove("../Images");
+    EXPECT_EQ(vt::Files::SortedEntries(Globals::GetDataFolder()), dataBefore);
+    EXPECT_EQ(list->areaList->ListCount(), 3);
+}
+
+TEST_F(AreaEditorTest, SaveRefreshesTheLatestListWindowOnly) {
+    AreaEditor* first = Open();
+    AreaEditor* second = Open();
+    EditArea* editor = NewArea(first);
+    Fill(editor, "Fern Gate", "Ivo", {"A", "B", "C", "D", "E"});
+    ChoosePicture(editor, OutsidePicture("fern.png", Qt::gray));
+    editor->PushButton2->click();
+    Pump();
+    EXPECT_EQ(first->areaList->ListCount(), 3);
+    EXPECT_EQ(second->areaList->ListCount(), 4);
+
+    // With that list closed meanwhile, the save still writes and reloads.
+    second->Close();
+    Pump();
+    editor = NewArea(first);
+    Fill(editor, "Gull Sands", "Ivo", {"A", "B", "C", "D", "E"});
+    editor->PushButton2->click();
+    Pump();
+    EXPECT_TRUE(vt::Files::Exists(areas_ + "/Gull Sands/Area Info"));
+    EXPECT_EQ(Globals::umbrellas.size(), 5u);
+}
+
+TEST_F(AreaEditorTest, EditingARowLeftBehindByAReloadElsewhereDoesNothing) {
+    AreaEditor* stale = Open();
+    stale->areaList->SetListIndex(2);
+    AreaEditor* other = Open();
+    responder_->answers = {1};
+    other->BevelButton2->click();
+    ASSERT_EQ(Globals::umbrellas.size(), 2u);
+
+    stale->areaList->SetListIndex(2);
+    stale->BevelButton1->click();
+    EXPECT_EQ(AreaEditGlobals::newWin, nullptr);
+}
+
+TEST_F(AreaEditorTest, EditingWindowTitleBarAndMenus) {
+    AreaEditor* list = Open();
+    EditArea* editor = NewArea(list);
+    EXPECT_FALSE(editor->isWindowModified());
+    EXPECT_FALSE(editor->windowFilePath().isEmpty());
+    EXPECT_TRUE(editor->isModal());
+
+    vt::WindowList::BringToFront(editor);
+    vt::Menus::RunEnablingPass();
+    EXPECT_TRUE(FileNew()->isEnabled());
+    EXPECT_TRUE(FileSaveGame()->isEnabled());
+    EXPECT_TRUE(FileLoadGame()->isEnabled());
+    EXPECT_FALSE(FileClose()->isEnabled());
+}
+
+class AreaEditorMenuTest : public AreaEditorTest {
+protected:
+    void SetUp() override {
+        AreaEditorTest::SetUp();
+        App::Start();
+    }
+};
+
+TEST_F(AreaEditorMenuTest, ExtrasAreaEditorOpensANewListWindowEachTime) {
+    EXPECT_FALSE(vt::Menus::Choose("ExtrasAreaEditor"));
+    QPointer<AreaEditor> first = Maintenance::ae;
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(rows(first->areaList), areaNames());
+    EXPECT_FALSE(ExtrasAreaEditor()->isEnabled());
+
+    vt::Menus::Choose("ExtrasAreaEditor");
+    EXPECT_NE(Maintenance::ae, first);
+    EXPECT_TRUE(first);
+}
+
+TEST_F(AreaEditorMenuTest, ListWindowEnablesTheFileItemsAndClosesOnFileClose) {
+    vt::Menus::Choose("ExtrasAreaEditor");
+    QPointer<AreaEditor> window = Maintenance::ae;
+    vt::WindowList::BringToFront(window);
+    vt::Menus::RunEnablingPass();
+    for (QAction* item : {FileNew(), FileSaveGame(), FileLoadGame(), FileClose()}) {
+        EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
+    }
+    EXPECT_FALSE(vt::Menus::Choose("FileClose"));
+    Pump();
+    EXPECT_FALSE(window);
+}
+
+}  // namespace

@@ -1,0 +1,604 @@
+// The day's chance events on a real game window: which of them can happen in which state, what
+// each does to the money, the goods, the player and the market, the order in which they reach the
+// player, the day's line of the price record, and a game that ends while an event waits for the
+// player.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <map>
+
+#include "charts/PopupMenu.h"
+#include "charts/PriceHistory.h"
+#include "core/Area.h"
+#include "core/Controls.h"
+#include "core/Globals.h"
+#include "core/Maintenance.h"
+#include "dialogs/TerritoryTaken.h"
+#include "game/Dealing.h"
+#include "game/DealingControls.h"
+#include "game/EventDraws.h"
+#include "lifecycle/EndGame.h"
+#include "platform/Text.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+using namespace EventDraws;
+
+constexpr int kPCP = 3;
+constexpr int kHash = 12;  // not sold in the fixture's market
+
+const char* const kLawyerArrested =
+    "The police found out your lawyer was representing known drug dealers. He was arrested, but he managed to get "
+    "himself off on a technicality and fled to Grenada.";
+const char* const kLabShut =
+    "The local college discovered your chemistry student's lab and shut him down. He was expelled, and fled to "
+    "Grenada.";
+const char* const kMuggers = "Muggers stole half your cash!";
+const char* const kAddicts = "Addicts stole half your drugs!";
+const char* const kHenchmen =
+    "A pair of Sal the Eel's henchmen came to you and sufficiently rearranged your face. They left a note saying, "
+    "\"Pay off your loan already!\"";
+
+std::shared_ptr<Area> makeArea(const std::string& name, int id) {
+    auto area = std::make_shared<Area>(name, id);
+    for (int i = 0; i < 5; ++i) area->SetCity(i, name + " " + std::to_string(i));
+    area->SetShark("Sal the Eel");
+    return area;
+}
+
+std::vector<double> repeated(double value, size_t count) { return std::vector<double>(count, value); }
+
+void append(std::vector<double>& to, const std::vector<double>& values) { to.insert(to.end(), values.begin(), values.end()); }
+
+// A game on its first day in the second of three areas. Hash, Opium, Crack and Peyote are not sold
+// here, every price stands at the low end of its range and the first day brought no event.
+class EventsTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        // Nothing left queued by an earlier test run in the same process.
+        Globals::r = std::make_unique<vt::Random>();
+        Globals::umbrellas = {makeArea("Harbor", 0), makeArea("Old Quarter", 1), makeArea("Riverside", 2)};
+        Globals::totaldays = 31;
+        Globals::timedGame = false;
+        game = new Dealing();
+        Maintenance::vt = game;
+        game->currentUmbrella = 1;
+        game->currentArea = Globals::umbrellas[1];
+
+        std::vector<double> draws = {12, 13, 14, 15};  // the drugs this market does not sell
+        append(draws, repeated(0, 32 + 16 + 3));        // ranges, prices and tickets at their low ends
+        // A first day without events: no loan shark yet, since the loan was taken today.
+        append(draws, {kNo, 0, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo});
+        Globals::rng().Queue(draws);
+        game->newGame();
+        ASSERT_EQ(Globals::rng().Queued(), 0u) << "the set-up's draws went elsewhere";
+        ASSERT_TRUE(responder_->shown.empty());
+        ASSERT_EQ(game->priceRecord.size(), 1u);
+        game->divmsgs = {"Nobody wants <drug>; <drug> is everywhere.", "Prices are down."};
+        game->multmsgs = {"Everybody wants <drug>!", "Prices are up."};
+    }
+
+    // Runs the day's events on the queued draws, recording every draw, and checks that the events
+    // took exactly those.
+    void runEvents(const std::vector<double>& draws) {
+        Globals::rng().StartRecording();
+        Globals::rng().Queue(draws);
+        game->genmessages();
+        EXPECT_EQ(Globals::rng().Queued(), 0u) << "fewer draws than expected";
+        EXPECT_EQ(Globals::rng().Draws().size(), draws.size()) << "more draws than expected";
+    }
+
+    void runEventsFiring(const std::map<Step, std::vector<double>>& fired) { runEvents(Day(*game, fired)); }
+
+    // What reached the player, in order: a message's text, or a window's title.
+    QStringList seen() const {
+        QStringList out;
+        for (const Shown& s : responder_->OfKind(Shown::Modal)) {
+            out << (s.title == "Urgent Message" ? s.explanation.split("\n").first() : s.title);
+        }
+        return out;
+    }
+
+    // The player closes every window that comes up; messages close with their OK.
+    void closeEveryWindow(int count) {
+        for (int i = 0; i < count; ++i) {
+            responder_->modalHandlers.push_back([](vt::AppWindow* window) { window->Close(); });
+        }
+    }
+
+    // The player as a new game leaves him: no vest, no help, no goods, 2000 cash, a loan taken today.
+    void resetPlayer() {
+        game->bodyarmor = false;
+        game->lawyerRate = 0;
+        game->chemLab[0] = 0;
+        game->coat = 0;
+        for (const auto& drug : Globals::currentDrugs) drug->SetQuantity(0);
+        game->pistol = 0;
+        game->rifle = 0;
+        Globals::cash = 2000;
+        Globals::loan = 5500;
+        game->loanToday = true;
+        game->policeChase = true;
+    }
+
+    void hireLawyer(int fee) {
+        game->lawyerRate = fee;
+        game->lawCheck->show();
+        game->lawCanvas->show();
+    }
+
+    void hireStudent(int wage) {
+        game->chemLab = {1, 0, wage};
+        game->chemCheck->show();
+        game->chemCanvas->show();
+    }
+
+    void carry(int drug, int64_t units) {
+        Globals::currentDrugs[drug]->SetQuantity(units);
+        game->coat += units;
+    }
+
+    // The price shown for a drug in the market list, empty when it is not listed.
+    QString listedPrice(const std::string& name) const {
+        for (int row = 0; row < game->DrugsBox->ListCount(); ++row) {
+            if (game->DrugsBox->Cell(row, 2) == name) return vt::Q(game->DrugsBox->Cell(row, 3));
+        }
+        return QString();
+    }
+
+    QPointer<Dealing> game;
+};
+
+TEST_F(EventsTest, EachStepDrawsOnlyWhileItsGuardIsOpen) {
+    struct Draw {
+        int64_t low, high;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<Draw> draws;
+    };
+    const Case cases[] = {
+        {"a new game's state", [] {},
+         {{1, 20}, {0, 3}, {1, 6}, {1, 5}, {1, 20}, {1, 16}, {1, 14}, {1, 20}, {1, 27}, {1, 13}, {1, 14}}},
+        {"everything owned, hired and owed",
+         [this] {
+             game->bodyarmor = true;
+             hireLawyer(1500);
+             hireStudent(500);
+             carry(0, 5);
+             game->loanToday = false;
+         },
+         {{1, 20}, {0, 3}, {1, 6}, {1, 5}, {1, 20}, {1, 30}, {1, 30}, {1, 27}, {1, 27}, {1, 13}, {1, 27}, {1, 14}}},
+        {"no cash, no goods, no loan, just out of hospital",
+         [this] {
+             Globals::cash = 0;
+             Globals::loan = 0;
+             game->loanToday = false;
+             game->policeChase = false;
+         },
+         {{1, 20}, {0, 3}, {1, 6}, {1, 5}, {1, 20}, {1, 16}, {1, 14}, {1, 20}, {1, 13}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetPlayer();
+        c.arrange();
+        Globals::rng().StartRecording();
+        Globals::rng().Queue({kNo, 0});
+        Globals::rng().Queue(repeated(kNo, c.draws.size() - 2));
+        game->genmessages();
+
+        const auto& draws = Globals::rng().Draws();
+        ASSERT_EQ(draws.size(), c.draws.size());
+        for (size_t i = 0; i < draws.size(); ++i) {
+            EXPECT_EQ(draws[i].low, c.draws[i].low) << "draw " << i;
+            EXPECT_EQ(draws[i].high, c.draws[i].high) << "draw " << i;
+        }
+        EXPECT_TRUE(responder_->shown.empty());
+        EXPECT_TRUE(game->policeChase) << "a day spared the police brings them back the next";
+    }
+}
+
+TEST_F(EventsTest, CrashesAndSurgesMoveOneMarketDrugAndAnnounceIt) {
+    struct Case {
+        const char* name;
+        Step step;
+        int price;
+        std::vector<double> draws;  // the chance, the factor in tenths, the drug(s), the message
+        int newPrice;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"crash by 4.0", Crash, 1000, {kYes, 40, kPCP, 0}, 250, "Nobody wants PCP; PCP is everywhere."},
+        {"surge by 2.5", Surge, 1000, {kYes, 25, kPCP, 1}, 2500, "Prices are up."},
+        {"crash by 4.4 of a price it divides", Crash, 66, {kYes, 44, kPCP, 1}, 15, "Prices are down."},
+        {"surge by 2.3", Surge, 50, {kYes, 23, kPCP, 0}, 115, "Everybody wants PCP!"},
+        {"crash by 7.5, drawn again past a drug not sold here", Crash, 3000, {kYes, 75, kHash, kHash, kPCP, 0}, 400,
+         "Nobody wants PCP; PCP is everywhere."},
+        {"surge by 3.0", Surge, 777, {kYes, 30, kPCP, 0}, 2331, "Everybody wants PCP!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        responder_->shown.clear();
+        Globals::currentDrugs[kPCP]->SetPrice(c.price);
+        game->updatedruglist();
+        QString listedWhileTold;
+        responder_->modalHandlers.push_back([&](vt::AppWindow*) { listedWhileTold = listedPrice("PCP"); });
+        runEventsFiring({{c.step, c.draws}});
+
+        EXPECT_EQ(Globals::currentDrugs[kPCP]->GetPrice(), c.newPrice);
+        EXPECT_TRUE(Globals::currentDrugs[kPCP]->IsPriceValid());
+        EXPECT_EQ(listedWhileTold, vt::Q(vt::Format(c.newPrice, "\\$###,###"))) << "the list shows it first";
+        EXPECT_EQ(seen(), QStringList{c.message});
+        EXPECT_EQ(vt::NthField(game->priceRecord.back(), ",", kPCP + 1), vt::Str(c.newPrice));
+    }
+}
+
+TEST_F(EventsTest, DrugsTakenOffTheMarketAreZeroInTheRecordAndEscapeCrashesAndSurges) {
+    // A day without charges (a boosted car): the day's prices and tickets at their low ends, then
+    // the events: PCP twice and Hash off the market, and a crash and a surge that both pick PCP.
+    game->nointerest = true;
+    Globals::rng().Queue(repeated(0, 16 + 3));
+    Globals::rng().Queue(Day(*game, {{OffMarket, {3, kPCP, kPCP, kHash}},
+                                     {Crash, {kYes, 40, kPCP}},
+                                     {Surge, {kYes, 20, kPCP}}}));
+    game->go();
+
+    EXPECT_EQ(Globals::rng().Queued(), 0u);
+    EXPECT_TRUE(seen().isEmpty()) << "no message for a drug off sale";
+    EXPECT_FALSE(Globals::currentDrugs[kPCP]->IsAvailable());
+    EXPECT_EQ(Globals::currentDrugs[kPCP]->GetPrice(), 0);
+    EXPECT_EQ(game->DrugsBox->ListCount(), 12) << "a drug off sale stays listed";
+    EXPECT_EQ(listedPrice("PCP"), "$0");
+    EXPECT_EQ(listedPrice("Acid"), vt::Q(vt::Format(Globals::currentDrugs[0]->GetMinPrice(), "\\$###,###")));
+
+    const std::vector<std::string> fields = vt::Split(game->priceRecord.back(), ",");
+    ASSERT_EQ(fields.size(), 16u);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const int expected = (i == kPCP || i == kHash) ? 0 : Globals::currentDrugs[i]->GetMinPrice();
+        EXPECT_EQ(fields[i], vt::Str(expected)) << "drug " << i;
+    }
+    EXPECT_EQ(game->priceRecord.size(), 2u);
+}
+
+TEST_F(EventsTest, WithoutMessagesACrashOrSurgeLeavesThePriceAlone) {
+    game->divmsgs.clear();
+    game->multmsgs.clear();
+    Globals::currentDrugs[kPCP]->SetPrice(1000);
+    runEventsFiring({{Crash, {kYes, 40, kPCP}}, {Surge, {kYes, 20, kPCP}}});
+    EXPECT_EQ(Globals::currentDrugs[kPCP]->GetPrice(), 1000);
+    EXPECT_TRUE(seen().isEmpty());
+}
+
+TEST_F(EventsTest, MuggersTakeHalfTheCashOfAnUnarmedPlayer) {
+    struct Case {
+        const char* name;
+        double cash;
+        int pistol, rifle;
+        double cashAfter;
+        int64_t stolen;
+    };
+    const Case cases[] = {
+        {"odd cash", 1001, 0, 0, 500, 500},
+        {"a fraction", 2001.5, 0, 0, 1000, 1000},
+        {"armed with a handgun", 1001, 1, 0, 1001, 0},
+        {"armed with a rifle", 1001, 0, 2, 1001, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        responder_->shown.clear();
+        Globals::stats = {};
+        Globals::cash = c.cash;
+        game->updt(1);
+        game->pistol = c.pistol;
+        game->rifle = c.rifle;
+        double cashWhileTold = -1;
+        responder_->modalHandlers.push_back([&](vt::AppWindow*) { cashWhileTold = Globals::cash; });
+        runEventsFiring({{Muggers, {kYes}}});
+
+        EXPECT_EQ(Globals::cash, c.cashAfter);
+        EXPECT_EQ(game->cashbox->text(), vt::Q("Cash: " + vt::Format(c.cashAfter, "\\$###,###")));
+        EXPECT_EQ(Globals::stats[4], c.stolen ? 1 : 0);
+        EXPECT_EQ(Globals::stats[5], c.stolen);
+        EXPECT_EQ(seen(), c.stolen ? QStringList{kMuggers} : QStringList{});
+        if (c.stolen) EXPECT_EQ(cashWhileTold, c.cash) << "the player is told before the cash goes";
+        responder_->modalHandlers.clear();
+    }
+}
+
+TEST_F(EventsTest, AddictsTakeHalfOfEveryDrugOfAnUnarmedPlayer) {
+    for (bool armed : {false, true}) {
+        SCOPED_TRACE(armed ? "armed" : "unarmed");
+        responder_->shown.clear();
+        Globals::stats = {};
+        game->coat = 0;
+        game->pistol = armed ? 3 : 0;
+        for (const auto& drug : Globals::currentDrugs) drug->SetQuantity(0);
+        carry(0, 7);
+        carry(5, 1);
+        carry(kHash, 10);
+        game->updt(5);
+        game->updatedruglist();
+        runEventsFiring({{Addicts, {kYes}}});
+
+        EXPECT_EQ(Globals::currentDrugs[0]->GetQuantity(), armed ? 7 : 3);
+        EXPECT_EQ(Globals::currentDrugs[5]->GetQuantity(), armed ? 1 : 0);
+        EXPECT_EQ(Globals::currentDrugs[kHash]->GetQuantity(), armed ? 10 : 5);
+        EXPECT_EQ(game->coat, armed ? 18 : 8);
+        EXPECT_EQ(game->coatbox->text(), armed ? "Coat: 18/100" : "Coat: 8/100");
+        EXPECT_EQ(Globals::stats[6], armed ? 0 : 1);
+        EXPECT_EQ(seen(), armed ? QStringList{} : QStringList{kAddicts});
+        EXPECT_EQ(game->DrugsBox->Cell(0, 1), armed ? "7" : "3") << "the market list shows what is left";
+    }
+}
+
+TEST_F(EventsTest, HenchmenBeatThePlayerLessTheBetterHeIsArmed) {
+    struct Case {
+        int pistol, rifle, healthAfter;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, 0, 25, "Health: 25% (25/100)"},
+        {2, 0, 33, "Health: 33% (33/100)"},
+        {0, 1, 33, "Health: 33% (33/100)"},
+        {3, 3, 50, "Health: 50% (50/100)"},
+    };
+    game->loanToday = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.healthAfter);
+        responder_->shown.clear();
+        game->health = 100;
+        game->pistol = c.pistol;
+        game->rifle = c.rifle;
+        runEventsFiring({{Henchmen, {kYes}}});
+        EXPECT_EQ(game->health, c.healthAfter);
+        EXPECT_EQ(game->healthbox->text(), c.shown);
+        EXPECT_EQ(seen(), QStringList{kHenchmen});
+    }
+}
+
+TEST_F(EventsTest, ALawyerOrStudentLostTodayCanBeReplacedTheSameDay) {
+    hireLawyer(1500);
+    hireStudent(500);
+    closeEveryWindow(4);
+    runEventsFiring({{LawyerArrest, {kYes}},
+               {LawyerOffer, {kYes, 2000}},
+               {LabShut, {kYes}},
+               {LabOffer, {kYes, 0, 700}}});
+
+    EXPECT_EQ(seen(), (QStringList{kLawyerArrested, "Hire Lawyer", kLabShut, "Chemistry Lab"}));
+    EXPECT_EQ(game->lawyerRate, 0);
+    EXPECT_FALSE(game->lawCheck->isVisible());
+    EXPECT_FALSE(game->lawCanvas->isVisible());
+    EXPECT_EQ(game->chemLab[0], 0);
+    EXPECT_FALSE(game->chemCheck->isVisible());
+    EXPECT_FALSE(game->chemCanvas->isVisible());
+}
+
+TEST_F(EventsTest, OffersComeUpOnlyWhileTheirConditionsHold) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::map<Step, std::vector<double>> fired;  // the chance and the window's own draws
+        QStringList seen;
+    };
+    const Case cases[] = {
+        {"territory", [] {}, {{Territory, {kYes, 1, 1, 5000}}}, {"Territory Taken"}},
+        {"shady deal", [] {}, {{Shady, {kYes, 0, 12}}}, {"Shady Deal"}},
+        {"vest without one", [] {}, {{Vest, {kYes, 2500}}}, {"Kevlar Vest"}},
+        {"no vest for its owner", [this] { game->bodyarmor = true; }, {}, {}},
+        {"lawyer without one", [] {}, {{LawyerOffer, {kYes, 1000}}}, {"Hire Lawyer"}},
+        {"no lawyer offer while one is hired", [this] { hireLawyer(1000); }, {}, {}},
+        {"lab without a student", [] {}, {{LabOffer, {kYes, 0, 400}}}, {"Chemistry Lab"}},
+        {"no lab offer while one works", [this] { hireStudent(400); }, {}, {}},
+        {"coat", [] {}, {{Coat, {kYes, 600}}}, {"Coat Upgrade"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        responder_->shown.clear();
+        resetPlayer();
+        c.arrange();
+        closeEveryWindow(1);
+        runEventsFiring(c.fired);
+        EXPECT_EQ(seen(), c.seen);
+        responder_->modalHandlers.clear();
+    }
+    EXPECT_EQ(Globals::cash, 2000) << "a closed offer takes nothing";
+}
+
+TEST_F(EventsTest, ThePoliceChaseOpensAModalPoliceWindow) {
+    Globals::stats[3] = 0;
+    QStringList policeTexts;
+    responder_->modalHandlers.push_back([&](vt::AppWindow* window) {
+        policeTexts = VisibleTexts(window);
+        EXPECT_TRUE(window->isVisible());
+        window->Close();
+    });
+    runEventsFiring({{PoliceChase, {kYes, 80}}});  // the chase, the officers' strength
+
+    EXPECT_EQ(seen(), QStringList{"Police!"});
+    EXPECT_TRUE(policeTexts.contains("The police are on your tail!"));
+    EXPECT_EQ(Globals::stats[3], 1);
+    EXPECT_EQ(game->priceRecord.size(), 2u) << "the day's record follows the encounter";
+
+    // A day that ends a hospital stay is spared; the next is not.
+    responder_->shown.clear();
+    game->policeChase = false;
+    runEventsFiring({});
+    EXPECT_TRUE(seen().isEmpty());
+    EXPECT_TRUE(game->policeChase);
+    closeEveryWindow(1);
+    runEventsFiring({{PoliceChase, {kYes, 75}}});
+    EXPECT_EQ(seen(), QStringList{"Police!"});
+}
+
+TEST_F(EventsTest, AllEventsOfADayReachThePlayerInTheirFixedOrder) {
+    hireLawyer(1500);
+    hireStudent(500);
+    carry(0, 8);
+    game->loanToday = false;
+    game->health = 100;
+    Globals::currentDrugs[kPCP]->SetPrice(1000);
+    Globals::currentDrugs[0]->SetPrice(1000);
+    closeEveryWindow(14);
+    runEventsFiring({{Territory, {kYes, 1, 1, 3000}},
+               {OffMarket, {0}},
+               {Crash, {kYes, 40, kPCP, 1}},
+               {Surge, {kYes, 20, 0, 1}},
+               {Shady, {kYes, 0, 5}},
+               {Vest, {kYes, 2500}},
+               {LawyerArrest, {kYes}},
+               {LawyerOffer, {kYes, 1500}},
+               {LabShut, {kYes}},
+               {LabOffer, {kYes, 0, 500}},
+               {Muggers, {kYes}},
+               {Addicts, {kYes}},
+               {Coat, {kYes, 700}},
+               {Henchmen, {kYes}},
+               {PoliceChase, {kYes, 80}}});
+
+    EXPECT_EQ(seen(), (QStringList{"Territory Taken", "Prices are down.", "Prices are up.", "Shady Deal",
+                                   "Kevlar Vest", kLawyerArrested, "Hire Lawyer", kLabShut, "Chemistry Lab",
+                                   kMuggers, kAddicts, "Coat Upgrade", kHenchmen, "Police!"}));
+    // The surge doubled Acid, the addicts halved what was carried, the muggers halved the cash.
+    EXPECT_EQ(Globals::currentDrugs[0]->GetPrice(), 2000);
+    EXPECT_EQ(Globals::currentDrugs[0]->GetQuantity(), 4);
+    EXPECT_EQ(Globals::cash, 1000);
+    EXPECT_EQ(game->health, 25);
+    EXPECT_EQ(game->priceRecord.size(), 2u);
+    EXPECT_EQ(vt::NthField(game->priceRecord.back(), ",", 1), "2000");
+    EXPECT_EQ(vt::NthField(game->priceRecord.back(), ",", kPCP + 1), "250");
+}
+
+TEST_F(EventsTest, LeavingTownRunsTheNextDayBeforeTheRestOfThisOne) {
+    const int daysBefore = game->days;
+    game->currentArea->MoveTo(4);
+    responder_->modalHandlers.push_back([](vt::AppWindow* window) {
+        ASSERT_EQ(window->windowTitle(), "Territory Taken");
+        static_cast<TerritoryTaken*>(window)->PushButton2->click();
+    });
+    std::vector<double> draws = {kYes, 1, 1, 9000};  // the demand, its dealer and price
+    // The next day: its hospital price, prices, tickets, and quiet events with the loan shark about.
+    draws.push_back(800);
+    append(draws, repeated(0, 16 + 3));
+    append(draws, {kNo, 0, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo});
+    // The rest of this day, which now has the loan shark about too.
+    append(draws, {0, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo});
+    runEvents(draws);
+
+    EXPECT_EQ(seen(), QStringList{"Territory Taken"});
+    EXPECT_EQ(game->currentArea->GetLocation(), 0) << "past the last place comes the first";
+    EXPECT_EQ(game->days, daysBefore - 1);
+    EXPECT_EQ(game->priceRecord.size(), 3u) << "one line for each day";
+    EXPECT_EQ(Globals::cash, 2000) << "leaving costs nothing";
+}
+
+TEST_F(EventsTest, TheOpenPriceHistoryIsRedrawnAtTheEndOfEachDay) {
+    game->PriceHistoryBevel_Action();
+    ASSERT_TRUE(Maintenance::ph);
+    ASSERT_TRUE(Maintenance::historyOpen);
+    PopupMenu* drugs = Maintenance::ph->drugPop;
+    drugs->SetListIndex(kPCP);
+    int redraws = 0;
+    const std::function<void()> redraw = drugs->onChange;
+    drugs->onChange = [&] {
+        ++redraws;
+        EXPECT_EQ(game->priceRecord.size(), 2u) << "after the day's line";
+        redraw();
+    };
+    runEventsFiring({});
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(drugs->ListIndex(), kPCP);
+
+    game->PriceHistoryBevel_Action();
+    ASSERT_FALSE(Maintenance::historyOpen);
+    runEventsFiring({});
+    EXPECT_EQ(redraws, 1) << "a hidden history is left alone";
+}
+
+// The player ends the game while an event waits for him; the rest of the day must not run on the
+// freed window.
+class GameEndedByAnEventTest : public EventsTest {
+protected:
+    // The statement closes every other window, the game's included, a moment after it opens.
+    static bool waitUntilGone(const QPointer<Dealing>& window) {
+        QElapsedTimer clock;
+        clock.start();
+        while (window && clock.elapsed() < 3000) Pump(1);
+        return !window;
+    }
+
+    // The game ends, and its window is freed, while the player still has the event before him.
+    void endTheGameNow() {
+        game->days = 1;
+        game->go();
+        waitUntilGone(game);
+    }
+
+    static int statements() {
+        int count = 0;
+        for (int i = 0; i < vt::WindowList::Count(); ++i) count += qobject_cast<EndGame*>(vt::WindowList::At(i)) ? 1 : 0;
+        return count;
+    }
+
+    void expectGameGone() {
+        EXPECT_TRUE(waitUntilGone(game));
+        EXPECT_EQ(statements(), 1);
+    }
+};
+
+TEST_F(GameEndedByAnEventTest, AtTheLastMessageNoPoliceComeAfterIt) {
+    game->loanToday = false;
+    responder_->modalHandlers.push_back([this](vt::AppWindow*) { endTheGameNow(); });
+    const std::vector<double> draws = Day(*game, {{Henchmen, {kYes}}, {PoliceChase, {kYes, 80}}});
+    Globals::rng().StartRecording();
+    Globals::rng().Queue(draws);
+    game->genmessages();
+
+    expectGameGone();
+    EXPECT_EQ(seen(), QStringList{kHenchmen});
+    EXPECT_EQ(Globals::rng().Draws().size(), draws.size() - 2) << "the police step never ran";
+}
+
+TEST_F(GameEndedByAnEventTest, DuringTheMuggersTheFinalCashIsNotHalved) {
+    Globals::cash = 3000;
+    Globals::bank = 0;
+    Globals::loan = 1000;
+    Globals::stats = {};
+    responder_->modalHandlers.push_back([this](vt::AppWindow*) { endTheGameNow(); });
+    Globals::rng().Queue(Day(*game, {{Muggers, {kYes}}}));
+    game->genmessages();
+
+    expectGameGone();
+    EXPECT_EQ(Globals::cash, 2000) << "the net worth stands as the game ended";
+    EXPECT_EQ(Globals::stats[4], 0);
+}
+
+TEST_F(GameEndedByAnEventTest, LeavingTownOnTheLastDayEndsTheDayThere) {
+    game->days = 1;
+    responder_->modalHandlers.push_back(
+        [](vt::AppWindow* window) { static_cast<TerritoryTaken*>(window)->PushButton2->click(); });
+    Globals::rng().StartRecording();
+    Globals::rng().Queue({kYes, 1, 1, 9000});
+    game->genmessages();
+
+    expectGameGone();
+    EXPECT_EQ(seen(), QStringList{"Territory Taken"});
+    EXPECT_EQ(Globals::rng().Draws().size(), 4u) << "nothing of the day ran after the game ended";
+}
+
+TEST_F(GameEndedByAnEventTest, InThePoliceWindowTheDayIsNotRecorded) {
+    responder_->modalHandlers.push_back([this](vt::AppWindow*) { endTheGameNow(); });
+    Globals::rng().Queue(Day(*game, {{PoliceChase, {kYes, 80}}}));
+    game->genmessages();
+
+    expectGameGone();
+    EXPECT_EQ(seen(), QStringList{"Police!"});
+}
+
+}  // namespace
