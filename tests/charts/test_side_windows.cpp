@@ -16,7 +16,6 @@
 #include "charts/PriceHistory.h"
 #include "charts/QFLineGraph.h"
 #include "charts/TransactionRecord.h"
-#include "core/Area.h"
 #include "core/Controls.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
@@ -27,6 +26,7 @@
 #include "game/DealingControls.h"
 #include "platform/Menus.h"
 #include "platform/Text.h"
+#include "support/GameFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -34,13 +34,6 @@ namespace {
 const char* const kDrugOrder[] = {"Acid",    "Cocaine", "Ludes",   "PCP",          "Heroin", "Weed",
                                   "Shrooms", "Speed",   "Ecstasy", "Crystal Meth", "RU-486", "Morphine",
                                   "Hash",    "Opium",   "Crack",   "Peyote"};
-
-std::shared_ptr<Area> makeArea(const std::string& name, int id) {
-    auto area = std::make_shared<Area>(name, id);
-    for (int i = 0; i < 5; ++i) area->SetCity(i, name + " " + std::to_string(i));
-    area->SetShark("Sal the Eel");
-    return area;
-}
 
 struct SideWindow {
     const char* title;
@@ -73,17 +66,13 @@ class SideWindowsTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        Globals::umbrellas = {makeArea("Harbor", 0), makeArea("Old Quarter", 1)};
-        Globals::totaldays = 16;
-        Globals::timedGame = false;
-        Globals::rng().Seed(5);
-        game = new Dealing();
-        Maintenance::vt = game;
-        game->currentUmbrella = 0;
-        game->currentArea = Globals::umbrellas[0];
-        game->currentArea->MoveTo(0);
-        game->newGame();
-        Pump();
+        Globals::umbrellas = MakeTestAreas({"Harbor", "Old Quarter"});
+        TestGame start;
+        start.days = 16;
+        start.seed = 5;
+        start.place = 0;
+        start.pump = true;
+        game = StartTestGame(start);
     }
 
     void press(const SideWindow& w) {

@@ -22,18 +22,12 @@
 #include "platform/Menus.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
+#include "support/GameFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
 
 const char* const kSeparator = "*$^";
-
-std::shared_ptr<Area> makeArea(const std::string& name, int id, const std::string& placeSuffix = "") {
-    auto area = std::make_shared<Area>(name, id);
-    for (int i = 0; i < 5; ++i) area->SetCity(i, name + " " + std::to_string(i) + placeSuffix);
-    area->SetShark("Vic");
-    return area;
-}
 
 // Everything a saved game has to bring back, in a form that compares whole.
 struct GameState {
@@ -117,20 +111,18 @@ protected:
         Preferences::Reset();
         SavedGames::gameSaved = false;
         SavedGames::currentgame.clear();
-        Globals::umbrellas = {makeArea("Harbor", 0), makeArea("Old Quarter", 1), makeArea("Coast", 2, ", Bay")};
+        Globals::umbrellas = {MakeTestArea("Harbor", 0, "Vic"), MakeTestArea("Old Quarter", 1, "Vic"),
+                              MakeTestArea("Coast", 2, "Vic", ", Bay")};
         Globals::rng().Seed(7);
         game_ = startGame(31, false);
     }
 
     QPointer<Dealing> startGame(int totaldays, bool timed) {
-        Globals::totaldays = totaldays;
-        Globals::timedGame = timed;
-        QPointer<Dealing> game = new Dealing();
-        Maintenance::vt = game;
-        game->currentUmbrella = 0;
-        game->currentArea = Globals::umbrellas[0];
-        game->currentArea->MoveTo(0);
-        game->newGame();
+        TestGame start;
+        start.days = totaldays;
+        start.timed = timed;
+        start.place = 0;
+        QPointer<Dealing> game = StartTestGame(start);
         responder_->shown.clear();
         return game;
     }

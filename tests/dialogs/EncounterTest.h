@@ -4,14 +4,15 @@
 // queued itself.
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/Area.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Preferences.h"
 #include "game/Dealing.h"
+#include "support/GameFixture.h"
 #include "support/TestEnv.h"
 
 class EncounterTest : public GameTest {
@@ -20,25 +21,23 @@ protected:
         GameTest::SetUp();
         Preferences::Reset();
         Preferences::sounds = false;
-        Globals::umbrellas = {makeArea("Harbor", 0), makeArea("Old Quarter", 1)};
-        Globals::totaldays = 31;
-        Globals::timedGame = false;
+        Globals::umbrellas = MakeTestAreas({"Harbor", "Old Quarter"});
         Globals::dontAskSave = false;
-        Globals::rng().Seed(7);
-        StartGame();
+        StartGame(7);
     }
 
     // A new game on the first day, with 5000 in cash and fresh statistics.
-    void StartGame() {
-        game = new Dealing();
-        Maintenance::vt = game;
-        game->currentUmbrella = 0;
-        game->currentArea = Globals::umbrellas[0];
-        game->currentArea->MoveTo(0);
-        // Four different drugs off the market, then a quiet first day.
-        Globals::rng().Queue({0, 1, 2, 3});
-        QueueQuietDay();
-        game->newGame();
+    void StartGame(std::optional<uint64_t> seed = std::nullopt) {
+        TestGame start;
+        start.seed = seed;
+        start.place = 0;
+        start.begin = [](Dealing& game) {
+            // Four different drugs off the market, then a quiet first day.
+            Globals::rng().Queue({0, 1, 2, 3});
+            QueueQuietDay();
+            game.newGame();
+        };
+        game = StartTestGame(start);
         DrainQueue();
         Globals::stats = {};
         Globals::cash = 5000;
@@ -75,11 +74,4 @@ protected:
 
 private:
     static constexpr size_t kQuietDraws = 400;
-
-    static std::shared_ptr<Area> makeArea(const std::string& name, int id) {
-        auto area = std::make_shared<Area>(name, id);
-        for (int i = 0; i < 5; ++i) area->SetCity(i, name + " " + std::to_string(i));
-        area->SetShark("Sal the Eel");
-        return area;
-    }
 };

@@ -30,18 +30,13 @@
 #include "lifecycle/NewGame.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "support/GameFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
 
 constexpr int kPCP = 3;
 constexpr int kWeed = 5;
-
-std::shared_ptr<Area> makeArea(const std::string& name, int id) {
-    auto area = std::make_shared<Area>(name, id);
-    for (int i = 0; i < 5; ++i) area->SetCity(i, name + " " + std::to_string(i));
-    return area;
-}
 
 // One offer window seen the same way whatever its class.
 struct OfferView {
@@ -121,17 +116,12 @@ protected:
         Maintenance::loc = nullptr;
         Maintenance::transopen = false;
         Globals::dontAskSave = false;
-        Globals::umbrellas = {makeArea("Harbor", 0), makeArea("Old Quarter", 1)};
-        Globals::totaldays = 31;
-        Globals::timedGame = false;
-        Globals::rng().Seed(5);
-        game = new Dealing();
-        Maintenance::vt = game;
-        game->currentUmbrella = 0;
-        game->currentArea = Globals::umbrellas[0];
-        game->currentArea->MoveTo(2);
-        game->newGame();
-        Pump();
+        Globals::umbrellas = MakeTestAreas({"Harbor", "Old Quarter"}, "");
+        TestGame start;
+        start.seed = 5;
+        start.place = 2;
+        start.pump = true;
+        game = StartTestGame(start);
         // Whatever the first day brought, every test starts from the same game.
         responder_->shown.clear();
         responder_->modalHandlers.clear();

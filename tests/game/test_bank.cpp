@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "core/Area.h"
 #include "core/Controls.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
@@ -14,6 +13,7 @@
 #include "game/DealingControls.h"
 #include "lifecycle/NewGame.h"
 #include "platform/Text.h"
+#include "support/GameFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -30,13 +30,6 @@ const char* const kNoLoan = "This game is for mature audiences, so I can call yo
 const char* const kGranted = "I'll expect that money back or else I take it back myself.";
 const char* const kDesignReply = "Well, well, well, come to pay me back buddy boy?";
 
-std::shared_ptr<Area> makeArea(const std::string& name, int id) {
-    auto area = std::make_shared<Area>(name, id);
-    for (int i = 0; i < 5; ++i) area->SetCity(i, name + " " + std::to_string(i));
-    area->SetShark("Sal the Eel");
-    return area;
-}
-
 QString money(const char* label, double amount) { return vt::Q(label + vt::Format(amount, "\\$###,###")); }
 
 class Bank : public GameTest {
@@ -46,21 +39,11 @@ protected:
         Preferences::Reset();
         Maintenance::loc = nullptr;
         Maintenance::transopen = false;
-        Globals::umbrellas = {makeArea("Harbor", 0), makeArea("Old Quarter", 1)};
-        Globals::totaldays = 31;
-        Globals::timedGame = false;
-        Globals::rng().Seed(5);
-        game_ = openGame();
+        Globals::umbrellas = MakeTestAreas({"Harbor", "Old Quarter"});
+        TestGame start;
+        start.seed = 5;
+        game_ = StartTestGame(start);
         responder_->shown.clear();
-    }
-
-    QPointer<Dealing> openGame() {
-        QPointer<Dealing> game = new Dealing();
-        Maintenance::vt = game;
-        game->currentUmbrella = 0;
-        game->currentArea = Globals::umbrellas[0];
-        game->newGame();
-        return game;
     }
 
     void setMoney(double cash, double bank, double loan) {
@@ -339,7 +322,7 @@ TEST_F(Bank, KeptAmountCarriesOverToTheNextGameWindow) {
     Pump();
     EXPECT_EQ(Preferences::LoadPref("allExcept"), "2500");
 
-    QPointer<Dealing> next = openGame();
+    QPointer<Dealing> next = StartTestGame();
     EXPECT_EQ(next->allbut->Text(), "2500");
     EXPECT_EQ(next->loanmsg->text(), kDesignReply);
 }

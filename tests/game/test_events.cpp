@@ -22,6 +22,7 @@
 #include "game/EventDraws.h"
 #include "lifecycle/EndGame.h"
 #include "platform/Text.h"
+#include "support/GameFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -43,13 +44,6 @@ const char* const kHenchmen =
     "A pair of Sal the Eel's henchmen came to you and sufficiently rearranged your face. They left a note saying, "
     "\"Pay off your loan already!\"";
 
-std::shared_ptr<Area> makeArea(const std::string& name, int id) {
-    auto area = std::make_shared<Area>(name, id);
-    for (int i = 0; i < 5; ++i) area->SetCity(i, name + " " + std::to_string(i));
-    area->SetShark("Sal the Eel");
-    return area;
-}
-
 std::vector<double> repeated(double value, size_t count) { return std::vector<double>(count, value); }
 
 void append(std::vector<double>& to, const std::vector<double>& values) { to.insert(to.end(), values.begin(), values.end()); }
@@ -62,20 +56,18 @@ protected:
         GameTest::SetUp();
         // Nothing left queued by an earlier test run in the same process.
         Globals::r = std::make_unique<vt::Random>();
-        Globals::umbrellas = {makeArea("Harbor", 0), makeArea("Old Quarter", 1), makeArea("Riverside", 2)};
-        Globals::totaldays = 31;
-        Globals::timedGame = false;
-        game = new Dealing();
-        Maintenance::vt = game;
-        game->currentUmbrella = 1;
-        game->currentArea = Globals::umbrellas[1];
-
-        std::vector<double> draws = {12, 13, 14, 15};  // the drugs this market does not sell
-        append(draws, repeated(0, 32 + 16 + 3));        // ranges, prices and tickets at their low ends
-        // A first day without events: no loan shark yet, since the loan was taken today.
-        append(draws, {kNo, 0, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo});
-        Globals::rng().Queue(draws);
-        game->newGame();
+        Globals::umbrellas = MakeTestAreas({"Harbor", "Old Quarter", "Riverside"});
+        TestGame start;
+        start.umbrella = 1;
+        start.begin = [](Dealing& game) {
+            std::vector<double> draws = {12, 13, 14, 15};  // the drugs this market does not sell
+            append(draws, repeated(0, 32 + 16 + 3));        // ranges, prices and tickets at their low ends
+            // A first day without events: no loan shark yet, since the loan was taken today.
+            append(draws, {kNo, 0, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo});
+            Globals::rng().Queue(draws);
+            game.newGame();
+        };
+        game = StartTestGame(start);
         ASSERT_EQ(Globals::rng().Queued(), 0u) << "the set-up's draws went elsewhere";
         ASSERT_TRUE(responder_->shown.empty());
         ASSERT_EQ(game->priceRecord.size(), 1u);

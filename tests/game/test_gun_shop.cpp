@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "core/Area.h"
 #include "core/Controls.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
@@ -17,6 +16,7 @@
 #include "lifecycle/NewGame.h"
 #include "game/Weapons.h"
 #include "platform/Text.h"
+#include "support/GameFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -44,13 +44,6 @@ const Weapon kWeapons[] = {
 };
 // clang-format on
 
-std::shared_ptr<Area> makeArea(const std::string& name, int id) {
-    auto area = std::make_shared<Area>(name, id);
-    for (int i = 0; i < 5; ++i) area->SetCity(i, name + " " + std::to_string(i));
-    area->SetShark("Sal the Eel");
-    return area;
-}
-
 bool samePicture(const vt::Picture& shown, const std::string& file) {
     const vt::Picture expected = Globals::LoadInPicture(file);
     return shown && expected && *shown == *expected;
@@ -63,15 +56,10 @@ protected:
         Preferences::Reset();
         Maintenance::loc = nullptr;
         Maintenance::transopen = false;
-        Globals::umbrellas = {makeArea("Harbor", 0), makeArea("Old Quarter", 1)};
-        Globals::totaldays = 31;
-        Globals::timedGame = false;
-        Globals::rng().Seed(7);
-        game_ = new Dealing();
-        Maintenance::vt = game_;
-        game_->currentUmbrella = 0;
-        game_->currentArea = Globals::umbrellas[0];
-        game_->newGame();
+        Globals::umbrellas = MakeTestAreas({"Harbor", "Old Quarter"});
+        TestGame start;
+        start.seed = 7;
+        game_ = StartTestGame(start);
         Globals::stats = {};
         Globals::transactions.clear();
         responder_->shown.clear();

@@ -17,6 +17,7 @@
 #include "game/Dealing.h"
 #include "game/DealingTestAccess.h"
 #include "platform/Text.h"
+#include "support/GameFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -24,13 +25,6 @@ namespace {
 // Queued at every draw, this takes the top of the draw's range, so that no chance of the day
 // comes up.
 constexpr double kTopOfRange = 1e12;
-
-std::shared_ptr<Area> makeArea(const std::string& name, int id) {
-    auto area = std::make_shared<Area>(name, id);
-    for (int i = 0; i < 5; ++i) area->SetCity(i, name + " " + std::to_string(i));
-    area->SetShark("Sal the Eel");
-    return area;
-}
 
 void drainQueue() {
     while (Globals::rng().Queued() > 0) Globals::rng().InRange(0, 0);
@@ -51,16 +45,12 @@ protected:
         GameTest::SetUp();
         Preferences::Reset();
         Globals::stats = {};
-        Globals::umbrellas = {makeArea("Harbor", 0), makeArea("Old Quarter", 1)};
-        Globals::totaldays = 31;
-        Globals::timedGame = false;
-        Globals::rng().Seed(3);
-        game = new Dealing();
-        Maintenance::vt = game;
-        game->currentUmbrella = 0;
-        game->currentArea = Globals::umbrellas[0];
-        game->currentArea->MoveTo(1);
-        quietly([this] { game->newGame(); }, {0, 1, 2, 3});
+        Globals::umbrellas = MakeTestAreas({"Harbor", "Old Quarter"});
+        TestGame start;
+        start.seed = 3;
+        start.place = 1;
+        start.begin = [](Dealing& game) { quietly([&game] { game.newGame(); }, {0, 1, 2, 3}); };
+        game = StartTestGame(start);
         Globals::bank = 0;
         Globals::loan = 0;
         cost() = 1000;

@@ -21,6 +21,7 @@
 #include "game/DealingControls.h"
 #include "game/DealingTestAccess.h"
 #include "platform/Text.h"
+#include "support/GameFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -34,13 +35,6 @@ const QRgb kOutsidePreviewColour = qRgb(30, 30, 220);
 
 const char* kChaseAfterBoost = "The police are on your tail! Shouldn't have boosted that car!";
 const char* kArrestAfterBoost = "The car you boosted was an undercover police vehicle!";
-
-std::shared_ptr<Area> makeArea(const std::string& name, int id) {
-    auto area = std::make_shared<Area>(name, id);
-    for (int i = 0; i < 5; ++i) area->SetCity(i, name + " " + std::to_string(i));
-    area->SetShark("Sal the Eel");
-    return area;
-}
 
 // Only its top-left 160 x 120 pixels belong in the airport preview.
 vt::Picture areaPicture() {
@@ -69,18 +63,15 @@ protected:
         Maintenance::chartOpen = false;
         Maintenance::pc = nullptr;
         Globals::stats = {};
-        Globals::umbrellas = {makeArea("Harbor", 0), makeArea("Old Quarter", 1), makeArea("Riverside", 2)};
+        Globals::umbrellas = MakeTestAreas({"Harbor", "Old Quarter", "Riverside"});
         Globals::umbrellas[2]->SetPicture(areaPicture());
-        Globals::totaldays = 31;
-        Globals::timedGame = false;
-        Globals::rng().Seed(7);
-        game = new Dealing();
-        Maintenance::vt = game;
-        game->currentUmbrella = 1;
-        game->currentArea = Globals::umbrellas[1];
-        game->currentArea->MoveTo(0);
+        TestGame start;
+        start.seed = 7;
+        start.umbrella = 1;
+        start.place = 0;
         // The market leaves out the first four drugs.
-        quietly([this] { game->newGame(); }, {0, 1, 2, 3});
+        start.begin = [this](Dealing& game) { quietly([&game] { game.newGame(); }, {0, 1, 2, 3}); };
+        game = StartTestGame(start);
         Globals::rng().StartRecording();
     }
 

@@ -13,7 +13,6 @@
 #include <functional>
 
 #include "charts/PopupMenu.h"
-#include "core/Area.h"
 #include "core/Controls.h"
 #include "core/Engine.h"
 #include "core/Globals.h"
@@ -26,18 +25,13 @@
 #include "lifecycle/NewGame.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "support/GameFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
 
 const char* kNormalDefaults = "10000,9000,8000,7000,6000,5000,4000,3000,2000,1000";
 const char* kSpeedDefaults = "10,9,8,7,6,5,4,3,2,1";
-
-std::shared_ptr<Area> makeArea(const std::string& name, int id) {
-    auto area = std::make_shared<Area>(name, id);
-    for (int i = 0; i < 5; ++i) area->SetCity(i, name + " " + std::to_string(i));
-    return area;
-}
 
 bool waitUntil(const std::function<bool()>& done) {
     QElapsedTimer clock;
@@ -77,18 +71,15 @@ protected:
         Preferences::Reset();
         HighSave::CreateNewHighs();
         Preferences::SavePref("askSave", true);
-        Globals::umbrellas = {makeArea("Harbor", 0), makeArea("Old Quarter", 1)};
+        Globals::umbrellas = MakeTestAreas({"Harbor", "Old Quarter"}, "");
         Globals::rng().Seed(3);
     }
 
     void startGame(int length, bool timed) {
-        Globals::totaldays = length + 1;
-        Globals::timedGame = timed;
-        game = new Dealing();
-        Maintenance::vt = game;
-        game->currentUmbrella = 0;
-        game->currentArea = Globals::umbrellas[0];
-        game->newGame();
+        TestGame start;
+        start.days = length + 1;
+        start.timed = timed;
+        game = StartTestGame(start);
         ASSERT_TRUE(game);
         ASSERT_EQ(game->days, length);
     }
