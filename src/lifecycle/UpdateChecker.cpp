@@ -1,5 +1,7 @@
 #include "lifecycle/UpdateChecker.h"
 
+#include <QCoreApplication>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -28,7 +30,8 @@ QUrl productSite() { return QUrl(vt::Q(Config::Get(Config::kProductSite)) + "/")
 
 }  // namespace
 
-UpdateChecker::UpdateChecker() : network_(new QNetworkAccessManager(this)) {
+// Owned by the application, so that a check still waiting when the program quits goes with it.
+UpdateChecker::UpdateChecker() : QObject(qApp), network_(new QNetworkAccessManager(this)) {
     connect(network_, &QNetworkAccessManager::finished, this, &UpdateChecker::replyFinished);
 }
 

@@ -86,7 +86,7 @@ TEST_F(StartUp, FirstRunWritesDefaultsAsksAboutTheReadMeAndOpensTheNewGameWindow
     EXPECT_FALSE(Globals::umbrellas.empty());
 
     // The first run checks for a newer version without being asked.
-    QTRY_COMPARE_WITH_TIMEOUT(server_.paths.size(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server_.paths.size() == 1; }, 5000));
     EXPECT_EQ(server_.paths[0], "/versions/vantorra.txt");
 }
 
@@ -195,7 +195,7 @@ protected:
 TEST_F(LastWindow, ClosingTheNewGameWindowLastEndsTheProgramWithItsSettingsWritten) {
     QFile::remove(Preferences::FilePath());
     Maintenance::loc->Close();
-    QTRY_VERIFY_WITH_TIMEOUT(vt::Files::Exists(Preferences::FilePath()), 2000);
+    EXPECT_TRUE(QTest::qWaitFor([] { return vt::Files::Exists(Preferences::FilePath()); }, 2000));
     EXPECT_EQ(vt::WindowList::Count(), 0);
 }
 
@@ -205,7 +205,7 @@ TEST_F(LastWindow, AnyOtherWindowClosingLastLeadsBackToANewGameWindow) {
     Maintenance::loc->Close();
     QPointer<NewGame> first = Maintenance::loc;
     other->Close();
-    QTRY_VERIFY_WITH_TIMEOUT(Maintenance::loc && Maintenance::loc != first, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Maintenance::loc && Maintenance::loc != first; }, 2000));
     EXPECT_EQ(vt::WindowList::Count(), 1);
 }
 

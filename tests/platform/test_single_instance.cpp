@@ -22,7 +22,7 @@ TEST(SingleInstance, ASecondLaunchHandsItsDocumentsToTheRunningGame) {
 
     vt::SingleInstance second(channel);
     ASSERT_TRUE(second.HandOver({"saves/game one.vts", "/tmp/other.vts"}));
-    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 5000));
     EXPECT_EQ(received[0], QDir::current().absoluteFilePath("saves/game one.vts"));
     EXPECT_EQ(received[1], "/tmp/other.vts");
 }

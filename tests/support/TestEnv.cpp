@@ -10,6 +10,7 @@
 #include <QProcess>
 
 #include "core/Globals.h"
+#include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
 #include "platform/Files.h"
@@ -132,6 +133,8 @@ void GameTest::TearDown() {
         if (auto* w = vt::WindowList::At(i)) w->deleteLater();
     }
     Pump();
+    // Windows deleted without closing leave their flags behind; the next test starts with none shown.
+    Maintenance::transopen = Maintenance::chartOpen = Maintenance::historyOpen = false;
 }
 
 QString GameTest::UseBundleCopy() {
