@@ -36,9 +36,6 @@ class Bank : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        Preferences::Reset();
-        Maintenance::loc = nullptr;
-        Maintenance::transopen = false;
         Globals::umbrellas = MakeTestAreas({"Harbor", "Old Quarter"});
         TestGame start;
         start.seed = 5;

@@ -21,18 +21,13 @@
 #include "lifecycle/EndGame.h"
 #include "lifecycle/NewGame.h"
 #include "platform/Text.h"
+#include "support/GameFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
 
 const char* kStudentLeft = "You were unable to pay your chemistry student. He left you to pursue other interests.";
 const char* kLawyerLeft = "You were unable to pay your lawyer. He left you to pursue other, more legal interests.";
-
-std::shared_ptr<Area> makeArea(const std::string& name, int id) {
-    auto area = std::make_shared<Area>(name, id);
-    for (int i = 0; i < 5; ++i) area->SetCity(i, name + " " + std::to_string(i));
-    return area;
-}
 
 void expectDraw(const vt::Random::Draw& draw, int64_t low, int64_t high) {
     EXPECT_EQ(draw.kind, vt::Random::Draw::InRange);
@@ -101,7 +96,7 @@ class DayCycleTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        Globals::umbrellas = {makeArea("Harbor", 0), makeArea("Old Quarter", 1), makeArea("Riverside", 2)};
+        Globals::umbrellas = MakeTestAreas({"Harbor", "Old Quarter", "Riverside"}, "");
         Globals::totaldays = 31;
         Globals::timedGame = false;
         Globals::rng().Seed(5);

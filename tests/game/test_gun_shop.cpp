@@ -53,9 +53,6 @@ class GunShop : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        Preferences::Reset();
-        Maintenance::loc = nullptr;
-        Maintenance::transopen = false;
         Globals::umbrellas = MakeTestAreas({"Harbor", "Old Quarter"});
         TestGame start;
         start.seed = 7;

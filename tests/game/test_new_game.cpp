@@ -21,6 +21,7 @@
 #include "lifecycle/NewGame.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "support/GameFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -38,13 +39,6 @@ const Bands kBands[16] = {
     {60, 80, 130, 150},       {1900, 2100, 3100, 3300},     {80, 120, 1100, 1300}, {1300, 1500, 1900, 2100},
     {100, 300, 350, 550},     {400, 600, 700, 900},         {6000, 6200, 7900, 8200}, {50, 350, 450, 550},
 };
-
-std::shared_ptr<Area> makeArea(const std::string& name, int id) {
-    auto area = std::make_shared<Area>(name, id);
-    for (int i = 0; i < 5; ++i) area->SetCity(i, name + " " + std::to_string(i));
-    area->SetShark("Sal the Eel");
-    return area;
-}
 
 void expectDraw(const vt::Random::Draw& draw, int64_t low, int64_t high) {
     EXPECT_EQ(draw.kind, vt::Random::Draw::InRange);
@@ -64,7 +58,7 @@ class NewGameStartTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        Globals::umbrellas = {makeArea("Harbor", 0), makeArea("Old Quarter", 1), makeArea("Riverside", 2)};
+        Globals::umbrellas = MakeTestAreas({"Harbor", "Old Quarter", "Riverside"});
         Globals::totaldays = 31;
         Globals::timedGame = false;
         Globals::rng().Seed(11);

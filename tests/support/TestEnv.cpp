@@ -11,6 +11,7 @@
 
 #include "core/Globals.h"
 #include "core/Maintenance.h"
+#include "lifecycle/NewGame.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
 #include "platform/Files.h"
@@ -121,6 +122,10 @@ void GameTest::SetUp() {
     responder_ = scripted.get();
     vt::SetResponder(std::move(scripted));
     Menu::Install();
+    // Each test starts as the program does before start-up: no settings table, no game window.
+    Preferences::Reset();
+    Maintenance::loc = nullptr;
+    Maintenance::transopen = Maintenance::chartOpen = Maintenance::historyOpen = false;
     // Every test plays the same dice: a day's chance events happen, or not, on every run alike.
     Globals::r = std::make_unique<vt::Random>(20261214);
     // No test may reach a server outside this machine: the version check, which starts by itself,
