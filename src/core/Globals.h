@@ -43,6 +43,8 @@ vt::Random& rng();
 
 // True with probability 1/n.
 bool chanceRoll(int n);
+// Logs one transaction and redraws the open transaction record, total included: callers count a
+// payment in stats before they log it.
 void TransAdd(const std::string& action, const std::string& item, int64_t amount, int64_t price);
 // The "Urgent Message" window; returns once the player has dismissed it.
 void dlog(const std::string& message);

@@ -75,10 +75,8 @@ void Buy::PushButton2_Action() {
     Globals::cash -= static_cast<double>(cost);
     Globals::currentDrugs[id]->Buy(q);
     ShowTradeOnGameWindow(q);
-    Globals::TransAdd("Buy", theDrug, q, thePrice);
     Globals::stats[1] += cost;
-    // The log entry redrew the record's total before this purchase was counted in it.
-    if (Dealing* game = Maintenance::vt) game->updt(7);
+    Globals::TransAdd("Buy", theDrug, q, thePrice);
     noteDrugDealt(theDrug);
     Close();
 }

@@ -78,9 +78,8 @@ void Disable(QPushButton* take, QPushButton* refuse) {
 }
 
 void RecordPayment(const std::string& action, const std::string& item, int64_t amount, int64_t price, int statIndex) {
-    Globals::TransAdd(action, item, amount, price);
     Globals::stats[statIndex] += amount * price;
-    if (Dealing* game = Maintenance::vt) game->updt(7);
+    Globals::TransAdd(action, item, amount, price);
 }
 
 std::string Money(double amount) { return vt::Format(amount, "\\$###,###"); }

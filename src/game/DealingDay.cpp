@@ -343,8 +343,8 @@ void Dealing::keepChemistryStudent() {
         if (self) self->dismissChemistryStudent();
         return;
     }
-    Globals::TransAdd("Pay", "Chemistry Student", 1, wage);
     Globals::stats[2] += wage;
+    Globals::TransAdd("Pay", "Chemistry Student", 1, wage);
     deliverChemistryBatch();
 }
 
@@ -381,8 +381,8 @@ void Dealing::keepLawyer() {
         if (self) self->dismissLawyer();
         return;
     }
-    Globals::TransAdd("Pay", "Lawyer", 1, fee);
     Globals::stats[2] += fee;
+    Globals::TransAdd("Pay", "Lawyer", 1, fee);
 }
 
 void Dealing::dismissLawyer() {

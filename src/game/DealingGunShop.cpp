@@ -94,7 +94,6 @@ void Dealing::weaponBuy_Action() {
     }
     Globals::cash -= price;
     updt(1);
-    // Counted before it is logged, so that the transaction record's total already includes it.
     Globals::stats[2] += price;
     Globals::TransAdd("Buy", name, 1, price);
 }

@@ -30,8 +30,8 @@ void Dealing::PushButton5_Action() {
     health = std::min(health + kHealthPerDay, healthmax);
     updt(1);
     updt(4);
-    Globals::TransAdd("Buy", "Hospital stay", 1, hospitalCost);
     Globals::stats[2] += hospitalCost;
+    Globals::TransAdd("Buy", "Hospital stay", 1, hospitalCost);
     // The police do not come looking in the hospital.
     policeChase = false;
     BoostCarButton->setEnabled(true);
@@ -56,8 +56,8 @@ void Dealing::PushButton6_Action() {
     health = static_cast<int>(std::min<int64_t>(health + stay * kHealthPerDay, healthmax));
     updt(1);
     updt(4);
-    Globals::TransAdd("Buy", "Hospital stay", stay, cost);
     Globals::stats[2] += cost;
+    Globals::TransAdd("Buy", "Hospital stay", stay, cost);
     // The day cycle below takes the last day of the stay.
     days -= static_cast<int>(stay - 1);
     policeChase = false;

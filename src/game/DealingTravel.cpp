@@ -132,8 +132,8 @@ void Dealing::FlyButton_Action() {
     BoostCarButton->setEnabled(true);
     fillAirportList();
     updt(1);
-    Globals::TransAdd("Buy", "Flight to " + currentArea->GetCity(-1), 1, fare);
     Globals::stats[2] += fare;
+    Globals::TransAdd("Buy", "Flight to " + currentArea->GetCity(-1), 1, fare);
 
     // A new area is a new market.
     genInvalid();
