@@ -6,8 +6,6 @@
 #include <QShortcut>
 
 #include "core/Globals.h"
-#include "core/Maintenance.h"
-#include "game/Dealing.h"
 #include "platform/Fonts.h"
 #include "platform/Responder.h"
 #include "platform/Text.h"
