@@ -331,6 +331,44 @@ TEST_F(AreaEditorTest, EditingShowsTheAreaAndKeepsThePictureLine) {
     EXPECT_TRUE(responder_->shown.empty());
 }
 
+TEST_F(AreaEditorTest, EditingAShortAreaInfoWritesAllSevenLinesAndKeepsItsPicture) {
+    struct Case {
+        const char* what;
+        QByteArray info;
+        bool hasPicture;
+        QByteArray written;  // after the last location is changed to "Summit"
+    };
+    const Case cases[] = {
+        {"no shark line", "Quay\nMarket\nOld Town\nRail Yard\nHeights\nalder.png\n", true,
+         "Quay\nMarket\nOld Town\nRail Yard\nSummit\nalder.png\nSal the Eel\n"},
+        {"nor a last line break", "Quay\nMarket\nOld Town\nRail Yard\nHeights\nalder.png", true,
+         "Quay\nMarket\nOld Town\nRail Yard\nSummit\nalder.png\nSal the Eel\n"},
+        {"written on another system", "Quay\r\nMarket\r\nOld Town\r\nRail Yard\r\nHeights\r\nalder.png", true,
+         "Quay\nMarket\nOld Town\nRail Yard\nSummit\nalder.png\nSal the Eel\n"},
+        {"three places only", "Quay\nMarket\nOld Town\n", false, "Quay\nMarket\nOld Town\n\nSummit\n\nSal the Eel\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(areas_ + "/Alder Point/Area Info", c.info);
+        Globals::init_locations();
+        responder_->shown.clear();
+        EditArea* editor = EditRow(Open(), 0);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->sharkNameBox->text(), "Sal the Eel");
+        EXPECT_EQ(editor->locationboxes[2]->text(), "Old Town");
+        editor->locationboxes[4]->SetText("Summit");
+        editor->PushButton2->click();
+        Pump();
+
+        EXPECT_EQ(Info("Alder Point"), c.written);
+        EXPECT_FALSE(editor->isVisible()) << "saved and closed";
+        EXPECT_EQ(Globals::umbrellas[0]->GetCity(4), "Summit");
+        EXPECT_EQ(Globals::umbrellas[0]->GetPicture() != nullptr, c.hasPicture);
+        // An area without a picture line is reported as such at every reload, the save's included.
+        EXPECT_EQ(responder_->AlertTexts().size(), c.hasPicture ? 0 : 1);
+    }
+}
+
 TEST_F(AreaEditorTest, EditingAnAreaWithTheUsualSharkWritesItsName) {
     AreaEditor* list = Open();
     EditArea* editor = EditRow(list, 1);

@@ -65,6 +65,50 @@ QRect reddishExtent(const QImage& image, const QRect& area) {
     return found;
 }
 
+// Centres of the dots of the colour: places where a whole 3 x 3 block has it, which a one-pixel
+// segment never fills. Returned from left to right.
+std::vector<QPoint> dotCentres(const QImage& image, Color c) {
+    std::vector<QRect> dots;
+    for (int y = 1; y + 1 < image.height(); ++y) {
+        for (int x = 1; x + 1 < image.width(); ++x) {
+            bool solid = true;
+            for (int dy = -1; dy <= 1 && solid; ++dy) {
+                for (int dx = -1; dx <= 1 && solid; ++dx) solid = at(image, x + dx, y + dy) == c;
+            }
+            if (!solid) continue;
+            const QRect core(x, y, 1, 1);
+            auto near = std::find_if(dots.begin(), dots.end(), [&](const QRect& d) { return d.adjusted(-2, -2, 2, 2).intersects(core); });
+            if (near == dots.end()) {
+                dots.push_back(core);
+            } else {
+                *near |= core;
+            }
+        }
+    }
+    std::vector<QPoint> centres;
+    for (const QRect& d : dots) centres.push_back(d.center());
+    std::sort(centres.begin(), centres.end(), [](const QPoint& a, const QPoint& b) { return a.x() < b.x(); });
+    return centres;
+}
+
+// Where the ticks of an axis were drawn, read from the picture: the black pixels along a line
+// that crosses every tick and nothing else.
+std::vector<int> tickRows(const QImage& image, int column) {
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        if (at(image, column, y) == kBlack) rows.push_back(y);
+    }
+    return rows;
+}
+
+std::vector<int> tickColumns(const QImage& image, int row) {
+    std::vector<int> columns;
+    for (int x = 0; x < image.width(); ++x) {
+        if (at(image, x, row) == kBlack) columns.push_back(x);
+    }
+    return columns;
+}
+
 // The plot area of the last drawing, in picture coordinates.
 QRect plotArea(const QFLineGraph& g) { return QRect(g.GetLeftSpace(), g.GetTopSpace(), g.GetGraphWidth(), g.GetGraphHeight()); }
 
@@ -391,6 +435,75 @@ TEST_F(LineGraphTest, PointsAndSegmentsLandAtTheirScaledPlaces) {
     EXPECT_NEAR(red.right(), plot.right() + 1 + 2, 1);
     EXPECT_NEAR(red.top(), plot.top() - 2, 1);
     EXPECT_EQ(at(image, plot.left() + plot.width() / 2, plot.top() + plot.height() / 2), kRed) << "the segment";
+}
+
+TEST_F(LineGraphTest, ARisingSeriesRisesOnScreenAndEachPointSitsAtItsValueOnTheAxes) {
+    QFLineGraph g;
+    g.SetLegend(0);
+    g.SetGridLines(false, false);
+    g.SetNumberFormats("#", "#");
+    g.SetXRange(0, 10);
+    g.SetXMarks(11);
+    g.SetYRange(0, 100);
+    g.SetYMarks(11);
+    g.SetPointRadius(3);
+    const int line = g.NewLine("L", kRed);
+    const std::vector<std::pair<int, int>> points = {{1, 10}, {3, 40}, {6, 70}, {9, 90}};
+    for (auto [x, y] : points) g.NewPoint(line, x, y);
+    const QImage image = *g.DrawGraph(360, 240);
+    ASSERT_EQ(g.GetGraphHeight(), 200) << "2 pixels to a unit of y, so the rows are exact";
+
+    // The axes as the player reads them: eleven ticks each, and the widest label ("100") at the
+    // top tick, the narrowest ("0") at the bottom one.
+    const std::vector<int> rows = tickRows(image, g.GetLeftSpace() - 8);
+    const std::vector<int> columns = tickColumns(image, 240 - g.GetBottomSpace() + 8);
+    ASSERT_EQ(rows.size(), 11u);
+    ASSERT_EQ(columns.size(), 11u);
+    const auto labelWidth = [&](int row) { return darkExtent(image, QRect(0, row - 3, g.GetLeftSpace() - 12, 7)).width(); };
+    EXPECT_GT(labelWidth(rows.front()), labelWidth(rows.back())) << "the y axis runs upwards";
+
+    const std::vector<QPoint> dots = dotCentres(image, kRed);
+    ASSERT_EQ(dots.size(), points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto [x, y] = points[i];
+        // Tick k of the y axis, counted from the bottom, stands for the value 10 k.
+        EXPECT_EQ(dots[i].y(), rows[rows.size() - 1 - y / 10]) << "at the height of its value's tick";
+        EXPECT_NEAR(dots[i].x(), columns[x], 1) << "above its day's tick";
+        if (i == 0) continue;
+        EXPECT_LT(dots[i].y(), dots[i - 1].y()) << "a higher value is drawn higher";
+        // The segment from the previous dot climbs through the column half way between them.
+        const int middle = (dots[i - 1].x() + dots[i].x()) / 2;
+        const QRect segment = extent(image, kRed, QRect(middle, 0, 1, 240));
+        ASSERT_FALSE(segment.isEmpty());
+        EXPECT_GT(segment.top(), dots[i].y());
+        EXPECT_LT(segment.bottom(), dots[i - 1].y());
+    }
+}
+
+TEST_F(LineGraphTest, ASingleDayIsDrawnInTheMiddleOfTheXAxisAtItsValues) {
+    QFLineGraph g;
+    g.SetLegend(0);
+    g.SetXRange(1, 1);
+    g.SetXMarks(3);
+    g.SetYRange(0, 100);
+    g.SetYMarks(11);
+    g.SetPointRadius(3);
+    const int line = g.NewLine("L", kRed);
+    g.NewPoint(line, 1, 20);
+    g.NewPoint(line, 1, 80);
+    const QImage image = *g.DrawGraph(360, 240);
+    ASSERT_EQ(g.GetGraphHeight(), 200);
+    EXPECT_TRUE(std::isfinite(g.GetXScale()) && g.GetXScale() > 0);
+
+    const QRect plot = plotArea(g);
+    std::vector<QPoint> dots = dotCentres(image, kRed);
+    ASSERT_EQ(dots.size(), 2u);
+    std::sort(dots.begin(), dots.end(), [](const QPoint& a, const QPoint& b) { return a.y() < b.y(); });
+    for (const QPoint& dot : dots) EXPECT_NEAR(dot.x(), plot.left() + plot.width() / 2, 1) << "centred across the plot";
+    const int bottom = plot.top() + g.GetGraphHeight();
+    EXPECT_EQ(dots[0].y(), bottom - 80 * 2) << "80 is the upper one";
+    EXPECT_EQ(dots[1].y(), bottom - 20 * 2);
 }
 
 TEST_F(LineGraphTest, ARadiusOfZeroDrawsSegmentsButNoDots) {

@@ -6,12 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <sys/xattr.h>
 
 #include "core/App.h"
 #include "core/Area.h"
+#include "core/Controls.h"
+#include "core/Drug.h"
 #include "core/Engine.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
@@ -91,6 +94,47 @@ GameState stateOf(const Dealing& game) {
     s.drugsdealt = Globals::drugsdealt;
     return s;
 }
+
+// The names of the fields in which the two states agree (equal true) or differ (equal false).
+std::vector<std::string> fieldsWhere(bool equal, const GameState& a, const GameState& b) {
+    std::vector<std::string> names;
+    const auto check = [&](const char* name, bool same) {
+        if (same == equal) names.push_back(name);
+    };
+    check("drugs", a.drugs == b.drugs);
+    for (size_t i = 0; i < std::min(a.drugs.size(), b.drugs.size()); ++i) {
+        if ((a.drugs[i] == b.drugs[i]) == equal) names.push_back("drug " + std::to_string(i));
+    }
+    check("cash", a.cash == b.cash);
+    check("bank", a.bank == b.bank);
+    check("loan", a.loan == b.loan);
+    check("coat", a.coat == b.coat);
+    check("coatmax", a.coatmax == b.coatmax);
+    check("days", a.days == b.days);
+    check("health", a.health == b.health);
+    check("healthmax", a.healthmax == b.healthmax);
+    check("pistol", a.pistol == b.pistol);
+    check("rifle", a.rifle == b.rifle);
+    check("totaldays", a.totaldays == b.totaldays);
+    check("lawyerRate", a.lawyerRate == b.lawyerRate);
+    check("umbrella", a.umbrella == b.umbrella);
+    check("place", a.place == b.place);
+    check("transactions", a.transactions == b.transactions);
+    for (size_t i = 0; i < a.stats.size(); ++i) {
+        if ((a.stats[i] == b.stats[i]) == equal) names.push_back("stats " + std::to_string(i + 1));
+    }
+    check("boostCar", a.boostCar == b.boostCar);
+    check("loanToday", a.loanToday == b.loanToday);
+    check("bodyarmor", a.bodyarmor == b.bodyarmor);
+    for (size_t i = 0; i < a.chemLab.size(); ++i) {
+        if ((a.chemLab[i] == b.chemLab[i]) == equal) names.push_back("chemLab " + std::to_string(i));
+    }
+    check("priceRecord", a.priceRecord == b.priceRecord);
+    check("drugsdealt", a.drugsdealt == b.drugsdealt);
+    return names;
+}
+
+using FieldNames = std::vector<std::string>;
 
 std::string savedPlainText(const QString& path) {
     return Engine::decrypt(vt::Files::Read(path).value_or("").toStdString(), "^Hn4j");
@@ -219,6 +263,79 @@ TEST_F(SavedGameTest, SavingAndLoadingBringsBackEveryFieldAsAnUntimedGame) {
     EXPECT_EQ(vt::WindowList::Count(), 1) << "the loaded game replaces every window, new-game window included";
     EXPECT_EQ(vt::WindowList::Frontmost(), loaded.data());
     EXPECT_TRUE(responder_->AlertTexts().isEmpty());
+}
+
+// The load must bring back each field itself: nothing of the saved game may still be in memory
+// when the file is read, so that a field the load forgets shows as a difference.
+TEST_F(SavedGameTest, LoadingRestoresEachFieldOverAStateThatDiffersInEveryOne) {
+    Dealing& game = *game_;
+    Globals::cash = 48213;
+    Globals::bank = 120500;
+    Globals::loan = 7300;
+    Globals::totaldays = 61;
+    Globals::stats = {0, 12000, 3400, 3, 2, 1500, 4};
+    Globals::drugsdealt = "Acid,Weed";
+    Globals::transactions = {{"Buy", "Acid", 25, 1000}, {"Pay", "Hospital", 1, 2600}};
+    for (size_t i = 0; i < Globals::currentDrugs.size(); ++i) {
+        Drug& drug = *Globals::currentDrugs[i];
+        drug.SetQuantity(static_cast<int64_t>(i) + 1);
+        drug.SetBoughtPrice(static_cast<int>(i) * 10 + 5);
+    }
+    game.coat = 136;
+    game.coatmax = 150;
+    game.days = 17;
+    game.health = 87;
+    game.healthmax = 150;
+    game.pistol = 2;
+    game.rifle = 3;
+    game.lawyerRate = 250;
+    game.bodyarmor = true;
+    game.loanToday = true;
+    game.chemLab = {1, 5, 300};
+    game.BoostCarButton->setEnabled(false);
+    game.currentUmbrella = 2;
+    game.currentArea = Globals::umbrellas[2];
+    game.currentArea->MoveTo(3);
+    game.priceRecord = {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", "16,15,14,13,12,11,10,9,8,7,6,5,4,3,2,1"};
+    const GameState saved = stateOf(game);
+    const QString path = saveAs("every field.vts");
+
+    // Every global the file holds gets another value, every area stands elsewhere, and the
+    // loaded game's window starts as a new window does.
+    Globals::cash = 5;
+    Globals::bank = 6;
+    Globals::loan = 7;
+    Globals::totaldays = 31;
+    Globals::stats = {0, 11, 22, 33, 44, 55, 66};
+    Globals::drugsdealt = "Crack";
+    Globals::transactions = {{"Sell", "Crack", 2, 90}};
+    for (const auto& drug : Globals::currentDrugs) {
+        drug->SetQuantity(0);
+        drug->SetBoughtPrice(0);
+        drug->SetPrice(drug->GetPrice() + 1);
+    }
+    for (const auto& area : Globals::umbrellas) area->MoveTo(1);
+    {
+        Dealing fresh;
+        fresh.currentArea = Globals::umbrellas[fresh.currentUmbrella];
+        EXPECT_EQ(fieldsWhere(true, stateOf(fresh), saved), FieldNames{}) << "the load starts from other values";
+    }
+
+    SavedGames::LoadGame(true, path);
+    QPointer<Dealing> loaded = Maintenance::vt;
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(loaded, game_);
+    EXPECT_EQ(fieldsWhere(false, stateOf(*loaded), saved), FieldNames{}) << "each field comes back";
+
+    // And the player sees them.
+    EXPECT_EQ(loaded->bankbox->text(), "Balance: $120,500");
+    EXPECT_EQ(loaded->loanbox->text(), "Loan: $7,300");
+    EXPECT_EQ(loaded->endday->text(), "60");
+    EXPECT_EQ(loaded->dayprog->value(), 61 - 17);
+    loaded->loanAmount->SetText("100");
+    loaded->borrowButton->click();
+    EXPECT_EQ(loaded->loanmsg->text(), "You've already taken out a loan today, buzz off!");
+    EXPECT_EQ(Globals::loan, 7300);
 }
 
 TEST_F(SavedGameTest, AFreshGameSavesAnEmptyLogAndLoadsWithNone) {

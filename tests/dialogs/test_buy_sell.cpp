@@ -222,6 +222,54 @@ TEST_F(BuySellTest, SellFieldIsHeldAtTheUnitsHeld) {
     });
 }
 
+// A damaged saved game can bring a negative holding or a coat loaded past its capacity; the field
+// then has no quantity between 0 and the limit, and must still come to rest.
+TEST_F(BuySellTest, AQuantityFieldWithoutRoomSettlesAtZeroWhateverIsEntered) {
+    const std::vector<std::pair<const char*, std::function<void(QuantityDialog&)>>> entries = {
+        {"as opened", [](QuantityDialog&) {}},
+        {"typed 5", [](QuantityDialog& d) { type(d.howmuch, "5"); }},
+        {"pasted -3", [](QuantityDialog& d) {
+             d.howmuch->selectAll();
+             paste(d.howmuch, "-3");
+         }},
+        {"set to -12", [](QuantityDialog& d) { d.howmuch->setText("-12"); }},
+        {"up arrow", [](QuantityDialog& d) { d.LittleArrows1->upButton()->click(); }},
+        {"down arrow", [](QuantityDialog& d) { d.LittleArrows1->downButton()->click(); }},
+    };
+    const auto enterAll = [&](QuantityDialog& d, QLabel* total, const std::string& totalPrefix) {
+        for (const auto& [what, enter] : entries) {
+            SCOPED_TRACE(what);
+            enter(d);
+            EXPECT_EQ(d.howmuch->Text(), "0");
+            EXPECT_EQ(text(total), totalPrefix + "$0");
+        }
+        d.PushButton2->click();
+        if (!d.isClosing()) d.PushButton1->click();
+    };
+    drug(kCocaine).SetPrice(300);
+
+    {
+        SCOPED_TRACE("sell a holding below 0");
+        Hold(kCocaine, -7, 200);
+        Run<Sell>(kCocaine, [&](Sell& d) { enterAll(d, d.totalsale, "Total sale: "); });
+        EXPECT_DOUBLE_EQ(Globals::cash, 2000);
+        EXPECT_EQ(drug(kCocaine).GetQuantity(), -7);
+        EXPECT_EQ(game_->coat, -7);
+    }
+    {
+        SCOPED_TRACE("buy with the coat loaded past its capacity");
+        drug(kCocaine).SetQuantity(0);
+        game_->coat = 120;
+        Run<Buy>(kCocaine, [&](Buy& d) {
+            EXPECT_EQ(text(d.icanafford), "You can afford: 0");
+            enterAll(d, d.totalcost, "Total cost: ");
+        });
+        EXPECT_DOUBLE_EQ(Globals::cash, 2000);
+        EXPECT_EQ(drug(kCocaine).GetQuantity(), 0);
+        EXPECT_EQ(game_->coat, 120);
+    }
+}
+
 TEST_F(BuySellTest, BuyUpArrowStepsFromTheQuantityTheDialogLastSet) {
     drug(kCocaine).SetPrice(200);  // limit 10
     Run<Buy>(kCocaine, [](Buy& d) {

@@ -82,6 +82,7 @@ TEST_F(Bank, DepositMovesTheTypedAmountAllCashOrAllButTheKeptAmount) {
         {"all, whatever is typed", 2500, "100", true, false, "1000", 0, 2510},
         {"all except 1000", 2500, "100", true, true, "1000", 1000, 1510},
         {"all except more than the cash", 2500, "", true, true, "3000", 0, 2510},
+        {"all except exactly the cash", 2500, "100", true, true, "2500", 2500, 10},
         {"all except nothing typed", 2500, "", true, true, "", 0, 2510},
         {"except without all is the typed amount", 2500, "200", false, true, "1000", 2300, 210},
         {"beyond any integer", 3e12, "99999999999999999999999", false, false, "", 0, 3e12 + 10},
