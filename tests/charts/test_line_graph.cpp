@@ -491,7 +491,7 @@ TEST_F(LineGraphTest, ASingleDayIsDrawnInTheMiddleOfTheXAxisAtItsValues) {
     g.SetPointRadius(3);
     const int line = g.NewLine("L", kRed);
     g.NewPoint(line, 1, 20);
-    g.NewPoint(line, 1, 80);
+    g.NewPoint(line, 1, 70);
     const QImage image = *g.DrawGraph(360, 240);
     ASSERT_EQ(g.GetGraphHeight(), 200);
     EXPECT_TRUE(std::isfinite(g.GetXScale()) && g.GetXScale() > 0);
@@ -502,7 +502,7 @@ TEST_F(LineGraphTest, ASingleDayIsDrawnInTheMiddleOfTheXAxisAtItsValues) {
     std::sort(dots.begin(), dots.end(), [](const QPoint& a, const QPoint& b) { return a.y() < b.y(); });
     for (const QPoint& dot : dots) EXPECT_NEAR(dot.x(), plot.left() + plot.width() / 2, 1) << "centred across the plot";
     const int bottom = plot.top() + g.GetGraphHeight();
-    EXPECT_EQ(dots[0].y(), bottom - 80 * 2) << "80 is the upper one";
+    EXPECT_EQ(dots[0].y(), bottom - 70 * 2) << "70 is the upper one";
     EXPECT_EQ(dots[1].y(), bottom - 20 * 2);
 }
 

@@ -328,13 +328,13 @@ TEST_F(SavedGameTest, LoadingRestoresEachFieldOverAStateThatDiffersInEveryOne) {
     EXPECT_EQ(fieldsWhere(false, stateOf(*loaded), saved), FieldNames{}) << "each field comes back";
 
     // And the player sees them.
-    EXPECT_EQ(loaded->bankbox->text(), "Balance: $120,500");
-    EXPECT_EQ(loaded->loanbox->text(), "Loan: $7,300");
-    EXPECT_EQ(loaded->endday->text(), "60");
+    EXPECT_EQ(vt::S(loaded->bankbox->text()), "Balance: $120,500");
+    EXPECT_EQ(vt::S(loaded->loanbox->text()), "Loan: $7,300");
+    EXPECT_EQ(vt::S(loaded->endday->text()), "60");
     EXPECT_EQ(loaded->dayprog->value(), 61 - 17);
     loaded->loanAmount->SetText("100");
     loaded->borrowButton->click();
-    EXPECT_EQ(loaded->loanmsg->text(), "You've already taken out a loan today, buzz off!");
+    EXPECT_EQ(vt::S(loaded->loanmsg->text()), "You've already taken out a loan today, buzz off!");
     EXPECT_EQ(Globals::loan, 7300);
 }
 
