@@ -269,34 +269,19 @@ TEST_F(SavedGameTest, SavingAndLoadingBringsBackEveryFieldAsAnUntimedGame) {
 // when the file is read, so that a field the load forgets shows as a difference.
 TEST_F(SavedGameTest, LoadingRestoresEachFieldOverAStateThatDiffersInEveryOne) {
     Dealing& game = *game_;
+    playInto(game);
+    // Money of everyday size, every drug held, and today's loan already taken, which a new
+    // window has not.
     Globals::cash = 48213;
     Globals::bank = 120500;
     Globals::loan = 7300;
-    Globals::totaldays = 61;
-    Globals::stats = {0, 12000, 3400, 3, 2, 1500, 4};
-    Globals::drugsdealt = "Acid,Weed";
-    Globals::transactions = {{"Buy", "Acid", 25, 1000}, {"Pay", "Hospital", 1, 2600}};
+    game.loanToday = true;
     for (size_t i = 0; i < Globals::currentDrugs.size(); ++i) {
         Drug& drug = *Globals::currentDrugs[i];
         drug.SetQuantity(static_cast<int64_t>(i) + 1);
         drug.SetBoughtPrice(static_cast<int>(i) * 10 + 5);
     }
     game.coat = 136;
-    game.coatmax = 150;
-    game.days = 17;
-    game.health = 87;
-    game.healthmax = 150;
-    game.pistol = 2;
-    game.rifle = 3;
-    game.lawyerRate = 250;
-    game.bodyarmor = true;
-    game.loanToday = true;
-    game.chemLab = {1, 5, 300};
-    game.BoostCarButton->setEnabled(false);
-    game.currentUmbrella = 2;
-    game.currentArea = Globals::umbrellas[2];
-    game.currentArea->MoveTo(3);
-    game.priceRecord = {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", "16,15,14,13,12,11,10,9,8,7,6,5,4,3,2,1"};
     const GameState saved = stateOf(game);
     const QString path = saveAs("every field.vts");
 
