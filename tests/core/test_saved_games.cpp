@@ -359,7 +359,7 @@ TEST_F(SavedGameTest, ASaveOntoAFullDiskKeepsTheOldFileAndTellsThePlayer) {
     EXPECT_EQ(vt::Files::Read(path), before);
     EXPECT_EQ(vt::Files::SortedEntries(disk.Folder()), QStringList({"far along.vts"}));
     ASSERT_EQ(responder_->AlertTexts().size(), 1);
-    EXPECT_EQ(responder_->AlertTexts()[0], "The game could not be saved as \"far along.vts\".");
+    EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("The game could not be saved as \"far along.vts\". The disk may be full"));
     if (disk.Mounted()) EXPECT_TRUE(logText().contains("(SavedGames::SaveGame) Could not create save file"));
 }
 
