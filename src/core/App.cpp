@@ -4,8 +4,8 @@
 #include <QSessionManager>
 #include <QThread>
 #include <QTimer>
-#include <unistd.h>
 #include <QUrl>
+#include <unistd.h>
 
 #include "areaeditor/AreaEditor.h"
 #include "core/Globals.h"
