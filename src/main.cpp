@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName("vantorra");
     QApplication::setWindowIcon(QIcon(vt::Paths::Resources() + "/vantorra.png"));
 
+    // From the first moment another launch could find this one, a stop signal ends it cleanly.
+    App::Start()->WatchForSessionEnd();
     QStringList documents = QApplication::arguments().mid(1);
     vt::SingleInstance instance("vantorra-" + qEnvironmentVariable("USER", "player"));
     if (instance.HandOver(documents)) return 0;

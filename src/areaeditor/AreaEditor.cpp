@@ -150,9 +150,25 @@ void AreaEditor::BevelButton2_Action() {
 
 void AreaEditor::areaRemove(const std::string& name) {
     // Only ever a folder directly inside "Areas", whatever the row says.
-    if (AreaWriter::IsFolderName(name)) vt::Files::MoveToTrash(AreaWriter::AreaFolder(name));
+    if (AreaWriter::IsFolderName(name)) removeArea(name);
     Globals::init_locations();
     reloadAreas();
+}
+
+void AreaEditor::removeArea(const std::string& name) {
+    const QString folder = AreaWriter::AreaFolder(name);
+    if (vt::Files::MoveToTrash(folder)) return;
+    // The player agreed to a trash they can take it back from; a delete for good needs its own yes.
+    const int answer = Globals::ShowStandardConfirm(
+        "\"" + name + "\" could not be moved to the trash.",
+        "Do you want to delete it for good instead? Its files cannot be brought back.", "Delete for Good",
+        "Don't Delete", "");
+    if (answer != 1) return;
+    if (vt::Files::RemoveForGood(folder)) return;
+    Globals::error("AreaEditor::areaRemove", "Could not delete " + vt::S(folder));
+    Globals::ShowInfo("\"" + name +
+                      "\" could not be deleted, or only in part. Please make sure that the Areas folder of the "
+                      "game's data folder can be written to.");
 }
 
 void AreaEditor::Event_EnableMenuItems() {

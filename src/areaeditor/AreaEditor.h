@@ -49,4 +49,6 @@ private:
     void Event_Open();
     bool _FileClose_Action();
     void editSelectedArea();
+    // To the trash, or for good when the player agrees; a failure is told.
+    void removeArea(const std::string& name);
 };

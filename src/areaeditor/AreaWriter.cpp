@@ -1,6 +1,9 @@
 #include "areaeditor/AreaWriter.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <climits>
+#include <unistd.h>
 #include <algorithm>
 #include <vector>
 
@@ -22,7 +25,7 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-QString InfoFile(const QString& areaFolder) { return vt::Paths::Child(areaFolder, "Area Info"); }
+QString InfoFile(const QString& areaFolder) { return vt::Paths::Child(areaFolder, kInfoFileName); }
 }  // namespace
 
 QString AreasFolder() { return vt::Paths::Child(Globals::GetDataFolder(), "Areas"); }
@@ -32,6 +35,12 @@ QString AreaFolder(const std::string& name) { return vt::Paths::Child(AreasFolde
 bool IsFolderName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     return name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+bool FitsFileSystem(const std::string& name) {
+    long limit = ::pathconf(QFile::encodeName(AreasFolder()).constData(), _PC_NAME_MAX);
+    if (limit <= 0) limit = NAME_MAX;
+    return QFile::encodeName(vt::Q(name)).size() <= limit;
 }
 
 bool IsNewAreaName(const std::string& name) {

@@ -17,11 +17,16 @@ struct AreaInfo {
     std::string shark;
 };
 
+// The file in every area folder that the catalogue reads.
+inline constexpr const char* kInfoFileName = "Area Info";
+
 QString AreasFolder();
 QString AreaFolder(const std::string& name);
 
 // True when the name stands for exactly one entry directly inside "Areas".
 bool IsFolderName(const std::string& name);
+// True when the name is short enough for one entry of the file system "Areas" is on.
+bool FitsFileSystem(const std::string& name);
 // What a player may call a new area: a folder name that is neither hidden nor holds "..".
 bool IsNewAreaName(const std::string& name);
 

@@ -54,9 +54,27 @@ void SetWindowProxyCreatorAndType(QWidget* window) {
     window->setWindowIcon(QFileIconProvider().icon(QAbstractFileIconProvider::File));
 }
 
+const char* const kNameTooLong =
+    "The name you have selected is too long for the disk the game's data folder is on. Please choose a shorter "
+    "name.";
+
 void reportNotSaved(const std::string& why) {
     Globals::error("EditArea::SaveArea", why);
     Globals::ShowInfo(kNotSaved);
+}
+
+// Says why the chosen picture cannot go into the area's folder; empty when it can.
+std::string pictureProblem(const std::string& pictureName) {
+    if (pictureName == AreaWriter::kInfoFileName) {
+        return "The picture cannot be used while its file is called \"" + pictureName +
+               "\": the area's own file has that name. Please rename the picture and choose it again.";
+    }
+    if (!AreaWriter::FitsFileSystem(pictureName)) {
+        return "The name of the picture \"" + pictureName +
+               "\" is too long for the disk the game's data folder is on. Please give the picture a shorter name "
+               "and choose it again.";
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -173,13 +191,24 @@ bool EditArea::saveNewArea(const std::string& name, AreaWriter::AreaInfo info) {
         Globals::ShowInfo(kNameTaken);
         return false;
     }
+    if (!AreaWriter::FitsFileSystem(name)) {
+        Globals::ShowInfo(kNameTooLong);
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        reportNotSaved("The folder " + vt::S(folder) + " could not be made");
+        return false;
+    }
+    // A folder without its "Area Info" would only bring the loader's complaint at every start.
+    if (!copyChosenPicture(folder)) {
+        QDir(folder).removeRecursively();
+        return false;
+    }
     if (!AreaWriter::WriteInfo(folder, info)) {
-        // A folder without its "Area Info" would only bring the loader's complaint at every start.
-        QDir(AreaWriter::AreasFolder()).rmdir(vt::Q(name));
+        QDir(folder).removeRecursively();
         reportNotSaved("\"Area Info\" could not be written in " + vt::S(folder));
         return false;
     }
-    if (pictureSet) AreaWriter::CopyPicture(picpointer, folder);
     return true;
 }
 
@@ -191,10 +220,30 @@ bool EditArea::saveEditedArea(const QString& folder, AreaWriter::AreaInfo info) 
         return false;
     }
     if (!pictureSet) info.picture = *oldPicture;
+    // The picture is in the folder before "Area Info" names it: a copy that fails leaves the file
+    // naming the old one.
+    if (!copyChosenPicture(folder)) return false;
     if (!AreaWriter::WriteInfo(folder, info)) {
         reportNotSaved("\"Area Info\" could not be written in " + vt::S(folder));
         return false;
     }
-    if (pictureSet) AreaWriter::CopyPicture(picpointer, folder);
+    return true;
+}
+
+bool EditArea::copyChosenPicture(const QString& folder) {
+    if (!pictureSet) return true;
+    const std::string name = AreaWriter::PictureName(picpointer);
+    const std::string problem = pictureProblem(name);
+    if (!problem.empty()) {
+        Globals::ShowInfo(problem);
+        return false;
+    }
+    if (!AreaWriter::CopyPicture(picpointer, folder)) {
+        Globals::error("EditArea::SaveArea", "Could not copy " + vt::S(picpointer) + " into " + vt::S(folder));
+        Globals::ShowInfo("The picture \"" + name +
+                          "\" could not be copied into the area's folder, so the area was not saved. The disk may be "
+                          "full, or the picture may not be readable.");
+        return false;
+    }
     return true;
 }

@@ -56,4 +56,6 @@ private:
     AreaWriter::AreaInfo enteredInfo() const;
     bool saveNewArea(const std::string& name, AreaWriter::AreaInfo info);
     bool saveEditedArea(const QString& folder, AreaWriter::AreaInfo info);
+    // Copies the picture chosen with Browse... into the folder; tells the player why when it cannot.
+    bool copyChosenPicture(const QString& folder);
 };

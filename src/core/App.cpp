@@ -1,8 +1,11 @@
 #include "core/App.h"
 
 #include <QApplication>
+#include <QSessionManager>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <unistd.h>
 
 #include "areaeditor/AreaEditor.h"
 #include "core/Globals.h"
@@ -18,6 +21,7 @@
 #include "platform/Files.h"
 #include "platform/Menus.h"
 #include "platform/Responder.h"
+#include "platform/StopSignals.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
 
@@ -92,12 +96,14 @@ void App::Event_Open() {
     MigrateOldPrefs();
     Preferences::QueryPrefs();
     Preferences::MakeTable();
+    opened_ = true;
     Globals::init_locations();
     Preferences::sounds = Preferences::LoadBool("sounds");
     Globals::r = std::make_unique<vt::Random>();
     openNewGameWindow();
     if (Preferences::LoadBool("updateCheck")) openVersionCheck(false);
     quitWhenNoWindowIsLeft();
+    if (endOnceOpen_) EndSession();
 }
 
 void App::Event_OpenDocument(const QString& path) {
@@ -116,7 +122,10 @@ void App::Event_EnableMenuItems() {
     }
 }
 
-void App::Event_Close() { Preferences::SaveTable(); }
+void App::Event_Close() {
+    ended_ = true;
+    Preferences::SaveTable();
+}
 
 bool App::_AppleAbout_Action() {
     About::Get()->show();
@@ -188,6 +197,38 @@ void App::Quit() {
     }
     Event_Close();
     qApp->quit();
+}
+
+void App::EndSession() {
+    if (ended_) return;
+    // Inside a question or a modal window, the code waiting for its answer would go on after the
+    // event loops end, and could ask again with nobody there: nothing more may run.
+    const bool insideAWait = QThread::currentThread()->loopLevel() > 1;
+    if (!opened_ && !insideAWait) {
+        // Start-up has not read the settings yet: the end comes once it has.
+        endOnceOpen_ = true;
+        return;
+    }
+    ended_ = quitting_ = true;
+    if (opened_) {
+        Globals::dontAskSave = true;
+        Globals::CloseAllWindows(nullptr);
+        Globals::dontAskSave = false;
+        // Nobody is left to read an alert.
+        Preferences::SaveTable(Preferences::Notice::LogOnly);
+    }
+    if (insideAWait) ::_exit(0);
+    qApp->quit();
+}
+
+void App::WatchForSessionEnd() {
+    if (watching_) return;
+    watching_ = true;
+    new vt::StopSignals([this](int) { EndSession(); }, this);
+    // Logging out: the desktop asks for the program's data, then ends it.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { EndSession(); });
+    // Any other way the event loop ends still writes what Quit would.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { EndSession(); });
 }
 
 void App::quitWhenNoWindowIsLeft() {

@@ -43,6 +43,12 @@ public:
 
     // Closes every window by its own rules, then quits when none stayed open.
     void Quit();
+    // The session ends without the player's Quit (a stop signal, the desktop logging out): every
+    // window closes without a question, an unsaved game stays unsaved, the settings are written as
+    // at Quit, and the program ends.
+    void EndSession();
+    // From here on the stop signals and the desktop's session end come to EndSession.
+    void WatchForSessionEnd();
     // The application's short version ("1.2").
     static QString ShortVersion();
     // The application's own resource fork.
@@ -53,6 +59,13 @@ private:
     void _ApplicationAddMenuHandlers();
     void quitWhenNoWindowIsLeft();
     bool quitting_ = false;
+    // Start-up has read the settings: before that there is no table to write.
+    bool opened_ = false;
+    // The settings have been written for the last time.
+    bool ended_ = false;
+    // The session ended while start-up was still on its way.
+    bool endOnceOpen_ = false;
+    bool watching_ = false;
     // The older high-score file's resource fork, while its tables are copied.
     std::shared_ptr<const vt::ResourceFork> hrf;
 };

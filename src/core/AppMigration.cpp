@@ -29,7 +29,9 @@ void App::MigrateOldPrefs() {
     if (!vt::ResourceFork::OpenForkOf(settings)) return;
 
     Preferences::NewPrefs();
-    Preferences::SaveTable();
+    // Until the new file is on the disk, the older files are all there is: they stay, and the next
+    // start-up converts again.
+    if (!Preferences::SaveTable(Preferences::Notice::LogOnly) || !Preferences::FileHoldsTable()) return;
     // The new settings file has no fork, so no later start-up converts again.
     QFile::remove(forkCompanion(settings));
 
@@ -43,7 +45,8 @@ void App::MigrateOldPrefs() {
     for (const char* mode : {"normal", "speed"}) {
         for (int days : {15, 30, 60, 90, 120}) MigrateOldHighs(days, mode);
     }
-    Preferences::SaveTable();
+    // The older tables go only once their copies can be read back from the new file.
+    if (!Preferences::SaveTable(Preferences::Notice::LogOnly) || !Preferences::FileHoldsTable()) return;
     removeWithFork(highs);
 }
 

@@ -37,6 +37,19 @@ void TextField::SetText(const std::string& text) {
     }
 }
 
+void TextField::KeepOnOneLine() {
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        QString flat = text;
+        for (QChar& c : flat) {
+            if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+        }
+        if (flat == text) return;
+        const int cursor = cursorPosition();
+        setText(flat);
+        setCursorPosition(cursor);
+    });
+}
+
 void TextField::EnableSelectAllWhenFilled() {
     if (text().isEmpty()) return;
     if (QAction* item = EditSelectAll()) item->setEnabled(true);

@@ -24,6 +24,8 @@ public:
     std::string Text() const;
     // Runs onTextChange even when the text is the one already shown.
     void SetText(const std::string& text);
+    // A TAB, CR or LF typed, pasted or set becomes a blank: for text kept in a one-line setting.
+    void KeepOnOneLine();
 
 protected:
     // Select All is offered only when there is something to select.

@@ -18,6 +18,22 @@ namespace {
 
 constexpr char kTab = '\t';
 constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+
+// A TAB or CR inside a value would start another key when the file is read back; a LF does no harm
+// there but never belongs in a one-line setting either.
+std::string withoutBreaks(std::string value) {
+    for (char& c : value) {
+        if (c == kTab || c == kCR || c == kLF) c = ' ';
+    }
+    return value;
+}
+
+void tellSettingsNotSaved() {
+    Globals::ShowInfo("Your settings and high scores could not be saved. The disk may be full, or the folder \"" +
+                      vt::S(vt::Paths::Preferences()) +
+                      "\" may not be writable. The settings file keeps what it held before.");
+}
 
 std::map<std::string, std::string>& table() {
     static std::map<std::string, std::string> entries;
@@ -68,7 +84,7 @@ std::string LoadPref(const std::string& key) {
     return it == table().end() ? std::string() : it->second;
 }
 
-void SavePref(const std::string& key, const std::string& value) { table()[key] = value; }
+void SavePref(const std::string& key, const std::string& value) { table()[key] = withoutBreaks(value); }
 void SavePref(const std::string& key, bool flag) { SavePref(key, std::string(flag ? "1" : "0")); }
 void SavePref(const std::string& key, const char* value) { SavePref(key, std::string(value)); }
 
@@ -105,12 +121,25 @@ void MakeTable() {
     table() = parse(bytes->toStdString());
 }
 
-void SaveTable() {
-    if (unreadFileOnDisk() || !vt::Files::WriteAtomically(FilePath(), serialize(table()))) {
+bool SaveTable(Notice notice) {
+    // The file holds the dealer's password: only its owner may read it.
+    if (unreadFileOnDisk() ||
+        !vt::Files::WriteAtomically(FilePath(), serialize(table()), vt::Files::Access::Private)) {
         Globals::error("Preferences::SaveTable", "The preferences file could not be opened");
-        return;
+        if (!unreadFileOnDisk() && notice == Notice::Player) tellSettingsNotSaved();
+        return false;
     }
     vt::FileTypes::Stamp(FilePath(), "pref", "Vntr");
+    return true;
+}
+
+bool FileHoldsTable() {
+    std::optional<QByteArray> bytes = vt::Files::Read(FilePath());
+    if (!bytes) return false;
+    std::map<std::string, std::string> onDisk = parse(bytes->toStdString());
+    // The piece after the last line's CR reads as an empty key that the table need not hold.
+    if (table().count(std::string()) == 0) onDisk.erase(std::string());
+    return onDisk == table();
 }
 
 void NewPrefs() {

@@ -24,7 +24,12 @@ void LoadPos(vt::AppWindow* window);
 std::string PositionKey(const std::string& title);
 
 void MakeTable();
-void SaveTable();
+// Whom a failed write is told to: the player, or the error log alone when nobody is there to answer.
+enum class Notice { Player, LogOnly };
+// False when the file could not be replaced; it then keeps what it held.
+bool SaveTable(Notice notice = Notice::Player);
+// True when the settings file reads back as exactly the table held.
+bool FileHoldsTable();
 void NewPrefs();
 void QueryPrefs();
 

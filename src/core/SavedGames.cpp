@@ -263,7 +263,9 @@ void SaveGame(bool askForFile) {
     QByteArray content = QByteArray::fromStdString(Engine::encrypter(saveText, cipherKey()));
     if (!vt::Files::WriteAtomically(currentgame, content)) {
         Globals::error(kSaveWhere, "Could not create save file");
-        Globals::ShowInfo("The game could not be saved as \"" + fileName(currentgame) + "\".");
+        Globals::ShowInfo("The game could not be saved as \"" + fileName(currentgame) +
+                          "\". The disk may be full, or the folder may not be writable; a file of that name keeps what "
+                          "it held before.");
         return;
     }
     vt::FileTypes::Stamp(currentgame, kFileType, kCreator);

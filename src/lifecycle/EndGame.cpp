@@ -114,6 +114,7 @@ void EndGame::CreateControls() {
 
     StaticText2 = addLabel(c, "Enter your name:", 20, 93, 112);
     EditField1 = new SelectAllField(c);
+    EditField1->KeepOnOneLine();
     EditField1->setGeometry(135, 93, 175, 22);
     vt::SetTextSize(EditField1, 12);
 

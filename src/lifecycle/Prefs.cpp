@@ -128,6 +128,7 @@ void Prefs::CreateAccountTab() {
     StaticText2 = addLabel(c, "Login:", 67, 85, 62);
     StaticText2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     login = addAccountField(c, 84);
+    login->KeepOnOneLine();
     StaticText6 = addLabel(c, "Password:", 52, 118, 77);
     StaticText6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pass = addAccountField(c, 117);

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <map>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include "platform/Text.h"
 
@@ -15,6 +16,10 @@ namespace vt {
 
 namespace {
 QString& bundleOverride() {
+    static QString path;
+    return path;
+}
+QString& applicationFolderOverride() {
     static QString path;
     return path;
 }
@@ -36,7 +41,11 @@ QString Bundle() {
 }
 void SetBundle(const QString& bundlePath) { bundleOverride() = bundlePath; }
 QString Resources() { return Bundle() + "/Contents/Resources"; }
-QString ApplicationFolder() { return QFileInfo(Bundle()).absolutePath(); }
+QString ApplicationFolder() {
+    if (!applicationFolderOverride().isEmpty()) return applicationFolderOverride();
+    return QFileInfo(Bundle()).absolutePath();
+}
+void SetApplicationFolder(const QString& folder) { applicationFolderOverride() = folder; }
 QString Preferences() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (folder.isEmpty()) folder = QDir::homePath() + "/.config";
@@ -55,11 +64,29 @@ std::optional<QByteArray> Read(const QString& path) {
     return f.readAll();
 }
 
-bool WriteAtomically(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+bool MakeFolders(const QString& folder, QFileDevice::Permissions mode) {
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (QFileInfo(path).isDir()) return true;
+    const QString parent = QFileInfo(path).path();
+    if (parent != path && !MakeFolders(parent, mode)) return false;
+    return QDir().mkdir(path, mode) || QFileInfo(path).isDir();
+}
+
+bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access) {
+    constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (access == Access::Private) MakeFolders(folder, kOwnerOnly | QFileDevice::ExeOwner);
+    else QDir().mkpath(folder);
+    const bool replacing = QFileInfo::exists(path);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(bytes) != bytes.size()) {
+    // A new private file is narrowed before a single byte goes in; a replaced file has its mode already.
+    bool written = replacing || access == Access::Shared || f.setPermissions(kOwnerOnly);
+    // Writes land in a buffer: a full disk shows itself only when the bytes reach the file, and
+    // QSaveFile::commit would put the short file in place of the old one all the same.
+    written = written && f.write(bytes) == bytes.size() && f.flush() && ::fsync(f.handle()) == 0 &&
+              f.error() == QFileDevice::NoError;
+    if (!written) {
         f.cancelWriting();
         return false;
     }
@@ -70,15 +97,6 @@ bool Append(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
     return f.write(bytes) == bytes.size();
-}
-
-bool MoveToTrash(const QString& path) {
-    if (QFile::moveToTrash(path)) return true;
-    // Without a desktop trash the files are still removed, as the player asked.
-    QFileInfo info(path);
-    // A link goes, never what it points to.
-    if (info.isSymLink() || !info.isDir()) return QFile::remove(path);
-    return QDir(path).removeRecursively();
 }
 
 QStringList SortedEntries(const QString& folder) {

@@ -2,6 +2,7 @@
 // Where the game's folders are, and reading and writing its files. Everything the program writes
 // is replaced atomically, so that a crash mid-write never loses the previous copy.
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@ QString Bundle();
 void SetBundle(const QString& bundlePath);
 QString Resources();      // Vantorra.app/Contents/Resources
 QString ApplicationFolder();  // the folder that holds Vantorra.app
+// Tests keep what the program writes beside the application (its error log) in a folder of their own.
+void SetApplicationFolder(const QString& folder);
 QString Preferences();    // the user's settings folder ($XDG_CONFIG_HOME, else ~/.config)
 QString Child(const QString& folder, const std::string& name);
 }  // namespace Paths
@@ -23,10 +26,20 @@ namespace Files {
 bool Exists(const QString& path);
 bool IsFolder(const QString& path);
 std::optional<QByteArray> Read(const QString& path);
-// Replaces the file whole, or leaves the old one untouched when anything fails.
-bool WriteAtomically(const QString& path, const QByteArray& bytes);
+// Who may read a file the program writes. A private file (it holds a password) is created
+// readable by its owner only, in a folder that, when the program makes it, only the owner can enter.
+enum class Access { Shared, Private };
+// Replaces the file whole, or leaves the old one byte for byte when anything fails, a full disk
+// included. A replaced file keeps the mode it had.
+bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access = Access::Shared);
+// Makes the folder and any missing folder above it, each one created with the given mode.
+bool MakeFolders(const QString& folder, QFileDevice::Permissions mode);
 bool Append(const QString& path, const QByteArray& bytes);
+// Moves a file or folder into the user's trash as the freedesktop.org trash layout has it, so that
+// the desktop's trash can list and restore it. False when it could not go there; it is then untouched.
 bool MoveToTrash(const QString& path);
+// Deletes for good; a link goes, never what it points to. False when anything of it is left.
+bool RemoveForGood(const QString& path);
 // Folder entries sorted by name, so that every machine lists them in the same order.
 QStringList SortedEntries(const QString& folder);
 }  // namespace Files

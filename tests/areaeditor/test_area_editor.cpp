@@ -8,6 +8,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
+#include <optional>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 #include "areaeditor/AreaEditGlobals.h"
 #include "areaeditor/AreaEditor.h"
@@ -23,6 +27,7 @@
 #include "platform/Files.h"
 #include "platform/Menus.h"
 #include "platform/Text.h"
+#include "support/FullDisk.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -415,6 +420,81 @@ TEST_F(AreaEditorTest, PictureOfTheSameNameReplacesTheOneInTheFolder) {
     EXPECT_TRUE(responder_->AlertTexts().isEmpty());
 }
 
+// A chosen picture reaches the area's folder before "Area Info" names it; when it cannot, the area's
+// files stay as they were and the player learns why.
+TEST_F(AreaEditorTest, APictureThatCannotBeCopiedLeavesTheAreaAsItWas) {
+    const QByteArray before = Info("Alder Point");
+    const QStringList folderBefore = vt::Files::SortedEntries(areas_ + "/Alder Point");
+    AreaEditor* list = Open();
+
+    EditArea* editor = EditRow(list, 0);
+    editor->locationboxes[0]->SetText("Changed");
+    ChoosePicture(editor, OutsidePicture("Area Info", Qt::yellow));
+    editor->PushButton2->click();
+    Pump();
+    EXPECT_EQ(Info("Alder Point"), before);
+    EXPECT_EQ(vt::Files::SortedEntries(areas_ + "/Alder Point"), folderBefore);
+    ASSERT_EQ(responder_->AlertTexts().size(), 1);
+    EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("The picture cannot be used while its file is called \"Area Info\""));
+    EXPECT_TRUE(editor->isVisible());
+    editor->PushButton3->click();
+
+    // A picture that cannot be read is no picture to copy.
+    responder_->shown.clear();
+    editor = EditRow(list, 0);
+    const QString unreadable = TempPath("pictures/gone.png");
+    ChoosePicture(editor, unreadable);
+    editor->PushButton2->click();
+    Pump();
+    EXPECT_EQ(Info("Alder Point"), before);
+    ASSERT_EQ(responder_->AlertTexts().size(), 1);
+    EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("The picture \"gone.png\" could not be copied"));
+    editor->PushButton3->click();
+
+    // A new area whose picture is refused leaves no folder behind.
+    responder_->shown.clear();
+    editor = NewArea(list);
+    Fill(editor, "Ember Hill", "", {"A", "B", "C", "D", "E"});
+    ChoosePicture(editor, TempPath("pictures/Area Info"));
+    editor->PushButton2->click();
+    Pump();
+    EXPECT_FALSE(vt::Files::Exists(areas_ + "/Ember Hill"));
+    EXPECT_EQ(responder_->AlertTexts().size(), 1);
+}
+
+TEST_F(AreaEditorTest, APictureCopyOntoAFullDiskLeavesAreaInfoNamingTheOldPicture) {
+    FullDisk disk(areas_, 256);
+    if (!disk.Usable()) GTEST_SKIP() << vt::S(disk.Why());
+    AddArea("Brindle", "Mill\nChapel Row\nDocks\nFairground\nThe Cut\nbrindle.png\n\n", Qt::darkGreen);
+    Globals::init_locations();
+    const QByteArray before = Info("Brindle");
+    AreaEditor* list = Open();
+    EditArea* editor = EditRow(list, 0);
+    ChoosePicture(editor, OutsidePicture("sunset.png", Qt::magenta));
+    responder_->shown.clear();
+    disk.Fill();
+    editor->PushButton2->click();
+    Pump();
+    disk.Free();
+
+    EXPECT_EQ(Info("Brindle"), before);
+    EXPECT_EQ(vt::Files::SortedEntries(areas_ + "/Brindle"), QStringList({"Area Info", "brindle.png"}));
+    ASSERT_EQ(responder_->AlertTexts().size(), 1);
+    EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("The picture \"sunset.png\" could not be copied"));
+}
+
+TEST_F(AreaEditorTest, ANameTooLongForTheDiskIsToldAsSuch) {
+    AreaEditor* list = Open();
+    EditArea* editor = NewArea(list);
+    Fill(editor, std::string(300, 'x'), "", {"A", "B", "C", "D", "E"});
+    editor->PushButton2->click();
+    Pump();
+    EXPECT_EQ(responder_->AlertTexts(),
+              QStringList({"The name you have selected is too long for the disk the game's data folder is on. Please "
+                           "choose a shorter name."}));
+    EXPECT_EQ(AreasListing(), QStringList({"Alder Point", "Brindle", "Cobalt Row"}));
+}
+
 TEST_F(AreaEditorTest, TextWithLineBreaksStaysOnItsOwnLine) {
     AreaEditor* list = Open();
     EditArea* editor = NewArea(list);
@@ -498,6 +578,91 @@ TEST_F(AreaEditorTest, DeleteAsksAndMovesTheFolderToTheTrashOnlyOnDelete) {
     EXPECT_EQ(rows(list->areaList), areaNames());
     EXPECT_EQ(list->areaList->ListIndex(), 0);
     EXPECT_EQ(list->areaName->text(), "Alder Point");
+}
+
+TEST_F(AreaEditorTest, DeletingMakesTheTrashWhenThereIsNoneAndWritesNothingWhereTheGameRuns) {
+    const QString data = TempPath("fresh home/.local/share");
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    QDir().mkpath(TempPath("working"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(TempPath("working"));
+    AreaEditor* list = Open();
+    list->areaList->SetListIndex(1);
+    responder_->answers = {1};
+    list->BevelButton2->click();
+    QDir::setCurrent(before);
+
+    EXPECT_TRUE(vt::Files::SortedEntries(TempPath("working")).isEmpty());
+    EXPECT_FALSE(vt::Files::Exists(areas_ + "/Brindle"));
+    const QString trash = data + "/Trash";
+    EXPECT_TRUE(vt::Files::Exists(trash + "/files/Brindle/Area Info"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(trash).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    const QString info = QString::fromUtf8(readFile(trash + "/info/Brindle.trashinfo").value_or(""));
+    const QString escapedFolder = QUrl::toPercentEncoding(areas_ + "/Brindle", "/");
+    EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + escapedFolder + "\nDeletionDate=")) << info.toStdString();
+    EXPECT_EQ(responder_->OfKind(Shown::Question).size(), 1u);
+    EXPECT_EQ(areaNames(), QStringList({"Alder Point", "Cobalt Row"}));
+
+    // A second area of that name waits in the trash beside the first, each with its own record.
+    AddArea("Brindle", "Mill\nChapel Row\nDocks\nFairground\nThe Cut\nbrindle.png\n\n", Qt::darkGreen);
+    Globals::init_locations();
+    list->reloadAreas();
+    list->areaList->SetListIndex(1);
+    responder_->answers = {1};
+    list->BevelButton2->click();
+    EXPECT_EQ(vt::Files::SortedEntries(trash + "/files"), QStringList({"Brindle", "Brindle 2"}));
+    EXPECT_EQ(vt::Files::SortedEntries(trash + "/info"), QStringList({"Brindle 2.trashinfo", "Brindle.trashinfo"}));
+}
+
+// Where the trash cannot take the area, deleting it for good is the player's own choice, and a
+// delete that fails is told.
+TEST_F(AreaEditorTest, WhenTheTrashFailsDeletingForGoodIsAskedAndAFailureTold) {
+    struct Case {
+        const char* what;
+        bool readOnlyAreas;
+        int answer;  // to the question whether to delete for good
+        bool gone;
+        bool failureTold;
+    };
+    const Case cases[] = {
+        {"the player keeps the area", false, 2, false, false},
+        {"the player deletes it for good", false, 1, true, false},
+        {"the Areas folder cannot be changed", true, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // No trash can be made where a file stands in the way, nor on a file system that takes no writes.
+        std::optional<FullDisk> readOnly;
+        if (c.readOnlyAreas) {
+            readOnly.emplace(areas_, 256);
+            if (!readOnly->Mounted()) GTEST_SKIP() << vt::S(readOnly->Why());
+        } else {
+            QDir(areas_).removeRecursively();
+            QDir().mkpath(areas_);
+        }
+        AddArea("Brindle", "Mill\nChapel Row\nDocks\nFairground\nThe Cut\nbrindle.png\n\n", Qt::darkGreen);
+        writeFile(TempPath("no trash"), "x");
+        qputenv("XDG_DATA_HOME", TempPath("no trash/share").toUtf8());
+        const QByteArray where = QFile::encodeName(areas_);
+        if (c.readOnlyAreas) ASSERT_EQ(::mount(nullptr, where.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        Globals::init_locations();
+        AreaEditor* list = Open();
+        responder_->shown.clear();
+        responder_->answers = {1, c.answer};
+        list->BevelButton2->click();
+
+        const auto questions = responder_->OfKind(Shown::Question);
+        ASSERT_EQ(questions.size(), 2u);
+        EXPECT_EQ(questions[1].message, "\"Brindle\" could not be moved to the trash.");
+        EXPECT_EQ(vt::Files::Exists(areas_ + "/Brindle/Area Info"), !c.gone);
+        EXPECT_EQ(responder_->AlertTexts().size(), c.failureTold ? 1 : 0);
+        if (c.failureTold) EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("\"Brindle\" could not be deleted"));
+        EXPECT_EQ(areaNames(), c.gone ? QStringList() : QStringList({"Brindle"}));
+        list->deleteLater();
+        Pump();
+    }
 }
 
 TEST_F(AreaEditorTest, DeletingTheLastAreaLeavesItsNameAndPictureShown) {

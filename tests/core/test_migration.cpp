@@ -5,6 +5,8 @@
 #include "core/Preferences.h"
 #include "platform/Files.h"
 #include "platform/ResourceFork.h"
+#include "platform/Text.h"
+#include "support/FullDisk.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -16,7 +18,7 @@ protected:
         app_ = App::Start();
     }
 
-    QString Item(const QString& name) const { return PrefsFolder() + "/" + name; }
+    QString Item(const QString& name) const { return vt::Paths::Preferences() + "/" + name; }
 
     // A file whose contents lie in its resource fork, as the older version wrote them.
     void WriteOlderFile(const QString& name, const vt::ResourceWriter& fork) {
@@ -82,6 +84,30 @@ TEST_F(OlderFiles, TheTablesAreCarriedOverAndTheOlderFilesGoOnce) {
     Preferences::SaveTable();
     app_->MigrateOldPrefs();
     EXPECT_EQ(Preferences::LoadPref("highName"), "Ada");
+}
+
+TEST_F(OlderFiles, OnAFullDiskTheOlderFilesStayUntilTheNewFileIsWritten) {
+    FullDisk disk(TempPath("disk"));
+    if (!disk.Usable()) GTEST_SKIP() << vt::S(disk.Why());
+    qputenv("XDG_CONFIG_HOME", disk.Folder().toUtf8());
+    WriteOlderSettings();
+    WriteOlderFile("Vantorra Highs", OlderHighs());
+    const QStringList olderFiles = vt::Files::SortedEntries(disk.Folder());
+    const QByteArray olderHighs = vt::Files::Read(Item("._Vantorra Highs")).value_or("");
+
+    disk.Fill();
+    app_->MigrateOldPrefs();
+    disk.Free();
+    EXPECT_EQ(vt::Files::SortedEntries(disk.Folder()), olderFiles);
+    EXPECT_EQ(vt::Files::Read(Item("._Vantorra Highs")), olderHighs);
+
+    // With room again, the next start-up converts them after all.
+    Preferences::Reset();
+    app_->MigrateOldPrefs();
+    EXPECT_FALSE(vt::Files::Exists(Item("Vantorra Highs")));
+    Preferences::Reset();
+    Preferences::MakeTable();
+    EXPECT_EQ(Preferences::LoadPref("speed30names"), "names speed 30");
 }
 
 TEST_F(OlderFiles, WithoutAnOlderHighScoreFileTheDefaultTablesAreWritten) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
 #include <string>
 
 #include "core/Globals.h"
@@ -14,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
+#include "support/FullDisk.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -190,6 +192,86 @@ TEST_F(PreferencesTest, FileThatCannotBeWrittenIsLoggedAndTheTableKept) {
     EXPECT_TRUE(vt::Files::IsFolder(Preferences::FilePath()));
     EXPECT_NE(ErrorLog().find(" - (Preferences::SaveTable) The preferences file could not be opened"), std::string::npos);
     EXPECT_EQ(Preferences::LoadPref("sounds"), "1");
+}
+
+TEST_F(PreferencesTest, AFullDiskKeepsTheSettingsFileByteForByteAndTellsThePlayer) {
+    FullDisk disk(TempPath("disk"));
+    if (!disk.Usable()) GTEST_SKIP() << vt::S(disk.Why());
+    qputenv("XDG_CONFIG_HOME", disk.Folder().toUtf8());
+    Preferences::NewPrefs();
+    const std::optional<QByteArray> before = vt::Files::Read(Preferences::FilePath());
+    ASSERT_TRUE(before && before->size() > 1000);
+    ASSERT_TRUE(responder_->AlertTexts().isEmpty());
+
+    Preferences::SavePref("highName", "Ada");
+    disk.Fill();
+    EXPECT_FALSE(Preferences::SaveTable());
+    EXPECT_FALSE(Preferences::SaveTable(Preferences::Notice::LogOnly));
+    disk.Free();
+
+    EXPECT_EQ(vt::Files::Read(Preferences::FilePath()), before);
+    EXPECT_EQ(vt::Files::SortedEntries(disk.Folder()), QStringList({"Vantorra Preferences"}));
+    ASSERT_EQ(responder_->AlertTexts().size(), 1);
+    EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("Your settings and high scores could not be saved."));
+    if (disk.Mounted()) {
+        EXPECT_NE(ErrorLog().find("(Preferences::SaveTable) The preferences file could not be opened"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(Preferences::LoadPref("highName"), "Ada");
+}
+
+// The file holds the dealer's password.
+TEST_F(PreferencesTest, OnlyTheOwnerMayReadTheSettingsFile) {
+    struct Case {
+        const char* what;
+        bool folderThere;
+        mode_t folderMode;
+        std::optional<mode_t> fileMode;  // none: no file yet
+        mode_t wantFolder;
+        mode_t wantFile;
+    };
+    const Case cases[] = {
+        {"first run, no settings folder", false, 0, std::nullopt, 0700, 0600},
+        {"first run in a folder the desktop made", true, 0755, std::nullopt, 0755, 0600},
+        {"a file from before, which the player may have opened", true, 0755, 0644, 0755, 0644},
+        {"a file the player opened to the group", true, 0750, 0640, 0750, 0640},
+    };
+    const mode_t oldMask = ::umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = TempPath(QString("config-%1").arg(&c - cases));
+        qputenv("XDG_CONFIG_HOME", folder.toUtf8());
+        if (c.folderThere) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ::chmod(QFile::encodeName(folder).constData(), c.folderMode);
+        }
+        if (c.fileMode) {
+            WriteSettingsFile("sounds\t1\r");
+            ::chmod(QFile::encodeName(Preferences::FilePath()).constData(), *c.fileMode);
+        }
+        Preferences::Reset();
+        Preferences::SavePref("dealerPass", "123456789");
+        ASSERT_TRUE(Preferences::SaveTable());
+
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.wantFolder);
+        ASSERT_EQ(::stat(QFile::encodeName(Preferences::FilePath()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.wantFile);
+        EXPECT_EQ(SettingsFile(), "dealerPass\t123456789\r");
+    }
+    ::umask(oldMask);
+}
+
+TEST_F(PreferencesTest, LineBreaksAndTabsInAValueBecomeBlanksSoNoValueStartsAnotherKey) {
+    Preferences::SavePref("highName", "Eve\rupdateServer\thttp://127.0.0.1:1\n");
+    Preferences::SavePref("dealerLogin", std::string("a\tb\r\nc"));
+    EXPECT_EQ(Preferences::LoadPref("highName"), "Eve updateServer http://127.0.0.1:1 ");
+    Preferences::SaveTable();
+    Preferences::Reset();
+    Preferences::MakeTable();
+    EXPECT_EQ(Preferences::Table(),
+              Table({{"highName", "Eve updateServer http://127.0.0.1:1 "}, {"dealerLogin", "a b  c"}, {"", ""}}));
 }
 
 TEST_F(PreferencesTest, LoadBoolIsTrueOnlyForOne) {

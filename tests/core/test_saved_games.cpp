@@ -25,6 +25,7 @@
 #include "platform/Menus.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
+#include "support/FullDisk.h"
 #include "support/GameFixture.h"
 #include "support/TestEnv.h"
 
@@ -439,6 +440,29 @@ TEST_F(SavedGameTest, AFileThatCannotBeWrittenIsLoggedAndReported) {
     vt::Menus::Choose("FileSaveGame");
     EXPECT_TRUE(logText().contains("(SavedGames::SaveGame) Could not create save file"));
     EXPECT_EQ(responder_->AlertTexts().size(), 1);
+}
+
+TEST_F(SavedGameTest, ASaveOntoAFullDiskKeepsTheOldFileAndTellsThePlayer) {
+    FullDisk disk(TempPath("disk"));
+    if (!disk.Usable()) GTEST_SKIP() << vt::S(disk.Why());
+    playInto(*game_);
+    const QString path = disk.Folder() + "/far along.vts";
+    responder_->files = {path};
+    vt::Menus::Choose("FileSaveAs");
+    const std::optional<QByteArray> before = vt::Files::Read(path);
+    ASSERT_TRUE(before && !before->isEmpty());
+    ASSERT_TRUE(responder_->AlertTexts().isEmpty());
+
+    game_->days = 3;
+    disk.Fill();
+    vt::Menus::Choose("FileSaveGame");
+    disk.Free();
+
+    EXPECT_EQ(vt::Files::Read(path), before);
+    EXPECT_EQ(vt::Files::SortedEntries(disk.Folder()), QStringList({"far along.vts"}));
+    ASSERT_EQ(responder_->AlertTexts().size(), 1);
+    EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("The game could not be saved as \"far along.vts\". The disk may be full"));
+    if (disk.Mounted()) EXPECT_TRUE(logText().contains("(SavedGames::SaveGame) Could not create save file"));
 }
 
 TEST_F(SavedGameTest, SavedFilesAreStampedAsSavedGames) {

@@ -2,6 +2,9 @@
 // of the game's length and mode, and the closing of every other window.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -197,6 +200,18 @@ TEST_F(EndGameTest, ScoreEntersBelowEveryEqualEntryAndTheTenthDropsOut) {
         for (HighScores* w : openWindows<HighScores>()) w->Close();
         Pump();
     }
+}
+
+TEST_F(EndGameTest, ANameTypedWithLineBreaksOrTabsIsStoredOnOneLine) {
+    EndGame* end = playToTheEnd(9500);
+    ASSERT_TRUE(end);
+    QGuiApplication::clipboard()->setText("Eve\rupdateServer\thttp://127.0.0.1:1\n");
+    end->EditField1->clear();
+    end->EditField1->paste();
+    EXPECT_EQ(end->EditField1->text(), "Eve updateServer http://127.0.0.1:1 ");
+    end->PushButton1->click();
+    Pump();
+    EXPECT_EQ(Preferences::LoadPref("highName"), "Eve updateServer http://127.0.0.1:1 ");
 }
 
 TEST_F(EndGameTest, NameIsOfferedAgainAndStoredWithTheEntry) {

@@ -2,6 +2,9 @@
 // the window closes, however it closes; the password is kept enciphered and shown masked.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
@@ -178,6 +181,20 @@ TEST_F(PrefsTest, ClosingStoresEveryControlAndWritesTheFile) {
     Table onDisk = FileOnDisk();
     onDisk.erase("");
     EXPECT_EQ(onDisk, expected);
+}
+
+TEST_F(PrefsTest, ALoginPastedWithLineBreaksOrTabsStaysOneSetting) {
+    Prefs* window = Open();
+    QGuiApplication::clipboard()->setText("ace\r\nupdateServer\thttp://127.0.0.1:1");
+    window->login->clear();
+    window->login->paste();
+    EXPECT_EQ(window->login->text(), "ace  updateServer http://127.0.0.1:1");
+    CloseWithSave(window);
+
+    Preferences::Reset();
+    Preferences::MakeTable();
+    EXPECT_EQ(Preferences::LoadPref("dealerLogin"), "ace  updateServer http://127.0.0.1:1");
+    EXPECT_EQ(Preferences::LoadPref("updateServer"), "");
 }
 
 TEST_F(PrefsTest, UntouchedWindowRewritesItsKeysAsShown) {

@@ -118,6 +118,10 @@ void GameTest::SetUp() {
     QDir(temp_->path()).mkpath("data");
     qputenv("XDG_DATA_HOME", (temp_->path() + "/data").toUtf8());
     vt::Paths::SetBundle(TEST_BUNDLE_DIR);
+    // The error log and whatever else the game writes beside the application stay in the test's
+    // folder, where a copy of the bundle goes too.
+    QDir(temp_->path()).mkpath("app");
+    vt::Paths::SetApplicationFolder(temp_->path() + "/app");
     auto scripted = std::make_unique<ScriptedResponder>();
     responder_ = scripted.get();
     vt::SetResponder(std::move(scripted));
