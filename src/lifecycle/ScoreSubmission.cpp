@@ -75,6 +75,8 @@ void offerNewVersion() {
 
 ScoreSocket::ScoreSocket(QObject* parent) : QObject(parent), network_(new QNetworkAccessManager(this)) {}
 
+ScoreSocket::~ScoreSocket() { vt::Http::Cancel(pending_); }
+
 void ScoreSocket::ClearRequestHeaders() { headers_.clear(); }
 
 void ScoreSocket::SetRequestHeader(const QByteArray& name, const QByteArray& value) {

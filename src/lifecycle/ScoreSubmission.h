@@ -24,6 +24,8 @@ public:
     using Form = std::vector<std::pair<std::string, std::string>>;
 
     explicit ScoreSocket(QObject* parent);
+    // A post still waiting goes unanswered: its window is gone.
+    ~ScoreSocket() override;
 
     // Every page the server sends, error pages included; only the body is looked at. A page
     // longer than any answer of the score server arrives cut to kLargestReply bytes.
