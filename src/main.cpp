@@ -2,9 +2,13 @@
 #include <QFileOpenEvent>
 #include <QIcon>
 
+#include <cstdio>
+
 #include "core/App.h"
+#include "core/Preferences.h"
 #include "platform/Files.h"
 #include "platform/SingleInstance.h"
+#include "platform/Window.h"
 
 namespace {
 // Documents opened through the desktop while the game runs arrive as file-open events.
@@ -31,12 +35,17 @@ int main(int argc, char** argv) {
     // From the first moment another launch could find this one, a stop signal ends it cleanly.
     App::Start()->WatchForSessionEnd();
     QStringList documents = QApplication::arguments().mid(1);
-    vt::SingleInstance instance("vantorra-" + qEnvironmentVariable("USER", "player"));
-    if (instance.HandOver(documents)) return 0;
+    vt::SingleInstance instance(vt::SingleInstance::EndpointFor(Preferences::FilePath()));
+    if (instance.HandOver(documents)) {
+        std::puts(documents.isEmpty() ? "Vantorra is already running: its window was brought to the front."
+                                      : "Vantorra is already running: the documents were opened there.");
+        return 0;
+    }
     instance.Listen([](const QStringList& handed) {
         if (App* app = TheApp()) {
             for (const QString& doc : handed) app->Event_OpenDocument(doc);
         }
+        vt::WindowList::RaiseFrontmost();
     });
     qapp.installEventFilter(new DocumentEvents(&qapp));
     return App::Run(documents);

@@ -6,6 +6,7 @@
 #include "core/Maintenance.h"
 #include "core/MessageBox.h"
 #include "game/Dealing.h"
+#include "platform/ErrorLog.h"
 #include "platform/Files.h"
 #include "platform/Responder.h"
 #include "platform/Text.h"
@@ -78,7 +79,7 @@ void error(const std::string& where, const std::string& what) {
     std::string line = vt::S(locale.toString(now.date(), QLocale::ShortFormat)) + " " +
                        vt::S(locale.toString(now.time(), QLocale::ShortFormat)) + " - (" + oneLine(where) + ") " +
                        oneLine(what) + "\n";
-    vt::Files::Append(vt::Paths::ApplicationFolder() + "/VT Errors.log", QByteArray::fromStdString(line));
+    vt::ErrorLog::Append(QByteArray::fromStdString(line));
 }
 
 void CloseAllWindows(vt::AppWindow* except) {

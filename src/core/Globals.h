@@ -54,7 +54,8 @@ int ShowStandardConfirm(const std::string& message, const std::string& explanati
                         const std::string& cancel, const std::string& alternate);
 // The bundle's Contents/Resources/Data, whether or not it exists.
 QString GetDataFolder();
-// One line in "VT Errors.log" beside the application; never fails loudly.
+// One line in "VT Errors.log" (beside the application, else in the user's state folder); never
+// fails loudly.
 void error(const std::string& where, const std::string& what);
 // Closes every open window but `except` (nullptr: all), backmost first.
 void CloseAllWindows(vt::AppWindow* except);

@@ -1,6 +1,7 @@
 #include "core/Preferences.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <vector>
 
 #include "core/Globals.h"
@@ -185,6 +186,7 @@ const std::map<std::string, std::string>& defaults() {
         {kHighScoreKey, "%Qm7z"},
         {kPasswordKey, "&Kv9x"},
         {kPriceCheck, "vantorra-price-guard"},
+        {kRequestTimeout, "15"},
     };
     return values;
 }
@@ -207,6 +209,14 @@ std::string Get(const std::string& key) {
     if (replaced != replacedDefaults().end()) return replaced->second;
     auto it = defaults().find(key);
     return it == defaults().end() ? std::string() : it->second;
+}
+
+int RequestTimeoutMs() {
+    constexpr double kDefaultSeconds = 15, kLongestSeconds = 86400;
+    double seconds = vt::Val(Get(kRequestTimeout));
+    // A mistyped setting must neither fail every request at once nor let one wait for ever.
+    if (!(seconds > 0)) seconds = kDefaultSeconds;
+    return std::max(1, static_cast<int>(std::min(seconds, kLongestSeconds) * 1000));
 }
 
 }  // namespace Config

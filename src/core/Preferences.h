@@ -57,4 +57,7 @@ inline constexpr const char* kSavedGameKey = "savedGameKey";
 inline constexpr const char* kHighScoreKey = "highScoreKey";
 inline constexpr const char* kPasswordKey = "passwordKey";
 inline constexpr const char* kPriceCheck = "priceCheckConstant";
+inline constexpr const char* kRequestTimeout = "requestTimeout";  // seconds a server has to answer
+// kRequestTimeout in milliseconds, at least one.
+int RequestTimeoutMs();
 }  // namespace Config

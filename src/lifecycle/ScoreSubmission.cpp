@@ -13,6 +13,7 @@
 #include "core/HighSave.h"
 #include "core/Preferences.h"
 #include "lifecycle/HighScores.h"
+#include "platform/Http.h"
 #include "platform/Random.h"
 #include "platform/Responder.h"
 #include "platform/Text.h"
@@ -53,18 +54,6 @@ std::string storedPassword() {
     return Engine::decrypt(Preferences::LoadPref("dealerPass"), Config::Get(Config::kPasswordKey));
 }
 
-// A server that echoes the form back must not get the password into the error log.
-std::string withoutPassword(std::string text) {
-    const std::string password = storedPassword();
-    if (password.empty()) return text;
-    for (const std::string& secret : {password, formEncoded(password).toStdString()}) {
-        for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) {
-            text.replace(at, secret.size(), "********");
-        }
-    }
-    return text;
-}
-
 void askForAccount() {
     const int answer = Globals::ShowStandardConfirm(
         "Dealer Account Required",
@@ -84,9 +73,9 @@ void offerNewVersion() {
 
 }  // namespace
 
-ScoreSocket::ScoreSocket(QObject* parent) : QObject(parent), network_(new QNetworkAccessManager(this)) {
-    connect(network_, &QNetworkAccessManager::finished, this, &ScoreSocket::replyFinished);
-}
+ScoreSocket::ScoreSocket(QObject* parent) : QObject(parent), network_(new QNetworkAccessManager(this)) {}
+
+ScoreSocket::~ScoreSocket() { vt::Http::Cancel(pending_); }
 
 void ScoreSocket::ClearRequestHeaders() { headers_.clear(); }
 
@@ -106,16 +95,18 @@ void ScoreSocket::Post(const QUrl& url) {
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     // The form holds the account's password: it goes to the configured host and nowhere else.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    network_->post(request, body_);
+    vt::Http::Cancel(pending_);
+    pending_ = network_->post(request, body_);
+    vt::Http::Watch(pending_, {Config::RequestTimeoutMs(), kLargestReply},
+                    [this](const vt::Http::Answer& answer) { replyFinished(answer); });
 }
 
-void ScoreSocket::replyFinished(QNetworkReply* reply) {
-    reply->deleteLater();
-    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    if (answered || reply->error() == QNetworkReply::NoError) {
-        if (onPageReceived) onPageReceived(reply->readAll());
+void ScoreSocket::replyFinished(const vt::Http::Answer& answer) {
+    pending_ = nullptr;
+    if (answer.answered) {
+        if (onPageReceived) onPageReceived(answer.body);
     } else if (onError) {
-        onError(static_cast<int>(reply->error()));
+        onError(answer.error);
     }
 }
 
@@ -204,7 +195,8 @@ void HighScores::sendsock_PageReceived(const QByteArray& body) {
     } else if (body == "BAD VERSION") {
         offerNewVersion();
     } else {
-        Globals::error("sendsock::PageReceived", "Unexpected return value: " + withoutPassword(body.toStdString()));
+        Globals::error("sendsock::PageReceived",
+                       "Unexpected return value: " + ScoreSubmission::LoggedExcerpt(body.toStdString(), storedPassword()));
     }
 }
 

@@ -3,6 +3,7 @@
 // the scrambled record that carries the score, and the address the account's password may go to.
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <functional>
 #include <string>
@@ -12,6 +13,10 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
+namespace vt::Http {
+struct Answer;
+}
+
 // The high-score window's HTTP client: it posts a url-encoded form with the headers its window
 // sets and hands back either the page the server answered with or the transport's error code.
 class ScoreSocket : public QObject {
@@ -19,23 +24,30 @@ public:
     using Form = std::vector<std::pair<std::string, std::string>>;
 
     explicit ScoreSocket(QObject* parent);
+    // A post still waiting goes unanswered: its window is gone.
+    ~ScoreSocket() override;
 
-    // Every page the server sends, error pages included; only the body is looked at.
+    // Every page the server sends, error pages included; only the body is looked at. A page
+    // longer than any answer of the score server arrives cut to kLargestReply bytes.
     std::function<void(const QByteArray& body)> onPageReceived;
-    // A request that got no answer at all: the code of QNetworkReply::NetworkError.
+    // A request that got no answer in time or at all: the code of QNetworkReply::NetworkError.
     std::function<void(int code)> onError;
 
     void ClearRequestHeaders();
     void SetRequestHeader(const QByteArray& name, const QByteArray& value);
     // The form's pairs in order, as the body of the next post.
     void SetFormData(const Form& form);
-    // Returns at once; the answer arrives later on the event loop.
+    // Returns at once; the answer arrives later on the event loop. A post still waiting for its
+    // answer is dropped: only the latest one is answered.
     void Post(const QUrl& url);
 
+    static constexpr qint64 kLargestReply = 4096;
+
 private:
-    void replyFinished(QNetworkReply* reply);
+    void replyFinished(const vt::Http::Answer& answer);
 
     QNetworkAccessManager* network_;
+    QPointer<QNetworkReply> pending_;
     std::vector<std::pair<QByteArray, QByteArray>> headers_;
     QByteArray body_;
 };
@@ -54,4 +66,12 @@ namespace ScoreSubmission {
 // Where a submission, and so the account's password, goes: the product's web host, over TLS
 // unless that host is this machine.
 QUrl SubmissionAddress();
+
+// The password written over with asterisks wherever the text holds it: as it stands, percent-
+// or form-encoded, as HTML character references or as script escapes.
+std::string MaskPassword(const std::string& text, const std::string& password);
+// What the error log keeps of an unexpected reply: the first line, password masked, at most
+// kLoggedReplyCharacters characters; "..." marks that more was left out.
+inline constexpr size_t kLoggedReplyCharacters = 200;
+std::string LoggedExcerpt(const std::string& reply, const std::string& password);
 }  // namespace ScoreSubmission

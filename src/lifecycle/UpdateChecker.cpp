@@ -10,6 +10,7 @@
 #include "core/App.h"
 #include "core/Globals.h"
 #include "core/Preferences.h"
+#include "platform/Http.h"
 #include "platform/Responder.h"
 #include "platform/Text.h"
 
@@ -31,27 +32,32 @@ QUrl productSite() { return QUrl(vt::Q(Config::Get(Config::kProductSite)) + "/")
 }  // namespace
 
 // Owned by the application, so that a check still waiting when the program quits goes with it.
-UpdateChecker::UpdateChecker() : QObject(qApp), network_(new QNetworkAccessManager(this)) {
-    connect(network_, &QNetworkAccessManager::finished, this, &UpdateChecker::replyFinished);
+UpdateChecker::UpdateChecker() : QObject(qApp), network_(new QNetworkAccessManager(this)) {}
+
+void UpdateChecker::Get(const QString& url) {
+    QNetworkReply* reply = network_->get(QNetworkRequest(QUrl(url)));
+    vt::Http::Watch(reply, {Config::RequestTimeoutMs(), kLargestVersionFile},
+                    [this](const vt::Http::Answer& answer) { replyFinished(answer); });
 }
 
-void UpdateChecker::Get(const QString& url) { network_->get(QNetworkRequest(QUrl(url))); }
-
-void UpdateChecker::replyFinished(QNetworkReply* reply) {
-    reply->deleteLater();
-    // Any page the server sends counts, error pages included; only a request that got no
-    // answer at all stays silent.
-    bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    if (answered || reply->error() == QNetworkReply::NoError) Event_PageReceived(reply->readAll());
+void UpdateChecker::replyFinished(const vt::Http::Answer& answer) {
+    // Any page the server sends counts, error pages included. A request that got no answer in
+    // time, or one far longer than a version file, stays silent like a failed connection.
+    if (answer.answered && !answer.tooLarge) Event_PageReceived(answer.body);
     deleteLater();
 }
 
+UpdateChecker::VersionFile UpdateChecker::ParseVersionFile(const QByteArray& body) {
+    const std::string text = body.toStdString();
+    return {vt::Val(vt::NthField(text, " ", 1)), vt::NthField(text, " ", 2)};
+}
+
 void UpdateChecker::Event_PageReceived(const QByteArray& body) {
-    std::string text = body.toStdString();
-    double newVersion = vt::Val(vt::NthField(text, " ", 1));
+    const VersionFile offered = ParseVersionFile(body);
+    double newVersion = offered.version;
     double current = vt::Val(vt::S(App::ShortVersion()));
     if (current < newVersion) {
-        offerDownload(newVersion, vt::NthField(text, " ", 2));
+        offerDownload(newVersion, offered.downloadAddress);
     } else if (ShowNegativeResult) {
         Globals::ShowStandardConfirm("No updates available", "You are using the latest version of Vantorra", "OK", "",
                                      "");

@@ -7,7 +7,10 @@
 #include <string>
 
 class QNetworkAccessManager;
-class QNetworkReply;
+
+namespace vt::Http {
+struct Answer;
+}
 
 class UpdateChecker : public QObject {
     Q_OBJECT
@@ -19,8 +22,16 @@ public:
     // Starts the request; the answer arrives later on the event loop.
     void Get(const QString& url);
 
+    // One line: the newest version and, after a blank, the download address.
+    static constexpr qint64 kLargestVersionFile = 4096;
+    struct VersionFile {
+        double version;               // 0 when the text does not start with a number
+        std::string downloadAddress;  // as the file has it, line end included
+    };
+    static VersionFile ParseVersionFile(const QByteArray& body);
+
 private:
-    void replyFinished(QNetworkReply* reply);
+    void replyFinished(const vt::Http::Answer& answer);
     void Event_PageReceived(const QByteArray& body);
     void offerDownload(double newVersion, const std::string& downloadAddress);
 

@@ -1,48 +1,150 @@
 #include "platform/SingleInstance.h"
 
-#include <QDataStream>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vt {
 
-SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent), name_(name) {}
+namespace {
+
+const QByteArray kHeader = "vantorra-launch 1\n";
+constexpr int kLongestPath = 4096;
+constexpr int kConnectMs = 500;
+// A peer that neither finishes nor hangs up is not waited for.
+constexpr int kPeerMs = 5000;
+const char* const kDropped = "vtDropped";
+
+bool isPrivateFolder(const QString& folder) {
+    struct stat info;
+    if (stat(QFile::encodeName(folder).constData(), &info) != 0) return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+}
+
+// A folder only this user can enter, so that nobody else can take the endpoint's name first.
+QString privateFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && isPrivateFolder(runtime)) return runtime;
+    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty()) cache = QDir::homePath() + "/.cache";
+    const QString folder = cache + "/vantorra";
+    QDir().mkpath(folder);
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat info;
+    if (lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid()) {
+        chmod(path.constData(), 0700);
+    }
+    return isPrivateFolder(folder) ? folder : QString();
+}
+
+// Only a process of this very user may hand documents over, or take them.
+bool peerIsThisUser(const QLocalSocket& socket) {
+    struct ucred peer;
+    socklen_t size = sizeof peer;
+    const int fd = static_cast<int>(socket.socketDescriptor());
+    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return false;
+    return peer.uid == geteuid();
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(const QString& endpoint, QObject* parent) : QObject(parent), endpoint_(endpoint) {}
+
+QString SingleInstance::EndpointFor(const QString& settingsFile) {
+    const QString folder = privateFolder();
+    if (folder.isEmpty()) return QString();
+    const QByteArray path = QFile::encodeName(QFileInfo(settingsFile).absoluteFilePath());
+    const QByteArray hash = QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(16);
+    return folder + "/vantorra-" + QString::fromLatin1(hash);
+}
+
+QByteArray SingleInstance::Message(const QStringList& documents) {
+    QByteArray message = kHeader;
+    int count = 0;
+    for (const QString& document : documents) {
+        const QByteArray path = QFile::encodeName(QFileInfo(document).absoluteFilePath());
+        if (path.size() > kLongestPath || count == kMostDocuments) continue;
+        message += path + '\0';
+        ++count;
+    }
+    return message;
+}
+
+std::optional<QStringList> SingleInstance::ParseMessage(const QByteArray& message) {
+    if (message.size() > kLargestMessage || !message.startsWith(kHeader)) return std::nullopt;
+    QStringList documents;
+    for (qsizetype at = kHeader.size(); at < message.size();) {
+        const qsizetype end = message.indexOf('\0', at);
+        const qsizetype length = end - at;
+        if (end < 0 || length == 0 || length > kLongestPath || message[at] != '/') return std::nullopt;
+        if (documents.size() == kMostDocuments) return std::nullopt;
+        documents << QFile::decodeName(message.mid(at, length));
+        at = end + 1;
+    }
+    return documents;
+}
 
 bool SingleInstance::HandOver(const QStringList& documents) {
+    if (endpoint_.isEmpty()) return false;
     QLocalSocket socket;
-    socket.connectToServer(name_);
-    if (!socket.waitForConnected(500)) return false;
-    QStringList absolute;
-    for (const QString& d : documents) absolute << QFileInfo(d).absoluteFilePath();
-    QByteArray payload;
-    QDataStream out(&payload, QIODevice::WriteOnly);
-    out << absolute;
-    socket.write(payload);
-    socket.waitForBytesWritten(1000);
+    socket.connectToServer(endpoint_);
+    if (!socket.waitForConnected(kConnectMs)) return false;
+    if (!peerIsThisUser(socket)) {
+        socket.abort();
+        return false;
+    }
+    socket.write(Message(documents));
+    socket.waitForBytesWritten(kPeerMs);
     socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kPeerMs);
     return true;
 }
 
-void SingleInstance::Listen(std::function<void(const QStringList&)> onDocuments) {
+void SingleInstance::Listen(std::function<void(const QStringList&)> onLaunch) {
+    if (endpoint_.isEmpty()) return;
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(name_)) {
+    if (!server_->listen(endpoint_)) {
         // A channel left behind by a program that crashed; nobody answered on it, so take it over.
-        QLocalServer::removeServer(name_);
-        server_->listen(name_);
+        QLocalServer::removeServer(endpoint_);
+        server_->listen(endpoint_);
     }
-    connect(server_, &QLocalServer::newConnection, this, [this, onDocuments] {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, [socket, onDocuments] {
-                QDataStream in(socket->readAll());
-                QStringList documents;
-                in >> documents;
-                if (in.status() == QDataStream::Ok) onDocuments(documents);
-                socket->deleteLater();
-            });
-        }
+    connect(server_, &QLocalServer::newConnection, this, [this, onLaunch] {
+        while (QLocalSocket* socket = server_->nextPendingConnection()) receive(socket, onLaunch);
     });
+}
+
+void SingleInstance::receive(QLocalSocket* socket, const std::function<void(const QStringList&)>& onLaunch) {
+    auto drop = [socket] {
+        socket->setProperty(kDropped, true);
+        socket->abort();
+    };
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!peerIsThisUser(*socket)) {
+        drop();
+        return;
+    }
+    socket->setReadBufferSize(kLargestMessage + 1);
+    auto* message = new QByteArray;
+    connect(socket, &QObject::destroyed, [message] { delete message; });
+    connect(socket, &QLocalSocket::readyRead, socket, [socket, message, drop] {
+        *message += socket->read(kLargestMessage + 1 - message->size());
+        if (message->size() > kLargestMessage) drop();
+    });
+    connect(socket, &QLocalSocket::disconnected, socket, [socket, message, onLaunch] {
+        if (socket->property(kDropped).toBool()) return;
+        *message += socket->read(kLargestMessage + 1 - message->size());
+        if (std::optional<QStringList> documents = ParseMessage(*message)) onLaunch(*documents);
+    });
+    QTimer::singleShot(kPeerMs, socket, drop);
 }
 
 }  // namespace vt

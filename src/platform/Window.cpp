@@ -54,6 +54,16 @@ void BringToFront(AppWindow* window) {
     list().insert(list().begin(), window);
 }
 
+void RaiseFrontmost() {
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front) front = Frontmost();
+    if (!front) return;
+    if (front->isMinimized()) front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
+    front->show();
+    front->raise();
+    front->activateWindow();
+}
+
 void Remove(AppWindow* window) {
     auto& l = list();
     l.erase(std::remove_if(l.begin(), l.end(),

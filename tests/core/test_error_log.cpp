@@ -1,16 +1,28 @@
-// The error log of a test run lands in that test's own folder: never beside the built game, in the
-// source tree or in the home folder of whoever runs the tests.
+// Where "VT Errors.log" goes: a test's own folder during tests; the user's state folder when the
+// application's folder is shut (an installation for every user); and how it stays small.
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include "core/Globals.h"
+#include "platform/ErrorLog.h"
 #include "platform/Files.h"
 #include "support/TestEnv.h"
 
 namespace {
 
-class ErrorLog : public GameTest {};
+class ErrorLogTest : public GameTest {
+protected:
+    // Makes `folder` the one that holds the application.
+    void PlaceApplicationIn(const QString& folder) { vt::Paths::SetApplicationFolder(folder); }
 
-TEST_F(ErrorLog, ATestsLogStaysInItsOwnFolder) {
+    QByteArray Read(const QString& path) const { return vt::Files::Read(path).value_or(QByteArray()); }
+};
+
+TEST_F(ErrorLogTest, ATestsLogStaysInItsOwnFolder) {
     const QString besideTheBuild = QFileInfo(TEST_BUNDLE_DIR).absolutePath() + "/VT Errors.log";
     const QString inTheSources = QString(TEST_SOURCE_DIR) + "/VT Errors.log";
     const std::optional<QByteArray> buildLogBefore = vt::Files::Read(besideTheBuild);
@@ -21,6 +33,78 @@ TEST_F(ErrorLog, ATestsLogStaysInItsOwnFolder) {
     EXPECT_EQ(vt::Files::Read(besideTheBuild), buildLogBefore);
     EXPECT_EQ(vt::Files::Read(inTheSources), sourceLogBefore);
     EXPECT_TRUE(vt::Files::Read(TempPath("app/VT Errors.log")).value_or("").endsWith("(ErrorLog) a line of this test\n"));
+}
+
+TEST_F(ErrorLogTest, LogIsKeptBesideTheApplicationWhenItCanBe) {
+    const QString app = TempPath("app");
+    QDir().mkpath(app);
+    PlaceApplicationIn(app);
+    Globals::error("Test::One", "first");
+    Globals::error("Test::Two", "second");
+    const QList<QByteArray> lines = Read(app + "/VT Errors.log").split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith(" - (Test::One) first"));
+    EXPECT_TRUE(lines[1].endsWith(" - (Test::Two) second"));
+    EXPECT_FALSE(QFileInfo::exists(vt::ErrorLog::StateFolder()));
+}
+
+// An application folder the player cannot write: the lines go to the user's state folder.
+TEST_F(ErrorLogTest, ShutApplicationFolderSendsTheLogToTheStateFolder) {
+    const QString shut = TempPath("shut");
+    QDir().mkpath(shut);
+    chmod(QFile::encodeName(shut).constData(), 0555);
+    const QString pipe = TempPath("piped");
+    QDir().mkpath(pipe);
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe + "/VT Errors.log").constData(), 0600), 0);
+
+    struct Case {
+        const char* name;
+        QString application;
+        QByteArray stateHome;  // empty: unset
+        QString expected;
+    } cases[] = {
+        // Not even root may create files in a process's /proc folder.
+        {"system folder", "/proc/self", TempPath("state").toUtf8(), TempPath("state/vantorra/VT Errors.log")},
+        {"no XDG_STATE_HOME", "/proc/self", "", TempPath("home/.local/state/vantorra/VT Errors.log")},
+        {"relative XDG_STATE_HOME", "/proc/self", "state", TempPath("home/.local/state/vantorra/VT Errors.log")},
+        {"a pipe in its place", pipe, TempPath("state").toUtf8(), TempPath("state/vantorra/VT Errors.log")},
+        {"read-only folder", shut, TempPath("state").toUtf8(), TempPath("state/vantorra/VT Errors.log")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.application == shut && geteuid() == 0) continue;  // root writes anywhere
+        PlaceApplicationIn(c.application);
+        if (c.stateHome.isEmpty()) qunsetenv("XDG_STATE_HOME");
+        else qputenv("XDG_STATE_HOME", c.stateHome);
+        const QByteArray before = Read(c.expected);
+        Globals::error("Test::Where", c.name);
+        EXPECT_TRUE(Read(c.expected).endsWith(QByteArray(" - (Test::Where) ") + c.name + "\n"))
+            << Read(c.expected).toStdString();
+        EXPECT_GT(Read(c.expected).size(), before.size());
+    }
+    EXPECT_EQ(QDir(shut).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+// Past 1 MB a new log begins; the one before is kept, and only that one.
+TEST_F(ErrorLogTest, LogStartsAfreshPastItsSizeKeepingOneOlder) {
+    const QString app = TempPath("app");
+    QDir().mkpath(app);
+    PlaceApplicationIn(app);
+    const QString log = app + "/VT Errors.log";
+    const QString older = log + vt::ErrorLog::kOlderSuffix;
+
+    const QByteArray full = QByteArray(vt::ErrorLog::kLargestLog - 10, 'x') + "\n";
+    ASSERT_TRUE(vt::Files::WriteAtomically(log, full));
+    Globals::error("Test::Rotate", "one");
+    EXPECT_EQ(Read(older), full);
+    EXPECT_TRUE(Read(log).endsWith(" - (Test::Rotate) one\n"));
+    EXPECT_LT(Read(log).size(), 200);
+
+    ASSERT_TRUE(vt::Files::WriteAtomically(log, full));
+    Globals::error("Test::Rotate", "two");
+    EXPECT_EQ(Read(older), full) << "the older log is replaced, never added to";
+    EXPECT_TRUE(Read(log).endsWith("two\n"));
+    EXPECT_EQ(QDir(app).entryList(QDir::Files).size(), 2);
 }
 
 }  // namespace

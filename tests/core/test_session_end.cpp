@@ -50,9 +50,11 @@ TEST_F(SessionEnd, EachStopSignalWritesTheSettingsAndEndsTheGame) {
         game.start(bundle + "/Contents/MacOS/Vantorra", {});
         ASSERT_TRUE(game.waitForStarted());
         // The game is there once it listens for a second launch.
-        const QString channel = runtime + "/vantorra-" + env.value("USER");
-        for (int i = 0; i < 3000 && !QFileInfo::exists(channel) && game.state() == QProcess::Running; ++i) QTest::qWait(10);
-        ASSERT_TRUE(QFileInfo::exists(channel)) << game.readAllStandardError().toStdString();
+        const auto listening = [&runtime] {
+            return !QDir(runtime).entryList({"vantorra-*"}, QDir::System | QDir::Files | QDir::Hidden).isEmpty();
+        };
+        for (int i = 0; i < 3000 && !listening() && game.state() == QProcess::Running; ++i) QTest::qWait(10);
+        ASSERT_TRUE(listening()) << game.readAllStandardError().toStdString();
 
         ::kill(static_cast<pid_t>(game.processId()), signal);
         ASSERT_TRUE(game.waitForFinished(60000)) << "the game did not end";

@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
+#include <algorithm>
 #include <functional>
 #include <cctype>
 #include <set>
@@ -24,6 +25,7 @@
 #include "lifecycle/ScoreSubmission.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "support/RudeServer.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -53,6 +55,20 @@ public:
     void Serve(const QByteArray& body) { body_ = body; }
     QString Address() const { return "http://127.0.0.1:" + QString::number(server_.serverPort()); }
     std::vector<Request> requests;
+    // While held, requests wait for Release, which answers them in the order they came.
+    bool hold = false;
+    void Release() {
+        for (QTcpSocket* socket : held_) {
+            if (socket) answer(socket);
+        }
+        held_.clear();
+    }
+    // Held requests whose client has hung up.
+    int HeldAndDropped() const {
+        return static_cast<int>(std::count_if(held_.begin(), held_.end(), [](const QPointer<QTcpSocket>& socket) {
+            return !socket || socket->state() != QAbstractSocket::ConnectedState;
+        }));
+    }
 
 private:
     void receive(QTcpSocket* socket) {
@@ -72,6 +88,14 @@ private:
         request.body = received.mid(headerEnd + 4, length);
         requests.push_back(request);
         pending_.remove(socket);
+        if (hold) {
+            held_.push_back(socket);
+            return;
+        }
+        answer(socket);
+    }
+
+    void answer(QTcpSocket* socket) {
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
                       QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
         socket->disconnectFromHost();
@@ -80,6 +104,7 @@ private:
     QTcpServer server_;
     QByteArray body_ = "SUCCESS 0";
     QHash<QTcpSocket*, QByteArray> pending_;
+    std::vector<QPointer<QTcpSocket>> held_;
 };
 
 bool waitUntil(const std::function<bool()>& done) {
@@ -222,12 +247,17 @@ TEST_F(ScoreSubmissionTest, OutdatedVersionOffersTheWebsite) {
     }
 }
 
-TEST_F(ScoreSubmissionTest, AnythingElseIsLoggedWholeAndNotShown) {
+// Only the first line of a reply, and no more than 200 characters of it, goes to the log.
+TEST_F(ScoreSubmissionTest, AnythingElseIsLoggedShortAndNotShown) {
+    const QByteArray longLine = QByteArray(150, 'a') + QByteArray(100, 'b');
     struct Case {
         QByteArray body;
-        const char* logged;
+        QByteArray logged;
     } cases[] = {
-        {"SUCCESS 1\n", "(sendsock::PageReceived) Unexpected return value: SUCCESS 1 \n"},
+        {"SUCCESS 1\n", "(sendsock::PageReceived) Unexpected return value: SUCCESS 1\n"},
+        {"<html>\r\n<body>Error 500</body>", "(sendsock::PageReceived) Unexpected return value: <html>...\n"},
+        {longLine, "Unexpected return value: " + QByteArray(150, 'a') + QByteArray(50, 'b') + "...\n"},
+        {QByteArray(199, 'x') + "\xC3\xA9\xC3\xA9", "value: " + QByteArray(199, 'x') + "\xC3\xA9...\n"},
         {"success 1", "(sendsock::PageReceived) Unexpected return value: success 1\n"},
         {"<html>Not here</html>", "(sendsock::PageReceived) Unexpected return value: <html>Not here</html>\n"},
         {"", "(sendsock::PageReceived) Unexpected return value: \n"},
@@ -244,6 +274,85 @@ TEST_F(ScoreSubmissionTest, PasswordEchoedByTheServerNeverReachesTheLog) {
     submitAndAnswer("echo: pass=s3cret+pass%26more, " + QByteArray(kPassword));
     EXPECT_TRUE(log().endsWith("Unexpected return value: echo: pass=********, ********\n")) << log().toStdString();
     EXPECT_FALSE(log().contains("s3cret"));
+}
+
+// The mask is made of the very characters such a password has: it must not be found again.
+TEST_F(ScoreSubmissionTest, PasswordOfAsterisksIsMaskedOnce) {
+    for (const char* password : {"*", "**", "********"}) {
+        SCOPED_TRACE(password);
+        Preferences::SavePref("dealerPass", Engine::encrypter(password, Config::Get(Config::kPasswordKey)));
+        submitAndAnswer("echo " + QByteArray(password) + " done");
+        EXPECT_TRUE(log().endsWith("Unexpected return value: echo ******** done\n")) << log().toStdString();
+    }
+}
+
+TEST(PasswordMaskTest, EveryWritingOfThePasswordIsMasked) {
+    struct Case {
+        const char* password;
+        const char* text;
+        const char* masked;
+    } cases[] = {
+        {"s3cret pass&more", "s3cret pass&more", "********"},
+        {"s3cret pass&more", "pass=s3cret+pass%26more&x", "pass=********&x"},
+        {"s3cret pass&more", "s3cret%20pass%26more", "********"},
+        {"s3cret pass&more", "s3cret%20pass%26more", "********"},
+        {"s3cret pass&more", "%73%33cret pass&amp;more", "********"},
+        {"s3cret pass&more", "s3cret&#32;pass&#x26;more;", "********;"},
+        {"s3cret pass&more", "s3cret\\u0020pass\\u0026more", "********"},
+        {"a/b\"c", "{\"p\":\"a\\/b\\\"c\"}", "{\"p\":\"********\"}"},
+        {"Ünïcödé", "%C3%9Cn%c3%afc%C3%B6d%C3%a9 &#220;n&#xEF;c&ouml;", "******** &#220;n&#xEF;c&ouml;"},
+        {"Ünïcödé", "&#220;&#x000EF;", "&#220;&#x000EF;"},
+        {"a%b", "a%b a%25b a%2525b", "******** ******** a%2525b"},
+        {"pw", "PW pw", "PW ********"},
+        {"", "nothing to hide", "nothing to hide"},
+        {"*", "* ** x", "******** ****************"
+                        " x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.password) + " in " + c.text);
+        EXPECT_EQ(ScoreSubmission::MaskPassword(c.text, c.password), c.masked);
+    }
+}
+
+// A server that never finishes answering, or floods the socket, is given up on in time and
+// leaves one short line in the log.
+TEST_F(ScoreSubmissionTest, ServerThatNeverFinishesIsGivenUpOn) {
+    Preferences::SavePref("requestTimeout", "0.3");
+    for (RudeServer::Manner manner : {RudeServer::Stall, RudeServer::Trickle}) {
+        SCOPED_TRACE(manner);
+        RudeServer rude(manner);
+        Preferences::SavePref("productSite", vt::S(rude.Address()));
+        const QByteArray before = log();
+        submitRank(1);
+        ASSERT_TRUE(waitUntil([&] { return log() != before; }));
+        EXPECT_TRUE(log().endsWith("(sendsock::Error) Submission error: 4\n")) << log().toStdString();
+    }
+    EXPECT_TRUE(responder_->shown.empty());
+}
+
+TEST_F(ScoreSubmissionTest, FloodIsCutShortAndLoggedAsAnExcerpt) {
+    RudeServer rude(RudeServer::Flood);
+    Preferences::SavePref("productSite", vt::S(rude.Address()));
+    submitRank(1);
+    ASSERT_TRUE(waitUntil([&] { return !log().isEmpty(); }));
+    EXPECT_TRUE(log().endsWith("Unexpected return value: " + QByteArray(200, '9') + "...\n")) << log().left(300).toStdString();
+    EXPECT_LT(rude.bytesSent, 16 * 1024 * 1024);
+    EXPECT_TRUE(responder_->shown.empty());
+}
+
+// Pressing Submit again while the server has not answered: only the latest submission answers.
+TEST_F(ScoreSubmissionTest, SecondSubmitReplacesThePendingOne) {
+    server_.hold = true;
+    submitRank(1);
+    ASSERT_TRUE(waitUntil([&] { return server_.requests.size() == 1; }));
+    submitRank(2);
+    ASSERT_TRUE(waitUntil([&] { return server_.requests.size() == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return server_.HeldAndDropped() == 1; })) << "the first post is still waiting";
+    server_.Release();
+    ASSERT_TRUE(waitUntil([&] { return !responder_->shown.empty(); }));
+    EXPECT_EQ(responder_->AlertTexts(),
+              QStringList{"Thanks for your high submission. Unfortunately, your high did not make the tables."});
+    EXPECT_TRUE(log().isEmpty()) << log().toStdString();
 }
 
 TEST_F(ScoreSubmissionTest, FailedConnectionIsLoggedOnly) {

@@ -6,10 +6,12 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 
 #include "core/Preferences.h"
 #include "lifecycle/UpdateChecker.h"
 #include "platform/Text.h"
+#include "support/RudeServer.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -168,6 +170,51 @@ TEST_F(UpdateCheckerTest, ServerThatCannotBeReachedShowsNothing) {
     Check(false);
     Check(true);
     EXPECT_TRUE(responder_->shown.empty());
+}
+
+// A server that takes the request and never finishes its answer fails the check like a lost
+// connection: the checker goes, and nothing is shown, also from the menu.
+TEST_F(UpdateCheckerTest, ServerThatNeverFinishesFailsTheCheckInTime) {
+    Preferences::SavePref("requestTimeout", "0.3");
+    for (RudeServer::Manner manner : {RudeServer::Stall, RudeServer::Trickle}) {
+        SCOPED_TRACE(manner);
+        RudeServer rude(manner);
+        UseServer(rude.Address());
+        Check(false);
+        Check(true);
+        EXPECT_EQ(rude.requests, 2);
+        EXPECT_TRUE(responder_->shown.empty());
+    }
+}
+
+// A version file is one short line: a reply far longer is no version file, and is not read on.
+TEST_F(UpdateCheckerTest, FloodOfDataIsCutShortAndFailsTheCheck) {
+    RudeServer rude(RudeServer::Flood);
+    UseServer(rude.Address());
+    Check(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rude.dropped == 1; }, 10000));
+    EXPECT_LT(rude.bytesSent, 16 * 1024 * 1024);
+    EXPECT_TRUE(responder_->shown.empty());
+}
+
+TEST(VersionFileTest, ReadsTheVersionAndTheAddress) {
+    struct Case {
+        QByteArray body;
+        double version;
+        std::string address;
+    } cases[] = {
+        {"5.4 http://127.0.0.1/v.tgz more", 5.4, "http://127.0.0.1/v.tgz"},
+        {"5.3.2 http://127.0.0.1/v.tgz\r\n", 5.3, "http://127.0.0.1/v.tgz\r\n"},
+        {"<html>", 0, ""},
+        {"", 0, ""},
+        {" 7", 0, "7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        const UpdateChecker::VersionFile file = UpdateChecker::ParseVersionFile(c.body);
+        EXPECT_DOUBLE_EQ(file.version, c.version);
+        EXPECT_EQ(file.downloadAddress, c.address);
+    }
 }
 
 // What a server sends must never open a local file or run a script on the player's machine; the

@@ -1,30 +1,229 @@
+// One game per user and settings file: later launches of the same user and profile hand their
+// documents over, launches of other profiles run on their own, and nobody else is listened to.
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QTest>
-#include <QUuid>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/SingleInstance.h"
+#include "platform/Window.h"
 #include "support/TestEnv.h"
 
 namespace {
 
-QString uniqueChannel() { return "vantorra-test-" + QUuid::createUuid().toString(QUuid::Id128); }
+constexpr uid_t kNobody = 65534;
 
-TEST(SingleInstance, ALaunchWithNobodyRunningKeepsItsDocuments) {
-    vt::SingleInstance second(uniqueChannel());
+mode_t modeOf(const QString& path) {
+    struct stat info;
+    return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+class SingleInstanceTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        runtime_ = MakeFolder("run", 0700);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_));
+        qunsetenv("XDG_CACHE_HOME");
+        settings_ = TempPath("config/Vantorra Preferences");
+    }
+
+    QString MakeFolder(const QString& name, mode_t mode) {
+        const QString path = TempPath(name);
+        QDir().mkpath(path);
+        chmod(QFile::encodeName(path).constData(), mode);
+        return path;
+    }
+
+    // The running game: every launch it hears of, in order.
+    void Run(vt::SingleInstance& running) {
+        running.Listen([this](const QStringList& documents) { launches.push_back(documents); });
+    }
+    bool WaitForLaunches(size_t count) {
+        return QTest::qWaitFor([&] { return launches.size() >= count; }, 5000);
+    }
+
+    std::vector<QStringList> launches;
+    QString runtime_;
+    QString settings_;
+};
+
+TEST_F(SingleInstanceTest, ALaunchWithNobodyRunningKeepsItsDocuments) {
+    vt::SingleInstance second(vt::SingleInstance::EndpointFor(settings_));
     EXPECT_FALSE(second.HandOver({"game.vts"}));
 }
 
-TEST(SingleInstance, ASecondLaunchHandsItsDocumentsToTheRunningGame) {
-    const QString channel = uniqueChannel();
-    vt::SingleInstance running(channel);
-    QStringList received;
-    running.Listen([&](const QStringList& documents) { received += documents; });
+TEST_F(SingleInstanceTest, ASecondLaunchHandsItsDocumentsToTheRunningGame) {
+    const QString endpoint = vt::SingleInstance::EndpointFor(settings_);
+    vt::SingleInstance running(endpoint);
+    Run(running);
 
-    vt::SingleInstance second(channel);
+    vt::SingleInstance second(endpoint);
     ASSERT_TRUE(second.HandOver({"saves/game one.vts", "/tmp/other.vts"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 5000));
-    EXPECT_EQ(received[0], QDir::current().absoluteFilePath("saves/game one.vts"));
-    EXPECT_EQ(received[1], "/tmp/other.vts");
+    ASSERT_TRUE(WaitForLaunches(1));
+    EXPECT_EQ(launches[0], QStringList({QDir::current().absoluteFilePath("saves/game one.vts"), "/tmp/other.vts"}));
+
+    // A launch without documents is heard too: the running game comes to the front.
+    vt::SingleInstance third(endpoint);
+    ASSERT_TRUE(third.HandOver({}));
+    ASSERT_TRUE(WaitForLaunches(2));
+    EXPECT_EQ(launches[1], QStringList());
+}
+
+// The endpoint lies in a folder nobody else may enter, and is named after the settings file.
+TEST_F(SingleInstanceTest, EndpointIsPrivateToTheUserAndTheProfile) {
+    const QString endpoint = vt::SingleInstance::EndpointFor(settings_);
+    EXPECT_EQ(QFileInfo(endpoint).absolutePath(), runtime_);
+    EXPECT_EQ(vt::SingleInstance::EndpointFor(TempPath("config/../config/Vantorra Preferences")), endpoint);
+    EXPECT_NE(vt::SingleInstance::EndpointFor(TempPath("other/Vantorra Preferences")), endpoint);
+
+    // A runtime folder others may enter, or one of another user, is not used; nor is none.
+    const QString privateInHome = TempPath("home/.cache/vantorra");
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"no runtime folder", [] { qunsetenv("XDG_RUNTIME_DIR"); }},
+        {"open to others", [&] { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(MakeFolder("open", 0777))); }},
+        {"of another user",
+         [&] {
+             const QString folder = MakeFolder("theirs", 0700);
+             if (chown(QFile::encodeName(folder).constData(), kNobody, kNobody) != 0) GTEST_SKIP() << "needs root";
+             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const QString fallback = vt::SingleInstance::EndpointFor(settings_);
+        EXPECT_EQ(QFileInfo(fallback).absolutePath(), privateInHome);
+        EXPECT_EQ(modeOf(privateInHome), 0700u);
+    }
+}
+
+// Two profiles of one user (other settings files), or two users (other runtime folders), never
+// hand documents to each other.
+TEST_F(SingleInstanceTest, OtherProfilesAndUsersRunOnTheirOwn) {
+    vt::SingleInstance running(vt::SingleInstance::EndpointFor(settings_));
+    Run(running);
+
+    vt::SingleInstance otherProfile(vt::SingleInstance::EndpointFor(TempPath("profile2/Vantorra Preferences")));
+    EXPECT_FALSE(otherProfile.HandOver({"/tmp/a.vts"}));
+
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(MakeFolder("run-of-user2", 0700)));
+    vt::SingleInstance otherUser(vt::SingleInstance::EndpointFor(settings_));
+    EXPECT_FALSE(otherUser.HandOver({"/tmp/a.vts"}));
+    Pump(5);
+    EXPECT_TRUE(launches.empty());
+}
+
+// Sends bytes to the endpoint as another user would; true once they were written.
+bool sendAsNobody(const QString& endpoint, const QByteArray& bytes) {
+    const QByteArray path = QFile::encodeName(endpoint);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(3);
+        _exit(write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size() ? 0 : 4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Even where another user can reach the endpoint, what they send is not taken.
+TEST_F(SingleInstanceTest, AnotherUsersLaunchIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    chmod(QFile::encodeName(TempPath("")).constData(), 0711);
+    const QString open = MakeFolder("open", 0777);
+    const QString endpoint = open + "/vantorra-shared";
+    vt::SingleInstance running(endpoint);
+    Run(running);
+    chmod(QFile::encodeName(endpoint).constData(), 0777);
+
+    ASSERT_TRUE(sendAsNobody(endpoint, vt::SingleInstance::Message({"/tmp/planted.vts"})));
+    // Connections are taken in order: once this one is heard, the other one has been dealt with.
+    vt::SingleInstance mine(endpoint);
+    ASSERT_TRUE(mine.HandOver({"/tmp/mine.vts"}));
+    ASSERT_TRUE(WaitForLaunches(1));
+    Pump(5);
+    EXPECT_EQ(launches, std::vector<QStringList>{QStringList{"/tmp/mine.vts"}});
+}
+
+// A message says how long it is by itself only through its end: a peer cannot make the running
+// game reserve memory or take more than a launch can hand over.
+TEST(SingleInstanceMessage, OnlyWellFormedBoundedMessagesAreRead) {
+    using vt::SingleInstance;
+    const QByteArray header = SingleInstance::Message({});
+    QByteArray tooMany = header;
+    for (int i = 0; i <= SingleInstance::kMostDocuments; ++i) tooMany += "/tmp/" + QByteArray::number(i) + '\0';
+    struct Case {
+        const char* name;
+        QByteArray message;
+        std::optional<QStringList> documents;
+    } cases[] = {
+        {"no documents", header, QStringList{}},
+        {"two documents", SingleInstance::Message({"/tmp/a b.vts", "/tmp/é.vts"}), QStringList{"/tmp/a b.vts", "/tmp/é.vts"}},
+        {"a count of 2^31 documents", QByteArray("\x7f\xff\xff\xff\x00\x00\x00\x02", 8), std::nullopt},
+        {"unfinished path", header + "/tmp/a.vts", std::nullopt},
+        {"empty path", header + "/tmp/a.vts" + '\0' + '\0', std::nullopt},
+        {"relative path", header + "a.vts" + '\0', std::nullopt},
+        {"too many documents", tooMany, std::nullopt},
+        {"too long", header + "/" + QByteArray(SingleInstance::kLargestMessage, 'a') + '\0', std::nullopt},
+        {"nothing", QByteArray(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SingleInstance::ParseMessage(c.message), c.documents);
+    }
+    EXPECT_EQ(SingleInstance::ParseMessage(SingleInstance::Message(QStringList(1000, "/tmp/x.vts")))->size(),
+              SingleInstance::kMostDocuments);
+}
+
+TEST_F(SingleInstanceTest, AFloodingPeerIsCutOff) {
+    const QString endpoint = vt::SingleInstance::EndpointFor(settings_);
+    vt::SingleInstance running(endpoint);
+    Run(running);
+
+    for (const QByteArray& junk : {QByteArray("\x7f\xff\xff\xff\x00\x00\x00\x02", 8),
+                                   QByteArray(4 * vt::SingleInstance::kLargestMessage, '/')}) {
+        QLocalSocket peer;
+        peer.connectToServer(endpoint);
+        ASSERT_TRUE(peer.waitForConnected(2000));
+        peer.write(junk);
+        peer.flush();
+        if (junk.size() < 100) peer.disconnectFromServer();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return peer.state() == QLocalSocket::UnconnectedState; }, 5000));
+    }
+    vt::SingleInstance mine(endpoint);
+    ASSERT_TRUE(mine.HandOver({}));
+    ASSERT_TRUE(WaitForLaunches(1));
+    EXPECT_EQ(launches, std::vector<QStringList>{QStringList{}});
+}
+
+// A launch without documents brings the running game's front window back, minimized or not.
+TEST_F(SingleInstanceTest, FrontWindowIsRaisedAndActivated) {
+    auto* back = new vt::AppWindow(vt::AppWindow::Kind::Document, 200, 100);
+    auto* front = new vt::AppWindow(vt::AppWindow::Kind::Document, 200, 100);
+    back->show();
+    front->show();
+    front->showMinimized();
+    back->activateWindow();
+    vt::WindowList::BringToFront(front);
+
+    vt::WindowList::RaiseFrontmost();
+    EXPECT_FALSE(front->isMinimized());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return front->isActiveWindow(); }, 5000));
 }
 
 }  // namespace

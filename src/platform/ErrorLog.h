@@ -1,0 +1,19 @@
+#pragma once
+// "VT Errors.log": beside the application when that folder can be written (a build, a copy in
+// the player's home), else in the user's state folder (an installation for every user). Each log
+// stays small: past kLargestLog it is kept as one older file and a new one begins.
+#include <QByteArray>
+#include <QString>
+
+namespace vt::ErrorLog {
+
+inline constexpr qint64 kLargestLog = 1024 * 1024;
+inline constexpr const char* kName = "VT Errors.log";
+inline constexpr const char* kOlderSuffix = ".1";
+
+// $XDG_STATE_HOME/vantorra, else ~/.local/state/vantorra.
+QString StateFolder();
+// Adds the line to the first log that can be written; false when none can.
+bool Append(const QByteArray& line);
+
+}  // namespace vt::ErrorLog
