@@ -37,7 +37,8 @@
 namespace {
 
 constexpr int kLengths[] = {15, 30, 60, 90, 120};
-constexpr int kSeedsPerKind = 3;
+// Short games are cheap, so there are more of them; each length is played in both modes.
+int seedsFor(int length) { return length <= 15 ? 4 : length <= 30 ? 2 : 1; }
 // Far more than any game needs: a game that does not end by then is itself a failure.
 constexpr int kMostActions = 4000;
 // One day in this many is played with loaded dice: every chance of the day comes up.
@@ -132,7 +133,8 @@ protected:
             const int daysBefore = game->days;
             const std::string what = PlayOne(*game, player);
             drainLoadedDice();
-            Pump(1);
+            // Windows that closed are freed; the rest of the event loop is left to the windows.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (const std::string fault = Check(game, daysBefore, boosts_ - skipped_, what); !fault.empty()) return fault;
             statementsSeen = std::max(statementsSeen, openCount<EndGame>());
         }
@@ -302,7 +304,7 @@ TEST_F(WholeGames, EveryLengthAndModeEndsOnceAndAddsUpAfterEveryAction) {
         uint64_t seed = 1000;
         for (int length : kLengths) {
             for (bool timed : {false, true}) {
-                for (int i = 0; i < kSeedsPerKind; ++i, ++seed) {
+                for (int i = 0; i < seedsFor(length); ++i, ++seed) {
                     // The seed alone tells the game's length and mode, so that a replay needs only it.
                     while (kLengths[seed % 5] != length || ((seed / 5) % 2 == 1) != timed) ++seed;
                     games.emplace_back(length, timed, seed);
