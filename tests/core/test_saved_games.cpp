@@ -103,15 +103,6 @@ bool isDigitsOnly(const QByteArray& bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-template <class W>
-std::vector<W*> OpenWindowsOf() {
-    std::vector<W*> found;
-    for (int i = 0; i < vt::WindowList::Count(); ++i) {
-        if (auto* w = qobject_cast<W*>(vt::WindowList::At(i)); w && !w->isClosing()) found.push_back(w);
-    }
-    return found;
-}
-
 class SavedGameTest : public GameTest {
 protected:
     void SetUp() override {
@@ -505,8 +496,8 @@ TEST_F(SavedGameTest, NewGameAndLoadLeaveOneGameOrOneNewGameWindowWhateverTheAns
         vt::Menus::Choose(c.menuItem);
         Pump();
 
-        const int games = static_cast<int>(OpenWindowsOf<Dealing>().size());
-        const int newGameWindows = static_cast<int>(OpenWindowsOf<NewGame>().size());
+        const int games = static_cast<int>(OpenWindows<Dealing>().size());
+        const int newGameWindows = static_cast<int>(OpenWindows<NewGame>().size());
         EXPECT_EQ(games + newGameWindows, 1) << "one game window or one new-game window";
         EXPECT_EQ(games, c.keepsGame || loading ? 1 : 0);
         if (c.keepsGame) {

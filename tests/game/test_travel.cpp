@@ -345,10 +345,11 @@ TEST_F(TravelTest, AnArrestInAFightAfterABoostOrAFlightComesAfterTheMovesDay) {
         game->lawyerRate = 0;
         game->bodyarmor = false;
         const int daysBefore = game->days;
+        const size_t linesBefore = game->priceRecord.size();
         // The move's police roll comes up, and the officers are as weak as they come.
         withRollsAfter(m.quiet, {1, 75}, m.act, m.first);
         const int daysAfterMove = game->days;
-        EXPECT_EQ(game->priceRecord.size(), size_t(Globals::totaldays - daysAfterMove)) << "one line per day";
+        EXPECT_EQ(game->priceRecord.size(), linesBefore + 1) << "the move's day recorded its prices once";
         Police* police = OpenWindow<Police>();
         ASSERT_NE(police, nullptr) << "the fight waits for the player after the move";
         EXPECT_LE(daysAfterMove, daysBefore);
@@ -364,7 +365,7 @@ TEST_F(TravelTest, AnArrestInAFightAfterABoostOrAFlightComesAfterTheMovesDay) {
         drainQueue();
         Pump();
         EXPECT_EQ(game->days, daysAfterMove - 1);
-        EXPECT_EQ(game->priceRecord.size(), size_t(Globals::totaldays - game->days)) << "one line per day";
+        EXPECT_EQ(game->priceRecord.size(), linesBefore + 2) << "the day in jail recorded its own";
         EXPECT_EQ(game->health, 10);
         EXPECT_EQ(OpenWindow<Police>(), nullptr);
         EXPECT_EQ(OpenWindow<Die>(), nullptr);

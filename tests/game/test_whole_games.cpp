@@ -46,12 +46,7 @@ constexpr int kLoadedDayOdds = 25;
 
 template <class W>
 int openCount() {
-    int count = 0;
-    for (int i = 0; i < vt::WindowList::Count(); ++i) {
-        auto* w = qobject_cast<W*>(vt::WindowList::At(i));
-        count += (w && !w->isClosing()) ? 1 : 0;
-    }
-    return count;
+    return static_cast<int>(OpenWindows<W>().size());
 }
 
 // The player's choices, drawn apart from the game's own dice so that both replay from one seed.

@@ -71,12 +71,20 @@ void Pump(int rounds = 3);
 // it leaves pending. Returns whether the window is gone afterwards.
 bool CloseFromWindowSystem(QWidget* window);
 
+// The open windows of a class, frontmost first.
+template <class Window>
+std::vector<Window*> OpenWindows() {
+    std::vector<Window*> found;
+    for (int i = 0; i < vt::WindowList::Count(); ++i) {
+        auto* window = qobject_cast<Window*>(vt::WindowList::At(i));
+        if (window && !window->isClosing()) found.push_back(window);
+    }
+    return found;
+}
+
 // The frontmost open window of a class, or nullptr.
 template <class Window>
 Window* OpenWindow() {
-    for (int i = 0; i < vt::WindowList::Count(); ++i) {
-        auto* window = qobject_cast<Window*>(vt::WindowList::At(i));
-        if (window && !window->isClosing()) return window;
-    }
-    return nullptr;
+    const std::vector<Window*> found = OpenWindows<Window>();
+    return found.empty() ? nullptr : found.front();
 }
