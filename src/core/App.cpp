@@ -133,7 +133,9 @@ bool App::_AppleAbout_Action() {
 }
 
 bool App::_FileNew_Action() {
-    Globals::CloseAllWindows(nullptr);
+    // The closed game leaves a new-game window of its own behind; it goes with the rest, so that
+    // one new-game window is left.
+    if (!Globals::CloseGameAndAllWindows()) return false;
     openNewGameWindow();
     return false;
 }
@@ -190,8 +192,8 @@ bool App::_ExtrasHighScores_Action() {
 void App::Quit() {
     if (quitting_) return;
     quitting_ = true;
-    Globals::CloseAllWindows(nullptr);
-    if (vt::WindowList::Count() > 0) {  // a window refused to close: the player changed their mind
+    if (!Globals::CloseGameAndAllWindows() || vt::WindowList::Count() > 0) {
+        // The player kept his game, or a window refused to close: the program goes on.
         quitting_ = false;
         return;
     }

@@ -95,4 +95,11 @@ void CloseAllWindows(vt::AppWindow* except) {
     }
 }
 
+bool CloseGameAndAllWindows() {
+    Dealing* game = Maintenance::vt;
+    if (game && !game->isClosing() && !game->Close()) return false;
+    CloseAllWindows(nullptr);
+    return true;
+}
+
 }  // namespace Globals

@@ -59,6 +59,9 @@ QString GetDataFolder();
 void error(const std::string& where, const std::string& what);
 // Closes every open window but `except` (nullptr: all), backmost first.
 void CloseAllWindows(vt::AppWindow* except);
+// Closes every open window, the running game's first, so that the player's answer to its save
+// question decides before anything else goes. False when he kept the game: then nothing closed.
+bool CloseGameAndAllWindows();
 
 // The area catalogue.
 void init_locations();

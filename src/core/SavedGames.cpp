@@ -194,13 +194,8 @@ bool holdsWholeGame() {
 }
 
 // The player may keep the running game when asked whether to save it; then nothing is replaced.
-bool closeRunningGame() {
-    Globals::CloseAllWindows(nullptr);
-    if (Maintenance::vt && !Maintenance::vt->isClosing()) return false;
-    // A game window that closes opens a new-game window; the loaded game takes its place instead.
-    if (Maintenance::loc) Maintenance::loc->Close();
-    return true;
-}
+// A game window that closes opens a new-game window; that goes too, the loaded game takes its place.
+bool closeRunningGame() { return Globals::CloseGameAndAllWindows(); }
 
 void restoreDrugs(Dealing& game) {
     const std::vector<std::string> records = savedDrugRecords();
@@ -248,15 +243,17 @@ std::string fileName(const QString& path) { return vt::S(QFileInfo(path).fileNam
 
 namespace SavedGames {
 
-void SaveGame(bool askForFile) {
-    if (!gameIsRunning()) return;
+bool SaveGame(bool askForFile) {
+    if (!gameIsRunning()) return false;
+    const QString previousFile = currentgame;
+    const bool previouslySaved = gameSaved;
     if (askForFile) {
         QString chosen = vt::responder().ChooseSaveFile("Save Game", kSuggestedName,
                                                         vt::FileTypes::NameFilter(kFileTypeName));
-        if (chosen.isEmpty()) return;
+        if (chosen.isEmpty()) return false;
         currentgame = chosen;
     }
-    if (currentgame.isEmpty()) return;
+    if (currentgame.isEmpty()) return false;
     gameSaved = true;
 
     composeSaveText(*Maintenance::vt);
@@ -266,9 +263,13 @@ void SaveGame(bool askForFile) {
         Globals::ShowInfo("The game could not be saved as \"" + fileName(currentgame) +
                           "\". The disk may be full, or the folder may not be writable; a file of that name keeps what "
                           "it held before.");
-        return;
+        // The game stays tied to the file it had, which still holds the last good save.
+        currentgame = previousFile;
+        gameSaved = previouslySaved;
+        return false;
     }
     vt::FileTypes::Stamp(currentgame, kFileType, kCreator);
+    return true;
 }
 
 void LoadGame(bool fromCaller, const QString& file) {

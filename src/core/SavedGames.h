@@ -18,8 +18,9 @@ extern std::string saveText;
 extern std::vector<std::string> saveData;
 
 // askForFile: a save dialog chooses the file; otherwise the running game's own file is rewritten.
-// Does nothing while no game runs.
-void SaveGame(bool askForFile);
+// Does nothing while no game runs. True once the game is in its file; a cancelled dialog or a
+// failed write leaves the game's file as it was and returns false.
+bool SaveGame(bool askForFile);
 // fromCaller: loads `file`; otherwise an open dialog chooses one. A file that is not a whole saved
 // game is refused before anything of the running game changes.
 void LoadGame(bool fromCaller, const QString& file);

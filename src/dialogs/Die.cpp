@@ -82,7 +82,7 @@ void applyArrest(Dealing& game, int sentence) {
 
 Die::Die() : vt::AppWindow(Kind::MovableModal, 509, 161) {
     SetTitle("Ouch...");
-    // Only the button applies the arrest; a window closed any other way would leave it undone.
+    // Only the button ends an arrest: a close request from the window system presses it too.
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     QWidget* area = content();
 
@@ -122,10 +122,15 @@ void Die::SetMessage(const std::string& s) {
         const std::string text = s.empty() ? arrestText() + sentence : s + " " + arrestText() + sentence;
         StaticText1->setText(vt::Q(text));
     }
-    vt::responder().RunModal(this);
+    // The game takes no input until the arrest is answered; the code that opened it does not wait.
+    vt::responder().ShowWithoutWaiting(this);
 }
 
+void Die::Event_CloseRequestWithoutCloseBox() { PushButton1->click(); }
+
 void Die::PushButton1_Action() {
+    if (answered_) return;
+    answered_ = true;
     QPointer<Die> self(this);
     if (Dealing* game = Maintenance::vt) {
         if (game->lawyerRate == 0) {

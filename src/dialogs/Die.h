@@ -2,12 +2,12 @@
 // The arrest window. Made anew for every arrest and filled at once:
 //     auto* d = new Die();
 //     d->SetMessage(msg);
-// SetMessage draws the jail sentence (none with a lawyer), fills the text and then runs the
-// window modally through vt::responder().RunModal, returning once the player has pressed its
-// button. Without a lawyer the button applies the arrest to the game in Maintenance::vt and ends
+// SetMessage draws the jail sentence (none with a lawyer), fills the text, shows the window and
+// returns; its caller does not wait. The game window takes no input until the player has pressed
+// the button, which applies the arrest to the game in Maintenance::vt and, without a lawyer, ends
 // the day through Dealing::go while the window is still open, so the next day's windows (or the
-// end of the game) may come up before SetMessage returns. The window deletes itself when it
-// closes: do not touch the pointer after SetMessage returns.
+// end of the game) may come up before it closes. A close request from the window system does what
+// the button does. The window deletes itself when it closes.
 #include <string>
 
 #include "platform/Window.h"
@@ -32,4 +32,11 @@ public:
     void PushButton1_Action();
     // s: the sentence put before the arrest text; "" for none.
     void SetMessage(const std::string& s);
+
+protected:
+    void Event_CloseRequestWithoutCloseBox() override;
+
+private:
+    // The outcome is applied once, however often the button or a close request comes.
+    bool answered_ = false;
 };

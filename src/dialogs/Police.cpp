@@ -268,11 +268,13 @@ void Police::die() {
 
 void Police::setMessage(const std::string& s) {
     plcmsg->setText(withLineBreaks(s));
-    // Without a game nothing could end the fight, and a modal window without a way out would hold
-    // the whole program.
+    // Without a game nothing could end the fight, and a window without a way out would hold the
+    // whole program.
     if (!Maintenance::vt) {
         Close();
         return;
     }
-    vt::responder().RunModal(this);
+    // The game window takes no input while the fight is on, so the fight cannot be walked away
+    // from; the code that opened it does not wait for it.
+    vt::responder().ShowWithoutWaiting(this);
 }

@@ -4,10 +4,10 @@
 //     auto* p = new Police();
 //     p->setMessage(msg);
 // Creating the window counts the encounter, draws the officers' strength and plays the siren;
-// setMessage shows the opening line and then runs the window modally through
-// vt::responder().RunModal, so it returns only once the fight is over (escape, officers killed,
-// or the arrest window played out). The window deletes itself when it closes: do not touch the
-// pointer after setMessage returns.
+// setMessage shows the opening line and the window and returns at once. The caller goes on to its
+// end; the fight is then played out by the player's clicks, and whatever it leads to (the arrest
+// window, its jail days, the end of the game) runs from those clicks. The window deletes itself
+// when the fight is over: keep a QPointer if you need to look at it later.
 #include <string>
 
 #include "platform/Window.h"
@@ -54,6 +54,6 @@ public:
     void fire(int type, int level, int flee);
     // Closes this window and opens the arrest window in its place.
     void die();
-    // Shows the opening line, then runs the fight modally until it ends.
+    // Shows the opening line and the window, and returns without waiting for the fight.
     void setMessage(const std::string& s);
 };

@@ -75,8 +75,6 @@ void ShadyDeal::PushButton1_Action() {
         StaticText1->setText("You don't have enough money!");
         return;
     }
-    // The police window may end the day, the game and this window with it.
-    QPointer<ShadyDeal> self(this);
     if (Globals::chanceRoll(kStingChance)) {
         game->openPolice("Damn! You got busted by undercover cops!");
     } else {
@@ -88,7 +86,7 @@ void ShadyDeal::PushButton1_Action() {
         game->updt(5);
         game->updatedruglist();
     }
-    if (self && !self->isClosing()) self->Close();
+    Close();
 }
 
 void ShadyDeal::PushButton2_Action() { Close(); }

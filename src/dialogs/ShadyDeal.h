@@ -1,7 +1,7 @@
 #pragma once
 // A stranger's batch of one drug at half its lowest price; one purchase in five is a police sting.
 // Offered by the day's events, which call ShadyDeal::Get()->Show(); Show() returns once the player
-// has bought, been stung (the police window has then run its course), refused or closed it.
+// has bought, been stung (the police window is then up, its fight still to come), refused or closed it.
 #include <string>
 
 #include "platform/Window.h"

@@ -427,7 +427,7 @@ void Dealing::loadStrings() {
     loadMessages(strings, "Dividers", divmsgs);
 }
 
-// The fight is played in the police window; this returns once it is over.
+// The fight is played in the police window after the caller has finished; this returns at once.
 void Dealing::openPolice(const std::string& message) {
     auto* police = new Police();
     police->setMessage(message);

@@ -128,7 +128,8 @@ bool Dealing::Event_CancelClose(bool) {
             "Closing this window now will cause you to lose the game you have in progress.", "Save", "Cancel",
             "Don't Save");
         if (answer == 2) return true;
-        if (answer == 1) SavedGames::SaveGame(true);
+        // A save that did not happen (the file dialog cancelled, the write failed) keeps the game.
+        if (answer == 1 && !SavedGames::SaveGame(true)) return true;
     }
     Globals::dontAskSave = true;
     Globals::CloseAllWindows(nullptr);

@@ -252,6 +252,8 @@ void EndGame::PushButton1_Action() {
     Close();
 }
 
+void EndGame::Event_CloseRequestWithoutCloseBox() { PushButton1->click(); }
+
 void EndGame::enterNameInTable() {
     std::vector<std::string> names = vt::Split(HighSave::HighNames, ",");
     // A names list shorter than its scores would pair the new name with the wrong score.

@@ -48,6 +48,8 @@ public:
 
 protected:
     void Event_Close() override;
+    // The window has no close box; a close request from the window system is taken as OK.
+    void Event_CloseRequestWithoutCloseBox() override;
 
     // The table position, 0 (best) to 9, the score was entered at; meaningful only while gothigh.
     int loc = 0;

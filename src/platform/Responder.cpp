@@ -57,6 +57,8 @@ std::unique_ptr<Responder>& current() {
 
 }  // namespace
 
+void Responder::ShowWithoutWaiting(AppWindow* window) { ShowInFront(window); }
+
 Responder& responder() { return *current(); }
 
 void SetResponder(std::unique_ptr<Responder> replacement) { current() = std::move(replacement); }
@@ -67,11 +69,16 @@ void RunModalLoop(AppWindow* window) {
     QEventLoop loop;
     QObject::connect(window, &AppWindow::closed, &loop, &QEventLoop::quit);
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    ShowInFront(window);
+    if (guard && !guard->isClosing()) loop.exec();
+}
+
+void ShowInFront(AppWindow* window) {
+    if (!window || window->isClosing()) return;
     window->setWindowModality(Qt::ApplicationModal);
     window->show();
     window->raise();
     window->activateWindow();
-    if (guard && !guard->isClosing()) loop.exec();
 }
 
 }  // namespace vt

@@ -32,6 +32,9 @@ public:
     virtual QString ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter) = 0;
     // Shows the window modally and returns once it has closed.
     virtual void RunModal(AppWindow* window) = 0;
+    // Shows a window that keeps the others from input until it closes, and returns at once: the
+    // code that opened it goes on, and the player answers it afterwards.
+    virtual void ShowWithoutWaiting(AppWindow* window);
     // A web page in the browser, or a file in its default application.
     virtual void Open(const QUrl& url) = 0;
 };
@@ -42,5 +45,7 @@ void SetResponder(std::unique_ptr<Responder> replacement);
 
 // Shows a window modally with the program's own event loop (used by the real responder).
 void RunModalLoop(AppWindow* window);
+// Shows a window in front of the others, taking their input, without waiting for it.
+void ShowInFront(AppWindow* window);
 
 }  // namespace vt

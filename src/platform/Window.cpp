@@ -99,6 +99,13 @@ void AppWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    if (event->spontaneous() && !hasCloseBox()) {
+        event->ignore();
+        QTimer::singleShot(0, this, [this] {
+            if (!closing_) Event_CloseRequestWithoutCloseBox();
+        });
+        return;
+    }
     if (closing_ || CancelClose()) {
         event->ignore();
         return;
@@ -117,6 +124,8 @@ void AppWindow::closeEvent(QCloseEvent* event) {
         });
     }
 }
+
+bool AppWindow::hasCloseBox() const { return windowFlags().testFlag(Qt::WindowCloseButtonHint); }
 
 bool AppWindow::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {

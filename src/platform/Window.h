@@ -23,6 +23,7 @@ public:
     // Closing path: returns false when CancelClose kept the window open.
     bool Close();
     bool isClosing() const { return closing_; }
+    bool hasCloseBox() const;
 
     // Called at each enabling pass while this window is frontmost; it only enables items.
     virtual void Event_EnableMenuItems() {}
@@ -42,6 +43,11 @@ signals:
 protected:
     // True keeps the window open.
     virtual bool CancelClose() { return false; }
+    // A close request from the window system (its close box, Alt+F4, a taskbar) to a window that
+    // offers no close box. Such a window only ends through its own buttons, so by default the
+    // request is refused; a window whose ending has to happen overrides this to press its button.
+    // It runs from the event loop, after the request has been answered.
+    virtual void Event_CloseRequestWithoutCloseBox() {}
     // Runs once, after the window's controls have stored what they keep.
     virtual void Event_Close() {}
     void bindMenu(const std::string& itemName, std::function<bool()> handler);

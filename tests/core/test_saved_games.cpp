@@ -21,6 +21,7 @@
 #include "core/Preferences.h"
 #include "core/SavedGames.h"
 #include "game/Dealing.h"
+#include "lifecycle/NewGame.h"
 #include "platform/Files.h"
 #include "platform/Menus.h"
 #include "platform/Text.h"
@@ -580,6 +581,63 @@ TEST_F(SavedGameTest, KeepingTheRunningGameWhenAskedToSaveItCancelsTheLoad) {
     EXPECT_NE(Maintenance::vt, game_);
     EXPECT_EQ(Globals::cash, 2000.0);
     EXPECT_EQ(vt::WindowList::Count(), 1);
+}
+
+// File > New and File > Load during a game: whatever the answer to the save question, there is
+// one game window or one new-game window, never two; keeping the game keeps it whole.
+TEST_F(SavedGameTest, NewGameAndLoadLeaveOneGameOrOneNewGameWindowWhateverTheAnswer) {
+    const QString other = saveAs("other.vts");
+    Preferences::SavePref("askSave", true);
+    struct Case {
+        const char* name;
+        const char* menuItem;
+        int answer;
+        QString file;  // for the save dialog, and then the one the load reads
+        bool keepsGame;
+    };
+    const Case cases[] = {
+        {"New, Cancel", "FileNew", 2, {}, true},
+        {"New, Save with the dialog cancelled", "FileNew", 1, {}, true},
+        {"New, Don't Save", "FileNew", 3, {}, false},
+        {"New, Save", "FileNew", 1, TempPath("evening.vts"), false},
+        {"Load, Cancel", "FileLoadGame", 2, {}, true},
+        {"Load, Save with the dialog cancelled", "FileLoadGame", 1, {}, true},
+        {"Load, Don't Save", "FileLoadGame", 3, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = vt::WindowList::Count() - 1; i >= 0; --i) vt::WindowList::At(i)->deleteLater();
+        Pump();
+        game_ = startGame(31, false);
+        Globals::dontAskSave = false;
+        QPointer<vt::AppWindow> side = new vt::AppWindow(vt::AppWindow::Kind::Floating, 100, 100);
+        side->show();
+        const GameState before = stateOf(*game_);
+        const bool loading = std::string(c.menuItem) == "FileLoadGame";
+        responder_->answers = {c.answer};
+        responder_->files.clear();
+        if (loading) responder_->files.push_back(other);
+        if (c.answer == 1) responder_->files.push_back(c.file);
+
+        vt::Menus::Choose(c.menuItem);
+        Pump();
+
+        const int games = static_cast<int>(OpenWindows<Dealing>().size());
+        const int newGameWindows = static_cast<int>(OpenWindows<NewGame>().size());
+        EXPECT_EQ(games + newGameWindows, 1) << "one game window or one new-game window";
+        EXPECT_EQ(games, c.keepsGame || loading ? 1 : 0);
+        if (c.keepsGame) {
+            ASSERT_TRUE(game_);
+            EXPECT_EQ(Maintenance::vt, game_);
+            EXPECT_EQ(stateOf(*game_), before);
+            EXPECT_TRUE(side) << "nothing else closed";
+            EXPECT_FALSE(Globals::dontAskSave);
+        } else {
+            EXPECT_FALSE(game_);
+            EXPECT_FALSE(side);
+        }
+        if (!c.file.isEmpty()) EXPECT_TRUE(QFile::exists(c.file));
+    }
 }
 
 TEST_F(SavedGameTest, OnlyDocumentsOfTheSavedGameTypeAreLoaded) {

@@ -24,19 +24,16 @@ const std::string kVestPenalty = " plus an additional 2 days for being in posses
 class ArrestTest : public EncounterTest {
 protected:
     // Opens the arrest window as its callers do, with the sentence draw queued and a quiet next
-    // day behind it, and plays the player's part; returns once the window has gone.
+    // day behind it: the window comes up and its opener goes on. Then plays the player's part.
     void Arrest(const std::vector<double>& draws, const std::string& message, const std::function<void(Die&)>& play) {
         Globals::rng().Queue(draws);
         QueueQuietDay();
-        bool played = false;
-        responder_->modalHandlers.push_back([&](vt::AppWindow* window) {
-            auto* arrest = qobject_cast<Die*>(window);
-            ASSERT_NE(arrest, nullptr);
-            played = true;
-            play(*arrest);
-        });
-        (new Die())->SetMessage(message);
-        EXPECT_TRUE(played);
+        QPointer<Die> arrest = new Die();
+        arrest->SetMessage(message);
+        ASSERT_TRUE(arrest);
+        EXPECT_TRUE(arrest->isVisible());
+        EXPECT_EQ(arrest->windowModality(), Qt::ApplicationModal);
+        play(*arrest);
         DrainQueue();
     }
 

@@ -23,6 +23,7 @@
 #include "dialogs/CoatUpgrade.h"
 #include "dialogs/HireLawyer.h"
 #include "dialogs/KevlarVest.h"
+#include "dialogs/Police.h"
 #include "dialogs/ShadyDeal.h"
 #include "dialogs/TerritoryTaken.h"
 #include "game/Dealing.h"
@@ -623,10 +624,12 @@ TEST_F(ShadyDealTest, OneDealInFiveIsAPoliceSting) {
     EXPECT_EQ(Globals::stats[1], 0);
     for (const Transaction& t : Globals::transactions) EXPECT_NE(t.GetItem(), "Weed");
     EXPECT_EQ(game->coat, before.coat);
-    const auto modal = responder_->OfKind(Shown::Modal);
-    ASSERT_EQ(modal.size(), 1u);
-    EXPECT_EQ(modal[0].title, "Police!");
-    EXPECT_TRUE(modal[0].explanation.contains("Damn! You got busted by undercover cops!"));
+    EXPECT_TRUE(responder_->OfKind(Shown::Modal).empty());
+    const auto opened = responder_->OfKind(Shown::Window);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].title, "Police!");
+    EXPECT_TRUE(opened[0].explanation.contains("Damn! You got busted by undercover cops!"));
+    EXPECT_NE(OpenWindow<Police>(), nullptr) << "the fight goes on after the offer has gone";
 }
 
 // ---- The territory demand ---------------------------------------------------------------------

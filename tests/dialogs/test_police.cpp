@@ -31,21 +31,17 @@ void clickHandgun(Police& p) { QTest::mouseClick(p.Canvas3, Qt::LeftButton); }
 
 class PoliceTest : public EncounterTest {
 protected:
-    // Starts an encounter as the game's events do, with the draws queued, and plays the player's
-    // part while the window is up. Returns once the window has gone, as the caller would.
+    // Starts an encounter as the game's events do, with the draws queued: the window comes up and
+    // the opener goes on at once. Then plays the player's part in the open window.
     void Encounter(const std::vector<double>& draws, const std::function<void(Police&)>& play,
                    const std::string& line = "The police are on your tail!") {
         Globals::rng().Queue(draws);
-        bool played = false;
-        responder_->modalHandlers.push_back([&](vt::AppWindow* window) {
-            auto* police = qobject_cast<Police*>(window);
-            ASSERT_NE(police, nullptr);
-            played = true;
-            play(*police);
-        });
-        auto* police = new Police();
+        QPointer<Police> police = new Police();
         police->setMessage(line);
-        EXPECT_TRUE(played);
+        ASSERT_TRUE(police);
+        EXPECT_TRUE(police->isVisible());
+        EXPECT_FALSE(police->isClosing()) << "nothing of the fight happens before the player's first click";
+        play(*police);
         DrainQueue();
     }
 
@@ -93,13 +89,15 @@ TEST_F(PoliceTest, OpeningShowsTheWeaponsAndHealthAndDrawsTheOfficersStrength) {
     }
 }
 
-TEST_F(PoliceTest, OpeningLineComesFromTheCallerAndTheCallerWaitsForTheFight) {
+TEST_F(PoliceTest, OpeningLineComesFromTheCallerWhoDoesNotWaitForTheFight) {
     const std::string line =
         "Airport security is on your tail! What were you thinking trying to carry drugs into Harbor?!";
     QPointer<Police> seen;
     Encounter({kWeakOfficers, 1}, [&](Police& p) {
         seen = &p;
         EXPECT_EQ(message(p), line);
+        EXPECT_TRUE(responder_->OfKind(Shown::Modal).empty()) << "the window does not hold its opener";
+        EXPECT_EQ(p.windowModality(), Qt::ApplicationModal) << "the game waits while the fight is on";
         p.BevelButton3->click();
         EXPECT_TRUE(p.isClosing()) << "losing the police in the alleys ends the encounter";
     }, line);
@@ -296,38 +294,35 @@ TEST_F(PoliceTest, FallingBelowOneHealthHandsOverToTheArrestWindow) {
         responder_->shown.clear();
         game->health = 3;
         game->days = 20;
-        QPointer<Police> police;
-        bool arrested = false;
         const std::vector<double> playerTurn = std::string(c.name) == "shot" ? std::vector<double>{100, 4}
                                                                              : std::vector<double>{2};
         Globals::rng().Queue(std::vector<double>{kWeakOfficers} + playerTurn + std::vector<double>{1, 1, 14, 0, 1});
         QueueQuietDay();
-        responder_->modalHandlers.push_back([&](vt::AppWindow* window) {
-            police = qobject_cast<Police*>(window);
-            c.act(*police);
-        });
-        responder_->modalHandlers.push_back([&](vt::AppWindow* window) {
-            auto* arrest = qobject_cast<Die*>(window);
-            ASSERT_NE(arrest, nullptr);
-            arrested = true;
-            EXPECT_TRUE(police->isClosing()) << "the arrest window takes the fight's place";
-            EXPECT_EQ(game->health, -11);
-            EXPECT_EQ(vt::S(police->healthpercent->text()), "-11%");
-            EXPECT_EQ(police->healthbar->value(), 0);
-            EXPECT_EQ(vt::S(game->healthbox->text()), "Health: -11% (-11/100)");
-            EXPECT_EQ(vt::S(arrest->StaticText1->text()),
-                      "The police arrested you and took your drugs as \"evidence.\" "
-                      "You were sentenced to 1 day in jail.");
-            arrest->PushButton1->click();
-        });
-        (new Police())->setMessage("The police are on your tail!");
+        const size_t daysRecorded = game->priceRecord.size();
+        QPointer<Police> police = new Police();
+        police->setMessage("The police are on your tail!");
+        c.act(*police);
+
+        QPointer<Die> arrest = OpenWindow<Die>();
+        ASSERT_TRUE(arrest);
+        EXPECT_TRUE(police->isClosing()) << "the arrest window takes the fight's place";
+        EXPECT_EQ(game->health, -11);
+        EXPECT_EQ(vt::S(police->healthpercent->text()), "-11%");
+        EXPECT_EQ(police->healthbar->value(), 0);
+        EXPECT_EQ(vt::S(game->healthbox->text()), "Health: -11% (-11/100)");
+        EXPECT_EQ(vt::S(arrest->StaticText1->text()),
+                  "The police arrested you and took your drugs as \"evidence.\" "
+                  "You were sentenced to 1 day in jail.");
+        EXPECT_EQ(game->days, 20) << "nothing is applied before the player has seen the arrest";
+        arrest->PushButton1->click();
         DrainQueue();
-        EXPECT_TRUE(arrested);
         EXPECT_EQ(game->health, 10);
         EXPECT_EQ(game->days, 19);
+        EXPECT_EQ(game->priceRecord.size(), daysRecorded + 1);
         EXPECT_TRUE(UrgentMessages().empty());
         Pump();
         EXPECT_TRUE(police.isNull());
+        EXPECT_TRUE(arrest.isNull());
     }
 }
 

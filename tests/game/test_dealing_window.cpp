@@ -20,6 +20,7 @@
 #include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
+#include "core/SavedGames.h"
 #include "game/Dealing.h"
 #include "game/DealingControls.h"
 #include "game/DealingTestAccess.h"
@@ -552,38 +553,60 @@ TEST_F(ClosingTheGame, EveryOtherAnswerClosesAllAndOpensANewGameWindow) {
     }
 }
 
-TEST_F(ClosingTheGame, SaveSavesTheRunningGameAndClosesWhetherOrNotAFileWasChosen) {
+TEST_F(ClosingTheGame, SaveClosesOnlyOnceTheGameIsInItsFile) {
     auto area = std::make_shared<Area>("Harbour Side", 0);
     Globals::umbrellas = {area};
     Globals::totaldays = 31;
     Globals::timedGame = false;
     game_->currentArea = area;
     game_->newGame();
+    SavedGames::currentgame.clear();
+    // A file where the save's folder should be: nothing can be written below it.
+    QFile blocker(TempPath("not a folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     const QString file = TempPath("evening.vts");
-    for (const QString& chosen : {file, QString()}) {
-        SCOPED_TRACE(chosen.toStdString());
+    struct Case {
+        const char* name;
+        QString chosen;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"file dialog cancelled", QString(), false},
+        {"the file cannot be written", TempPath("not a folder/evening.vts"), false},
+        {"saved", file, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         QPointer<Dealing> game = Maintenance::vt;
-        if (!game) {
-            game = new Dealing();
-            Maintenance::vt = game;
-            game->currentArea = area;
-            game->newGame();
-        }
+        ASSERT_TRUE(game);
+        auto side = openSideWindow();
+        const int daysLeft = game->days;
+        const double cash = Globals::cash;
         Globals::dontAskSave = false;
         responder_->shown.clear();
         responder_->answers = {1};
-        responder_->files = {chosen};
+        responder_->files = {c.chosen};
 
-        EXPECT_TRUE(game->Close());
+        EXPECT_EQ(game->Close(), c.closes);
         Pump();
 
         EXPECT_EQ(responder_->OfKind(Shown::SaveDialog).size(), 1u);
-        EXPECT_FALSE(game);
-        ASSERT_TRUE(Maintenance::loc);
-        Maintenance::loc->deleteLater();
-        Pump();
+        EXPECT_EQ(bool(game), !c.closes);
+        EXPECT_EQ(bool(side), !c.closes) << "nothing else closes while the game stays";
+        EXPECT_EQ(bool(Maintenance::loc), c.closes) << "a new-game window only once the game has gone";
+        if (!c.closes) {
+            EXPECT_TRUE(game->isVisible());
+            EXPECT_EQ(game->days, daysLeft);
+            EXPECT_EQ(Globals::cash, cash);
+            EXPECT_FALSE(Globals::dontAskSave) << "the next close asks again";
+            EXPECT_TRUE(SavedGames::currentgame.isEmpty()) << "the game is tied to no file it is not in";
+            side->deleteLater();
+        }
     }
     EXPECT_TRUE(QFile::exists(file));
+    Maintenance::loc->deleteLater();
+    Pump();
 }
 
 TEST_F(ClosingTheGame, TheGameOverPathClosesWithoutQuestionOrNewGameWindow) {

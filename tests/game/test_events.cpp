@@ -16,6 +16,12 @@
 #include "core/Controls.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
+#include "core/HighSave.h"
+#include "core/Preferences.h"
+#include "dialogs/Die.h"
+#include "dialogs/Police.h"
+#include "dialogs/ShadyDeal.h"
+#include "lifecycle/HighScores.h"
 #include "dialogs/TerritoryTaken.h"
 #include "game/Dealing.h"
 #include "game/DealingControls.h"
@@ -90,10 +96,21 @@ protected:
     // What reached the player, in order: a message's text, or a window's title.
     QStringList seen() const {
         QStringList out;
-        for (const Shown& s : responder_->OfKind(Shown::Modal)) {
+        for (const Shown& s : responder_->shown) {
+            if (s.kind != Shown::Modal && s.kind != Shown::Window) continue;
             out << (s.title == "Urgent Message" ? s.explanation.split("\n").first() : s.title);
         }
         return out;
+    }
+
+    // The open police fight, which the player ends by running (the first draw of 1 in 6 wins).
+    void runFromThePolice() {
+        Police* police = OpenWindow<Police>();
+        ASSERT_NE(police, nullptr);
+        Globals::rng().Queue({kYes});
+        police->BevelButton3->click();
+        Pump();
+        EXPECT_EQ(OpenWindow<Police>(), nullptr);
     }
 
     // The player closes every window that comes up; messages close with their OK.
@@ -403,20 +420,18 @@ TEST_F(EventsTest, OffersComeUpOnlyWhileTheirConditionsHold) {
     EXPECT_EQ(Globals::cash, 2000) << "a closed offer takes nothing";
 }
 
-TEST_F(EventsTest, ThePoliceChaseOpensAModalPoliceWindow) {
+TEST_F(EventsTest, ThePoliceChaseOpensTheFightAndTheDayEndsWithoutWaitingForIt) {
     Globals::stats[3] = 0;
-    QStringList policeTexts;
-    responder_->modalHandlers.push_back([&](vt::AppWindow* window) {
-        policeTexts = VisibleTexts(window);
-        EXPECT_TRUE(window->isVisible());
-        window->Close();
-    });
     runEventsFiring({{PoliceChase, {kYes, 80}}});  // the chase, the officers' strength
 
     EXPECT_EQ(seen(), QStringList{"Police!"});
-    EXPECT_TRUE(policeTexts.contains("The police are on your tail!"));
+    QPointer<Police> police = OpenWindow<Police>();
+    ASSERT_TRUE(police);
+    EXPECT_TRUE(police->isVisible()) << "the fight is still before the player";
+    EXPECT_TRUE(VisibleTexts(police).contains("The police are on your tail!"));
     EXPECT_EQ(Globals::stats[3], 1);
-    EXPECT_EQ(game->priceRecord.size(), 2u) << "the day's record follows the encounter";
+    EXPECT_EQ(game->priceRecord.size(), 2u) << "the day's record did not wait for the fight";
+    runFromThePolice();
 
     // A day that ends a hospital stay is spared; the next is not.
     responder_->shown.clear();
@@ -424,9 +439,9 @@ TEST_F(EventsTest, ThePoliceChaseOpensAModalPoliceWindow) {
     runEventsFiring({});
     EXPECT_TRUE(seen().isEmpty());
     EXPECT_TRUE(game->policeChase);
-    closeEveryWindow(1);
     runEventsFiring({{PoliceChase, {kYes, 75}}});
     EXPECT_EQ(seen(), QStringList{"Police!"});
+    runFromThePolice();
 }
 
 TEST_F(EventsTest, AllEventsOfADayReachThePlayerInTheirFixedOrder) {
@@ -437,7 +452,7 @@ TEST_F(EventsTest, AllEventsOfADayReachThePlayerInTheirFixedOrder) {
     game->health = 100;
     Globals::currentDrugs[kPCP]->SetPrice(1000);
     Globals::currentDrugs[0]->SetPrice(1000);
-    closeEveryWindow(14);
+    closeEveryWindow(13);
     runEventsFiring({{Territory, {kYes, 1, 1, 3000}},
                {OffMarket, {0}},
                {Crash, {kYes, 40, kPCP, 1}},
@@ -465,6 +480,7 @@ TEST_F(EventsTest, AllEventsOfADayReachThePlayerInTheirFixedOrder) {
     EXPECT_EQ(game->priceRecord.size(), 2u);
     EXPECT_EQ(vt::NthField(game->priceRecord.back(), ",", 1), "2000");
     EXPECT_EQ(vt::NthField(game->priceRecord.back(), ",", kPCP + 1), "250");
+    runFromThePolice();
 }
 
 TEST_F(EventsTest, LeavingTownRunsTheNextDayBeforeTheRestOfThisOne) {
@@ -584,13 +600,87 @@ TEST_F(GameEndedByAnEventTest, LeavingTownOnTheLastDayEndsTheDayThere) {
     EXPECT_EQ(Globals::rng().Draws().size(), 4u) << "nothing of the day ran after the game ended";
 }
 
-TEST_F(GameEndedByAnEventTest, InThePoliceWindowTheDayIsNotRecorded) {
-    responder_->modalHandlers.push_back([this](vt::AppWindow*) { endTheGameNow(); });
+TEST_F(GameEndedByAnEventTest, DuringThePoliceFightTheDayIsAlreadyRecordedAndTheFightCloses) {
+    const size_t daysRecorded = game->priceRecord.size();
     Globals::rng().Queue(Day(*game, {{PoliceChase, {kYes, 80}}}));
     game->genmessages();
+    QPointer<Police> police = OpenWindow<Police>();
+    ASSERT_TRUE(police);
+    EXPECT_EQ(game->priceRecord.size(), daysRecorded + 1);
 
+    endTheGameNow();
     expectGameGone();
+    Pump();
+    EXPECT_FALSE(police) << "the statement closes the fight with every other window";
     EXPECT_EQ(seen(), QStringList{"Police!"});
+}
+
+// The case a player met: a territory demand, a shady deal that turned out a sting and the day's
+// own police chase, all on one day, stacked on one another; the fight then ends in an arrest whose
+// jail days end a Clockrush game. Every window is answered, the day records its prices once, and
+// the game ends once, with its statement and its high-score entry.
+TEST_F(GameEndedByAnEventTest, StackedDemandStingAndChaseThenAnArrestEndingAClockrushGame) {
+    HighSave::CreateNewHighs();
+    Preferences::SavePref("highName", "Vera");
+    Globals::timedGame = true;
+    Globals::secondsElapsed = 100;
+    Globals::cash = 50000;
+    Globals::loan = 0;
+    Globals::bank = 0;
+    game->days = 2;
+    game->health = 5;
+    const size_t daysRecorded = game->priceRecord.size();
+    responder_->modalHandlers.push_back([](vt::AppWindow* window) {
+        ASSERT_EQ(window->windowTitle(), "Territory Taken");
+        static_cast<TerritoryTaken*>(window)->PushButton1->click();  // pays 3000
+    });
+    responder_->modalHandlers.push_back([](vt::AppWindow* window) {
+        ASSERT_EQ(window->windowTitle(), "Shady Deal");
+        auto* deal = static_cast<ShadyDeal*>(window);
+        deal->EditField1->SetText("2");
+        deal->PushButton1->click();  // the sting
+    });
+    Globals::rng().Queue(Day(*game, {{Territory, {kYes, 1, 1, 3000}},
+                                     {Shady, {kYes, 0, 5, /*sting*/ 1, /*officers*/ 75}},
+                                     {PoliceChase, {kYes, 75}}}));
+    game->genmessages();
+
+    EXPECT_EQ(seen(), (QStringList{"Territory Taken", "Shady Deal", "Police!", "Police!"}));
+    EXPECT_EQ(game->priceRecord.size(), daysRecorded + 1) << "the day ended before the fights";
+    EXPECT_EQ(Globals::cash, 47000);
+    std::vector<QPointer<Police>> fights;
+    for (int i = 0; i < vt::WindowList::Count(); ++i) {
+        if (auto* p = qobject_cast<Police*>(vt::WindowList::At(i))) fights.emplace_back(p);
+    }
+    ASSERT_EQ(fights.size(), 2u);
+    EXPECT_FALSE(OpenWindow<TerritoryTaken>()) << "the demand was answered and is gone";
+    EXPECT_FALSE(OpenWindow<ShadyDeal>());
+
+    // The frontmost fight: the player runs, is caught and shot down; three days in jail.
+    Globals::rng().Queue({2, 1, 1, 14, 0, 3});
+    OpenWindow<Police>()->BevelButton3->click();
+    Die* arrest = OpenWindow<Die>();
+    ASSERT_NE(arrest, nullptr);
+    arrest->PushButton1->click();
+    EXPECT_EQ(game->days, 0) << "the jail days took the last day";
+
+    QElapsedTimer clock;
+    clock.start();
+    while ((game || fights[0] || fights[1]) && clock.elapsed() < 3000) Pump(1);
+    EXPECT_FALSE(game);
+    EXPECT_FALSE(fights[0]) << "the statement closes every fight";
+    EXPECT_FALSE(fights[1]);
+    ASSERT_EQ(statements(), 1);
+    EndGame* statement = OpenWindow<EndGame>();
+    EXPECT_TRUE(statement->endmsg->text().contains("per second")) << statement->endmsg->text().toStdString();
+    EXPECT_TRUE(statement->gothigh);
+    statement->PushButton1->click();
+    Pump();
+    HighSave::GetHighs(30, true);
+    EXPECT_EQ(vt::NthField(HighSave::HighNames, ",", 1), "Vera");
+    EXPECT_EQ(vt::NthField(HighSave::TheHighScores, ",", 1), "470");
+    EXPECT_EQ(statements(), 0);
+    EXPECT_EQ(vt::WindowList::Count(), 1) << "only the high-score table it opened";
 }
 
 }  // namespace

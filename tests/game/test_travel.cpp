@@ -17,6 +17,8 @@
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Preferences.h"
+#include "dialogs/Die.h"
+#include "dialogs/Police.h"
 #include "game/Dealing.h"
 #include "game/DealingControls.h"
 #include "game/DealingTestAccess.h"
@@ -115,8 +117,20 @@ protected:
     // The windows of the encounter that stood in the player's way, by one of their texts.
     int windowsSaying(const QString& text) const {
         int count = 0;
-        for (const Shown& s : responder_->OfKind(Shown::Modal)) count += s.explanation.contains(text) ? 1 : 0;
+        for (const Shown& s : responder_->shown) {
+            if (s.kind == Shown::Modal || s.kind == Shown::Window) count += s.explanation.contains(text) ? 1 : 0;
+        }
         return count;
+    }
+
+    // The fight a move left open; the player gets away at once (the first draw of 1 in 6 wins).
+    void runFromThePolice() {
+        Police* police = OpenWindow<Police>();
+        ASSERT_NE(police, nullptr);
+        Globals::rng().Queue({1});
+        police->BevelButton3->click();
+        drainQueue();
+        Pump();
     }
 
     // What the message window said each time it came up.
@@ -276,14 +290,85 @@ TEST_F(TravelTest, BoostedCarBringsEitherTheChaseOrTheArrestOrNeither) {
         EXPECT_EQ(windowsSaying(kChaseAfterBoost), c.chase ? 1 : 0);
         EXPECT_EQ(Globals::stats[3], c.chase ? 1 : 0) << "the police count the encounter";
         EXPECT_EQ(windowsSaying(kArrestAfterBoost), c.arrest ? 1 : 0);
-        if (c.arrest) {
-            EXPECT_EQ(game->health, 10) << "the arrest was applied";
-            EXPECT_EQ(game->days, daysBefore - 1) << "the day in jail";
-        } else {
-            EXPECT_EQ(game->days, daysBefore);
-        }
+        EXPECT_EQ(game->days, daysBefore) << "the move itself costs no day";
         EXPECT_EQ(game->currentArea->GetLocation(), 3);
         EXPECT_FALSE(game->BoostCarButton->isEnabled());
+        if (c.chase) runFromThePolice();
+        if (c.arrest) {
+            Die* arrest = OpenWindow<Die>();
+            ASSERT_NE(arrest, nullptr) << "the arrest waits for the player after the move has finished";
+            const size_t daysRecorded = game->priceRecord.size();
+            Globals::rng().Queue(std::vector<double>(5000, kTopOfRange));
+            arrest->PushButton1->click();
+            drainQueue();
+            EXPECT_EQ(game->health, 10) << "the arrest was applied";
+            EXPECT_EQ(game->days, daysBefore - 1) << "the day in jail";
+            EXPECT_EQ(game->priceRecord.size(), daysRecorded + 1);
+        }
+        EXPECT_EQ(OpenWindow<Police>(), nullptr);
+        EXPECT_EQ(OpenWindow<Die>(), nullptr);
+    }
+}
+
+// A fight that a move brings is played after the move has finished: the move's day records its
+// prices, and an arrest in the fight spends its own day, which records its own.
+TEST_F(TravelTest, AnArrestInAFightAfterABoostOrAFlightComesAfterTheMovesDay) {
+    goTo(2);
+    const size_t boostDraws = quietDraws([this] { boostTo(3); }) - 2;
+    Globals::cash = 1e6;
+    Globals::currentDrugs[8]->SetQuantity(3);
+    game->coat = 3;
+    game->apumbrella->SetListIndex(2);
+    const std::vector<double> market = {4, 5, 6, 7};
+    const size_t flightDraws = quietDraws([this] { game->FlyButton->click(); }, market) - 1;
+
+    struct Move {
+        const char* name;
+        size_t quiet;
+        std::function<void()> act;
+        std::vector<double> first;
+    };
+    const Move moves[] = {
+        {"Boost Car", boostDraws, [this] { boostTo(game->currentArea->GetLocation() == 1 ? 4 : 1); }, {}},
+        {"flight", flightDraws,
+         [this] {
+             Globals::currentDrugs[8]->SetQuantity(3);
+             game->coat = 3;
+             game->apumbrella->SetListIndex((game->currentUmbrella + 1) % kAreaCount);
+             game->FlyButton->click();
+         },
+         market},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        game->health = 5;
+        game->lawyerRate = 0;
+        game->bodyarmor = false;
+        const int daysBefore = game->days;
+        const size_t linesBefore = game->priceRecord.size();
+        // The move's police roll comes up, and the officers are as weak as they come.
+        withRollsAfter(m.quiet, {1, 75}, m.act, m.first);
+        const int daysAfterMove = game->days;
+        EXPECT_EQ(game->priceRecord.size(), linesBefore + 1) << "the move's day recorded its prices once";
+        Police* police = OpenWindow<Police>();
+        ASSERT_NE(police, nullptr) << "the fight waits for the player after the move";
+        EXPECT_LE(daysAfterMove, daysBefore);
+
+        // The player runs and is shot down: caught, hit for 14, a day in jail.
+        Globals::rng().Queue({2, 1, 1, 14, 0, 1});
+        police->BevelButton3->click();
+        Die* arrest = OpenWindow<Die>();
+        ASSERT_NE(arrest, nullptr);
+        EXPECT_EQ(game->days, daysAfterMove) << "nothing of the arrest before its button";
+        Globals::rng().Queue(std::vector<double>(5000, kTopOfRange));
+        arrest->PushButton1->click();
+        drainQueue();
+        Pump();
+        EXPECT_EQ(game->days, daysAfterMove - 1);
+        EXPECT_EQ(game->priceRecord.size(), linesBefore + 2) << "the day in jail recorded its own";
+        EXPECT_EQ(game->health, 10);
+        EXPECT_EQ(OpenWindow<Police>(), nullptr);
+        EXPECT_EQ(OpenWindow<Die>(), nullptr);
     }
 }
 
@@ -508,6 +593,7 @@ TEST_F(TravelTest, AirportSecurityStopsOnlyPlayersCarryingDrugs) {
         EXPECT_EQ(windowsSaying(vt::Q(expected)), c.stopped ? 1 : 0);
         EXPECT_EQ(Globals::stats[3], c.stopped ? 1 : 0);
         EXPECT_EQ(game->currentUmbrella, destination);
+        if (c.stopped) runFromThePolice();
     }
 }
 

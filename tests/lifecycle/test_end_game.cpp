@@ -43,15 +43,6 @@ bool waitUntil(const std::function<bool()>& done) {
     return done();
 }
 
-template <typename W>
-std::vector<W*> openWindows() {
-    std::vector<W*> found;
-    for (int i = 0; i < vt::WindowList::Count(); ++i) {
-        if (auto* w = qobject_cast<W*>(vt::WindowList::At(i)); w && !w->isClosing()) found.push_back(w);
-    }
-    return found;
-}
-
 std::vector<std::string> table(int days, bool timed, const char* part) {
     HighSave::GetHighs(days, timed);
     return vt::Split(std::string(part) == "names" ? HighSave::HighNames : HighSave::TheHighScores, ",");
@@ -94,7 +85,7 @@ protected:
         Globals::loan = loan;
         game->days = 1;
         game->go();
-        std::vector<EndGame*> shown = openWindows<EndGame>();
+        std::vector<EndGame*> shown = OpenWindows<EndGame>();
         return shown.size() == 1 ? shown[0] : nullptr;
     }
 
@@ -196,8 +187,8 @@ TEST_F(EndGameTest, ScoreEntersBelowEveryEqualEntryAndTheTenthDropsOut) {
         }
         EXPECT_EQ(scores, expectedScores);
         EXPECT_EQ(names, expectedNames);
-        EXPECT_EQ(openWindows<HighScores>().size(), c.position >= 0 ? 1u : 0u);
-        for (HighScores* w : openWindows<HighScores>()) w->Close();
+        EXPECT_EQ(OpenWindows<HighScores>().size(), c.position >= 0 ? 1u : 0u);
+        for (HighScores* w : OpenWindows<HighScores>()) w->Close();
         Pump();
     }
 }
@@ -225,13 +216,13 @@ TEST_F(EndGameTest, NameIsOfferedAgainAndStoredWithTheEntry) {
     Pump();
 
     EXPECT_EQ(Preferences::LoadPref("highName"), "Velvet Joe");
-    std::vector<HighScores*> highs = openWindows<HighScores>();
+    std::vector<HighScores*> highs = OpenWindows<HighScores>();
     ASSERT_EQ(highs.size(), 1u);
     EXPECT_EQ(highs[0]->daypop->currentText(), "30 days");
     EXPECT_EQ(highs[0]->modePop->currentText(), "Normal");
     EXPECT_EQ(highs[0]->highbox->Cell(1, 1), "Velvet Joe");
     EXPECT_EQ(highs[0]->highbox->Cell(1, 2), "$9,500");
-    EXPECT_TRUE(openWindows<EndGame>().empty());
+    EXPECT_TRUE(OpenWindows<EndGame>().empty());
 }
 
 TEST_F(EndGameTest, NamesThatWouldBreakTheTableAreStoredSafely) {
@@ -252,7 +243,7 @@ TEST_F(EndGameTest, NamesThatWouldBreakTheTableAreStoredSafely) {
         ASSERT_EQ(names.size(), 10u);
         EXPECT_EQ(names[0], c.stored);
         EXPECT_EQ(Preferences::LoadPref("highName"), c.typed) << "the field is offered again as typed";
-        for (HighScores* w : openWindows<HighScores>()) w->Close();
+        for (HighScores* w : OpenWindows<HighScores>()) w->Close();
         Pump();
     }
 }
@@ -266,7 +257,7 @@ TEST_F(EndGameTest, ResultOutsideTheTableOnlyCloses) {
     Pump();
 
     EXPECT_FALSE(guard);
-    EXPECT_TRUE(openWindows<HighScores>().empty());
+    EXPECT_TRUE(OpenWindows<HighScores>().empty());
     EXPECT_EQ(storedTables(), before) << "no table is written";
 }
 
@@ -291,7 +282,7 @@ TEST_F(EndGameTest, ClockrushScoreIsTheMoneyPerSecond) {
     EXPECT_EQ(table(30, true, "scores"), vt::Split("20,10,9,8,7,6,5,4,3,2", ","));
     EXPECT_EQ(table(30, true, "names")[0], "Quick");
     EXPECT_EQ(table(30, false, "scores"), normalBefore);
-    std::vector<HighScores*> highs = openWindows<HighScores>();
+    std::vector<HighScores*> highs = OpenWindows<HighScores>();
     ASSERT_EQ(highs.size(), 1u);
     EXPECT_EQ(highs[0]->daypop->currentText(), "60 days");
     EXPECT_EQ(highs[0]->modePop->currentText(), "Normal");
@@ -323,10 +314,10 @@ TEST_F(EndGameTest, OtherWindowsCloseAMomentLaterWithoutQuestionOrNewGame) {
     ASSERT_TRUE(waitUntil([&] { return !game && !otherGuard; }));
     EXPECT_TRUE(responder_->OfKind(Shown::Question).empty()) << "no save question";
     EXPECT_FALSE(Maintenance::loc);
-    EXPECT_TRUE(openWindows<NewGame>().empty());
+    EXPECT_TRUE(OpenWindows<NewGame>().empty());
     EXPECT_FALSE(Globals::dontAskSave);
-    ASSERT_EQ(openWindows<EndGame>().size(), 1u);
-    EXPECT_EQ(openWindows<EndGame>()[0], end);
+    ASSERT_EQ(OpenWindows<EndGame>().size(), 1u);
+    EXPECT_EQ(OpenWindows<EndGame>()[0], end);
     EXPECT_EQ(vt::WindowList::Count(), 1);
 
     QPointer<EndGame> guard(end);
@@ -345,7 +336,7 @@ TEST_F(EndGameTest, OkBeforeTheTimerStillClosesTheGameButKeepsTheNewHighScores) 
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 250) Pump(1);
-    ASSERT_EQ(openWindows<HighScores>().size(), 1u);
+    ASSERT_EQ(OpenWindows<HighScores>().size(), 1u);
     EXPECT_EQ(vt::WindowList::Count(), 1);
     EXPECT_TRUE(responder_->OfKind(Shown::Question).empty());
 }

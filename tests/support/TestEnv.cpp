@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCloseEvent>
 #include <QProcess>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 #include "core/Globals.h"
 #include "core/Maintenance.h"
@@ -71,6 +74,12 @@ void ScriptedResponder::RunModal(vt::AppWindow* window) {
     if (guard && !guard->isClosing()) guard->Close();
 }
 
+void ScriptedResponder::ShowWithoutWaiting(vt::AppWindow* window) {
+    if (!window) return;
+    vt::ShowInFront(window);
+    shown.push_back({Shown::Window, window->windowTitle(), QString(), VisibleTexts(window).join("\n"), 0});
+}
+
 void ScriptedResponder::Open(const QUrl& url) {
     opened.push_back(url);
     shown.push_back({Shown::OpenUrl, url.toString(), QString(), QString(), 0});
@@ -105,6 +114,18 @@ void Pump(int rounds) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+}
+
+bool CloseFromWindowSystem(QWidget* window) {
+    QPointer<QWidget> guard(window);
+    QWindow* platformWindow = window->windowHandle();
+    if (!platformWindow) return false;
+    // The event the window system's close request becomes, as Qt's platform layer delivers it.
+    QCloseEvent request;
+    QSpontaneKeyEvent::setSpontaneous(&request);
+    QCoreApplication::instance()->notify(platformWindow, &request);
+    Pump();
+    return !guard || !guard->isVisible();
 }
 
 void GameTest::SetUp() {

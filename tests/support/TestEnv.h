@@ -12,16 +12,13 @@
 #include <vector>
 
 #include "platform/Responder.h"
-
-namespace vt {
-class AppWindow;
-}
+#include "platform/Window.h"
 
 struct Shown {
-    enum Kind { Alert, Question, OpenDialog, SaveDialog, Modal, OpenUrl } kind;
+    enum Kind { Alert, Question, OpenDialog, SaveDialog, Modal, OpenUrl, Window } kind;
     QString title;
     QString message;
-    QString explanation;  // for Modal: the window's visible texts joined by "\n"
+    QString explanation;  // for Modal and Window: the window's visible texts joined by "\n"
     int answer = 0;
 };
 
@@ -40,6 +37,8 @@ public:
     QString ChooseOpenFile(const QString& title, const QString& nameFilter) override;
     QString ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter) override;
     void RunModal(vt::AppWindow* window) override;
+    // Shows the window and records it; the test answers it once its opener has returned.
+    void ShowWithoutWaiting(vt::AppWindow* window) override;
     void Open(const QUrl& url) override;
 
     std::vector<Shown> OfKind(Shown::Kind kind) const;
@@ -66,3 +65,26 @@ protected:
 
 // Processes pending events (deferred deletes included).
 void Pump(int rounds = 3);
+
+// A close request as the window system sends it for a close box, Alt+F4 or a taskbar's close
+// (WM_DELETE_WINDOW): a spontaneous close event to the window's platform window, then the events
+// it leaves pending. Returns whether the window is gone afterwards.
+bool CloseFromWindowSystem(QWidget* window);
+
+// The open windows of a class, frontmost first.
+template <class Window>
+std::vector<Window*> OpenWindows() {
+    std::vector<Window*> found;
+    for (int i = 0; i < vt::WindowList::Count(); ++i) {
+        auto* window = qobject_cast<Window*>(vt::WindowList::At(i));
+        if (window && !window->isClosing()) found.push_back(window);
+    }
+    return found;
+}
+
+// The frontmost open window of a class, or nullptr.
+template <class Window>
+Window* OpenWindow() {
+    const std::vector<Window*> found = OpenWindows<Window>();
+    return found.empty() ? nullptr : found.front();
+}
