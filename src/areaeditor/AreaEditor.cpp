@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kWidth = 519;
+// The window opens at kWidth and is held at this width at once; only its height changes.
+constexpr int kFixedWidth = 509;
 constexpr int kHeight = 186;
 constexpr int kMinimumHeight = 180;
 constexpr int kMaximumHeight = 32000;
@@ -82,8 +84,8 @@ void AreaEditor::CreateControls() {
 // Only the height changes: the list grows with it, everything else stays at the top left.
 void AreaEditor::MakeResizable() {
     layout()->activate();
-    content()->setMinimumSize(kWidth, kMinimumHeight);
-    content()->setMaximumSize(kWidth, kMaximumHeight);
+    content()->setMinimumSize(kFixedWidth, kMinimumHeight);
+    content()->setMaximumSize(kFixedWidth, kMaximumHeight);
     layout()->setSizeConstraint(QLayout::SetMinAndMaxSize);
     layout()->activate();
     content()->installEventFilter(this);

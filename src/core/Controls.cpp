@@ -68,11 +68,6 @@ QString KeyCharacter(const QKeyEvent* event) {
     }
 }
 
-bool IsTabKey(const QKeyEvent* event) {
-    return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
-           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
-
 // Copying, cutting, undoing and selecting are menu commands rather than typing.
 bool IsEditingCommand(const QKeyEvent* event) {
     return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
@@ -113,18 +108,21 @@ void NumberField::PasteDigits(const QString& text) {
     if (!digits.isEmpty()) insert(digits);
 }
 
-bool NumberField::event(QEvent* event) {
-    // Tab would move the focus before the key filter sees it.
-    if (event->type() == QEvent::KeyPress && IsTabKey(static_cast<QKeyEvent*>(event))) {
-        keyPressEvent(static_cast<QKeyEvent*>(event));
-        return true;
-    }
-    return TextField::event(event);
+std::function<bool()> NumberField::MenuHandler(const std::string& itemName) {
+    if (itemName != "EditPaste") return nullptr;
+    return [this] {
+        pasteClipboard();
+        return false;
+    };
+}
+
+void NumberField::pasteClipboard() {
+    if (!isReadOnly()) PasteDigits(QGuiApplication::clipboard()->text());
 }
 
 void NumberField::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Paste)) {
-        if (!isReadOnly()) PasteDigits(QGuiApplication::clipboard()->text());
+        pasteClipboard();
         event->accept();
         return;
     }
@@ -186,7 +184,7 @@ bool SelectAllNumbers::_EditSelectAll_Action() {
 }
 
 std::function<bool()> SelectAllNumbers::MenuHandler(const std::string& itemName) {
-    if (itemName != "EditSelectAll") return nullptr;
+    if (itemName != "EditSelectAll") return NumberField::MenuHandler(itemName);
     return [this] { return _EditSelectAll_Action(); };
 }
 
@@ -242,7 +240,7 @@ public:
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), QFontMetrics(option.font).height() + 2};
+        return {QStyledItemDelegate::sizeHint(option, index).width(), list_->RowHeight()};
     }
 
 private:
@@ -285,6 +283,8 @@ ZebraListBox::ZebraListBox(QWidget* parent, int columns) : QTreeWidget(parent) {
         if (onDoubleClick) onDoubleClick();
     });
 }
+
+int ZebraListBox::RowHeight() const { return fontMetrics().height() + 2; }
 
 void ZebraListBox::SetColumnCount(int columns) {
     setColumnCount(columns);

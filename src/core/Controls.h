@@ -31,9 +31,9 @@ protected:
     void SelectWholeText();
 };
 
-// Lets only digits, backspace, return and forward delete through from the keyboard; pasted text
-// keeps only its digits.
-class NumberField : public TextField {
+// Lets only digits, backspace, return and forward delete through from the keyboard; pasted text,
+// from the keyboard or Edit > Paste, keeps only its digits. Tab still moves the focus on.
+class NumberField : public TextField, public vt::MenuAware {
     Q_OBJECT
 public:
     explicit NumberField(QWidget* parent = nullptr);
@@ -43,11 +43,16 @@ public:
 
     void PasteDigits(const QString& text);
 
+    void EnableMenuItems() override {}
+    std::function<bool()> MenuHandler(const std::string& itemName) override;
+
 protected:
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void pasteClipboard();
 };
 
 class SelectAllField : public TextField, public vt::MenuAware {
@@ -62,7 +67,7 @@ public:
     std::function<bool()> MenuHandler(const std::string& itemName) override;
 };
 
-class SelectAllNumbers : public NumberField, public vt::MenuAware {
+class SelectAllNumbers : public NumberField {
     Q_OBJECT
 public:
     explicit SelectAllNumbers(QWidget* parent = nullptr);
@@ -102,6 +107,8 @@ public:
     int AddRow(const std::vector<std::string>& cells);
     void DeleteAllRows();
     int ListCount() const { return topLevelItemCount(); }
+    // Every row is one line of the list's text high.
+    int RowHeight() const;
 
     std::string Cell(int row, int column) const;
     void SetCell(int row, int column, const std::string& text);
