@@ -86,8 +86,11 @@ void AreaEditor::MakeResizable() {
     layout()->activate();
     content()->setMinimumSize(kFixedWidth, kMinimumHeight);
     content()->setMaximumSize(kFixedWidth, kMaximumHeight);
-    layout()->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    // The menu bar would let the window grow wider than its content: the width is held here.
+    layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     layout()->activate();
+    setMaximumWidth(minimumWidth());
     content()->installEventFilter(this);
 }
 

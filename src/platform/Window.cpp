@@ -111,6 +111,10 @@ void AppWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool AppWindow::event(QEvent* e) {
+    if (e->type() == QEvent::Show && !shownBefore_) {
+        shownBefore_ = true;
+        focusDefaultButton();
+    }
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
         if (!closed_) WindowList::BringToFront(this);
         if (e->type() == QEvent::WindowActivate) Menus::RunEnablingPass();
@@ -149,6 +153,16 @@ QPushButton* AppWindow::DefaultButton() const {
         if (button->isDefault() && button->isVisibleTo(content_)) return button;
     }
     return nullptr;
+}
+
+// A window opens with the focus on its default button unless it chose a control of its own, so
+// that Return presses the default, and not the first button the focus would come to.
+void AppWindow::focusDefaultButton() {
+    QPushButton* button = DefaultButton();
+    if (!button || !button->isEnabled()) return;
+    QWidget* focus = focusWidget();
+    auto* focusedButton = qobject_cast<QPushButton*>(focus);
+    if (!focus || (focusedButton && !focusedButton->isDefault())) button->setFocus(Qt::OtherFocusReason);
 }
 
 void AppWindow::keyPressEvent(QKeyEvent* event) {

@@ -62,8 +62,11 @@ protected:
 private:
     QWidget* content_;
     std::map<std::string, std::function<bool()>> handlers_;
+    void focusDefaultButton();
+
     QPointer<QAbstractButton> cancelButton_;
     bool closesOnEscape_ = false;
+    bool shownBefore_ = false;
     bool closing_ = false;
     bool closed_ = false;
 };

@@ -164,14 +164,18 @@ TEST_F(AreaEditorTest, WithoutAreasTheListIsEmptyAndTheButtonsDoNothing) {
     EXPECT_TRUE(responder_->shown.empty());
 }
 
+// The width is held at 509 from the moment the window opens: a wider or narrower window is refused.
 TEST_F(AreaEditorTest, OnlyTheListGrowsWithTheWindowsHeight) {
     AreaEditor* window = Open();
-    EXPECT_EQ(window->content()->size(), QSize(519, 186));
+    EXPECT_EQ(window->content()->size(), QSize(509, 186));
+    EXPECT_EQ(window->minimumWidth(), window->maximumWidth());
     EXPECT_EQ(window->areaList->geometry(), QRect(192, 14, 200, 152));
 
+    const int width = window->width();
     window->resize(window->width() + 100, window->height() + 120);
     Pump();
-    EXPECT_EQ(window->content()->size(), QSize(519, 306));
+    EXPECT_EQ(window->width(), width);
+    EXPECT_EQ(window->content()->size(), QSize(509, 306));
     EXPECT_EQ(window->areaList->geometry(), QRect(192, 14, 200, 272));
     EXPECT_EQ(window->BevelButton2->geometry(), QRect(404, 78, 95, 20));
 
