@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -19,10 +20,12 @@
 #include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
+#include "game/Dealing.h"
 #include "game/DealingControls.h"
 #include "platform/Files.h"
 #include "platform/Menus.h"
 #include "platform/Text.h"
+#include "support/GameFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -439,6 +442,43 @@ TEST_F(AreaEditorTest, DoubleClickOnARowEditsThatArea) {
     ASSERT_NE(AreaEditGlobals::newWin, nullptr);
     EXPECT_EQ(AreaEditGlobals::editDef, Globals::umbrellas[1]);
     EXPECT_EQ(AreaEditGlobals::newWin->EditField6->text(), "Brindle");
+}
+
+// Areas deleted or added in the editor during a game: the airport lists the areas as they now are,
+// the chosen destination and its fare stay with it by name, and a deleted one is no longer offered.
+TEST_F(AreaEditorTest, TheAirportOfARunningGameFollowsTheAreasByName) {
+    TestGame start;
+    start.seed = 5;
+    start.umbrella = 1;
+    start.place = 0;
+    QPointer<Dealing> game = StartTestGame(start);
+    Pump();
+    ASSERT_EQ(game->currentArea->GetName(), "Brindle");
+    game->apumbrella->SetListIndex(2);
+    const QString ticket = game->ticketbox->text();
+    ASSERT_TRUE(ticket.startsWith("Flight to Cobalt Row: $"));
+
+    AreaEditor* list = Open();
+    list->areaList->SetListIndex(0);
+    responder_->answers = {1};
+    list->BevelButton2->click();  // Alder Point goes
+    EXPECT_EQ(rows(game->apumbrella), QStringList({"Brindle", "Cobalt Row"}));
+    EXPECT_EQ(game->apumbrella->ListIndex(), 1);
+    EXPECT_EQ(game->ticketbox->text(), ticket);
+    EXPECT_EQ(game->currentUmbrella, 0) << "the player is still in Brindle";
+    EXPECT_TRUE(game->FlyButton->isEnabled());
+    EXPECT_EQ(rows(game->apcity), QStringList({"Arcade", "Lido", "Tannery", "Bridge End", "West Bank"}));
+
+    list->areaList->SetListIndex(1);
+    responder_->answers = {1};
+    list->BevelButton2->click();  // and so does the chosen Cobalt Row
+    EXPECT_EQ(rows(game->apumbrella), QStringList({"Brindle"}));
+    EXPECT_EQ(game->apumbrella->ListIndex(), -1);
+    EXPECT_FALSE(game->FlyButton->isEnabled());
+    EXPECT_TRUE(game->ticketbox->text().isEmpty());
+    EXPECT_EQ(game->apcity->ListCount(), 0);
+    list->Close();
+    game->Close();
 }
 
 TEST_F(AreaEditorTest, DeleteAsksAndMovesTheFolderToTheTrashOnlyOnDelete) {
