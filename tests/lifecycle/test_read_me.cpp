@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+#include "core/App.h"
 #include "core/Menu.h"
 #include "lifecycle/ReadMe.h"
 #include "platform/Menus.h"
@@ -14,6 +15,11 @@ namespace {
 
 class ReadMeTest : public GameTest {
 protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        App::Start();
+    }
+
     ReadMe* ShownWindow() const {
         for (int i = 0; i < vt::WindowList::Count(); ++i) {
             if (auto* window = qobject_cast<ReadMe*>(vt::WindowList::At(i))) return window;
