@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -319,6 +320,13 @@ void ZebraListBox::applyColumnWidths() {
 void ZebraListBox::resizeEvent(QResizeEvent* event) {
     QTreeWidget::resizeEvent(event);
     applyColumnWidths();
+}
+
+void ZebraListBox::focusInEvent(QFocusEvent* event) {
+    QTreeWidget::focusInEvent(event);
+    // The view marks its first row current as it takes the focus; with nothing chosen yet, the
+    // first arrow key would then pass that row by. Without a current row, any key chooses it.
+    if (ListIndex() < 0) selectionModel()->clearCurrentIndex();
 }
 
 void ZebraListBox::SetHasHeading(bool shown) { setHeaderHidden(!shown); }

@@ -307,6 +307,21 @@ TEST_F(ControlsTest, CommandASelectsTheWholeText) {
     }
 }
 
+// A list with nothing chosen yet: the first key the player presses in it chooses the first row.
+TEST_F(ControlsTest, TheFirstArrowKeyInAListWithoutAChoiceChoosesTheFirstRow) {
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home}) {
+        auto* list = Place(new ZebraListBox(host_->content()), 10, 10, 200, 100);
+        for (const char* row : {"Steelworks", "Canal Side", "Tram Depot"}) list->AddRow(row);
+        list->SetListIndex(-1);
+        Focus(list);
+        QTest::keyClick(list, key);
+        EXPECT_EQ(list->ListIndex(), 0) << key;
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(list->ListIndex(), 1) << key;
+        delete list;
+    }
+}
+
 // Cut, Copy, Paste and Select All follow the focused field as the player finds it, and act on it
 // when chosen from the menu.
 TEST_F(ControlsTest, EditMenuFollowsAndEditsTheFocusedField) {
