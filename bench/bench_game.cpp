@@ -23,12 +23,12 @@ class SilentResponder : public vt::Responder {
 public:
     void Alert(const QString&, const QString&, const QString&) override {}
     int Ask(const vt::Question&) override { return 1; }
-    QString ChooseOpenFile(const QString&, const QString&) override { return {}; }
-    QString ChooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString ChooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString ChooseSaveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
     void RunModal(vt::AppWindow* window) override {
         if (window) window->Close();
     }
-    void Open(const QUrl&) override {}
+    bool Open(const QUrl&) override { return true; }
 };
 
 void flushDeletes() {

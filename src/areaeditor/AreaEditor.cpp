@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kWidth = 519;
+// The window opens at kWidth and is held at this width at once; only its height changes.
+constexpr int kFixedWidth = 509;
 constexpr int kHeight = 186;
 constexpr int kMinimumHeight = 180;
 constexpr int kMaximumHeight = 32000;
@@ -82,10 +84,13 @@ void AreaEditor::CreateControls() {
 // Only the height changes: the list grows with it, everything else stays at the top left.
 void AreaEditor::MakeResizable() {
     layout()->activate();
-    content()->setMinimumSize(kWidth, kMinimumHeight);
-    content()->setMaximumSize(kWidth, kMaximumHeight);
-    layout()->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    content()->setMinimumSize(kFixedWidth, kMinimumHeight);
+    content()->setMaximumSize(kFixedWidth, kMaximumHeight);
+    // The menu bar would let the window grow wider than its content: the width is held here.
+    layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     layout()->activate();
+    setMaximumWidth(minimumWidth());
     content()->installEventFilter(this);
 }
 

@@ -4,7 +4,6 @@
 #include <QFileIconProvider>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 
 #include "areaeditor/AreaEditGlobals.h"
 #include "areaeditor/AreaEditor.h"
@@ -112,10 +111,6 @@ void EditArea::CreateControls() {
     PushButton2->setGeometry(332, 273, 69, 20);
     PushButton2->setDefault(true);
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
-    // A main window has no default-button handling of its own.
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, PushButton2, &QPushButton::click);
-    }
 
     PushButton3 = new QPushButton("Cancel", c);
     PushButton3->setGeometry(251, 273, 69, 20);

@@ -58,10 +58,13 @@ TransactionRecord::TransactionRecord() : vt::AppWindow(Kind::Floating, kWidth, k
 void TransactionRecord::allowHeightChanges() {
     content()->setMinimumSize(kWidth, kMinHeight);
     content()->setMaximumSize(kWidth, kMaxHeight);
-    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    layout()->setSizeConstraint(QLayout::SetMinimumSize);
     // A fixed-size layout that has run already left the window's own limits fixed too.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    layout()->activate();
+    // Only the height is free: the width stays that of the list.
+    setMaximumWidth(minimumWidth());
     resize(kWidth, kHeight);
 }
 

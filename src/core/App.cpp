@@ -17,6 +17,7 @@
 #include "lifecycle/HighScores.h"
 #include "lifecycle/NewGame.h"
 #include "lifecycle/Prefs.h"
+#include "lifecycle/ReadMe.h"
 #include "lifecycle/UpdateChecker.h"
 #include "platform/Files.h"
 #include "platform/Menus.h"
@@ -178,7 +179,7 @@ bool App::_FileSaveAs_Action() {
 }
 
 bool App::_AppleViewReadMe_Action() {
-    vt::responder().Open(QUrl::fromLocalFile(Globals::GetDataFolder() + "/Read Me!.rtf"));
+    ReadMe::Show();
     return false;
 }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/Globals.h"
+#include "core/Maintenance.h"
+#include "game/Dealing.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
@@ -42,6 +44,8 @@ void init_locations() {
         QString item = areas + "/" + entry;
         if (vt::Files::IsFolder(item)) ProcessAreaFolder(item);
     }
+    // The area editor reads the areas again while a game may be running.
+    if (Maintenance::vt) Maintenance::vt->followAreas();
 }
 
 void ProcessAreaFolder(const QString& folder) {

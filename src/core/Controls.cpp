@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -81,11 +82,6 @@ QString KeyCharacter(const QKeyEvent* event) {
     }
 }
 
-bool IsTabKey(const QKeyEvent* event) {
-    return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
-           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
-
 // Copying, cutting, undoing and selecting are menu commands rather than typing.
 bool IsEditingCommand(const QKeyEvent* event) {
     return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
@@ -126,18 +122,21 @@ void NumberField::PasteDigits(const QString& text) {
     if (!digits.isEmpty()) insert(digits);
 }
 
-bool NumberField::event(QEvent* event) {
-    // Tab would move the focus before the key filter sees it.
-    if (event->type() == QEvent::KeyPress && IsTabKey(static_cast<QKeyEvent*>(event))) {
-        keyPressEvent(static_cast<QKeyEvent*>(event));
-        return true;
-    }
-    return TextField::event(event);
+std::function<bool()> NumberField::MenuHandler(const std::string& itemName) {
+    if (itemName != "EditPaste") return nullptr;
+    return [this] {
+        pasteClipboard();
+        return false;
+    };
+}
+
+void NumberField::pasteClipboard() {
+    if (!isReadOnly()) PasteDigits(QGuiApplication::clipboard()->text());
 }
 
 void NumberField::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Paste)) {
-        if (!isReadOnly()) PasteDigits(QGuiApplication::clipboard()->text());
+        pasteClipboard();
         event->accept();
         return;
     }
@@ -199,7 +198,7 @@ bool SelectAllNumbers::_EditSelectAll_Action() {
 }
 
 std::function<bool()> SelectAllNumbers::MenuHandler(const std::string& itemName) {
-    if (itemName != "EditSelectAll") return nullptr;
+    if (itemName != "EditSelectAll") return NumberField::MenuHandler(itemName);
     return [this] { return _EditSelectAll_Action(); };
 }
 
@@ -255,7 +254,7 @@ public:
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), QFontMetrics(option.font).height() + 2};
+        return {QStyledItemDelegate::sizeHint(option, index).width(), list_->RowHeight()};
     }
 
 private:
@@ -299,6 +298,8 @@ ZebraListBox::ZebraListBox(QWidget* parent, int columns) : QTreeWidget(parent) {
     });
 }
 
+int ZebraListBox::RowHeight() const { return fontMetrics().height() + 2; }
+
 void ZebraListBox::SetColumnCount(int columns) {
     setColumnCount(columns);
     applyColumnWidths();
@@ -332,6 +333,13 @@ void ZebraListBox::applyColumnWidths() {
 void ZebraListBox::resizeEvent(QResizeEvent* event) {
     QTreeWidget::resizeEvent(event);
     applyColumnWidths();
+}
+
+void ZebraListBox::focusInEvent(QFocusEvent* event) {
+    QTreeWidget::focusInEvent(event);
+    // The view marks its first row current as it takes the focus; with nothing chosen yet, the
+    // first arrow key would then pass that row by. Without a current row, any key chooses it.
+    if (ListIndex() < 0) selectionModel()->clearCurrentIndex();
 }
 
 void ZebraListBox::SetHasHeading(bool shown) { setHeaderHidden(!shown); }

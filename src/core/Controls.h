@@ -33,9 +33,9 @@ protected:
     void SelectWholeText();
 };
 
-// Lets only digits, backspace, return and forward delete through from the keyboard; pasted text
-// keeps only its digits.
-class NumberField : public TextField {
+// Lets only digits, backspace, return and forward delete through from the keyboard; pasted text,
+// from the keyboard or Edit > Paste, keeps only its digits. Tab still moves the focus on.
+class NumberField : public TextField, public vt::MenuAware {
     Q_OBJECT
 public:
     explicit NumberField(QWidget* parent = nullptr);
@@ -45,11 +45,16 @@ public:
 
     void PasteDigits(const QString& text);
 
+    void EnableMenuItems() override {}
+    std::function<bool()> MenuHandler(const std::string& itemName) override;
+
 protected:
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void pasteClipboard();
 };
 
 class SelectAllField : public TextField, public vt::MenuAware {
@@ -64,7 +69,7 @@ public:
     std::function<bool()> MenuHandler(const std::string& itemName) override;
 };
 
-class SelectAllNumbers : public NumberField, public vt::MenuAware {
+class SelectAllNumbers : public NumberField {
     Q_OBJECT
 public:
     explicit SelectAllNumbers(QWidget* parent = nullptr);
@@ -104,6 +109,8 @@ public:
     int AddRow(const std::vector<std::string>& cells);
     void DeleteAllRows();
     int ListCount() const { return topLevelItemCount(); }
+    // Every row is one line of the list's text high.
+    int RowHeight() const;
 
     std::string Cell(int row, int column) const;
     void SetCell(int row, int column, const std::string& text);
@@ -129,6 +136,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void applyColumnWidths();

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 
 #include "core/Globals.h"
 #include "core/Menu.h"
@@ -103,9 +104,12 @@ bool MessageBox::_FileClose_Action() {
 
 namespace WindowAlpha {
 
+// A window that is modal must stay visible, or the game looks hung behind it.
+constexpr double kLeastOpacity = 0.2;
+
 void SetWindowAlpha(QWidget* window, int percent) {
     if (!window) return;
-    const double opacity = 1.0 - percent / 100.0;
+    const double opacity = std::clamp(1.0 - percent / 100.0, kLeastOpacity, 1.0);
     window->setWindowOpacity(static_cast<float>(opacity));
 }
 

@@ -6,8 +6,8 @@
 
 #include "core/Globals.h"
 #include "core/HighSave.h"
+#include "lifecycle/ReadMe.h"
 #include "platform/Files.h"
-#include "platform/Responder.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
 
@@ -75,7 +75,7 @@ void offerReadMe() {
         "It appears that this is your first time running Vantorra. Would you like to view the Read Me file now? "
         "If you ever want to look at it later, you can select it from the Help menu.",
         "View Read Me", "No, Thanks", "");
-    if (answer == 1) vt::responder().Open(QUrl::fromLocalFile(vt::Paths::Child(Globals::GetDataFolder(), "Read Me!.rtf")));
+    if (answer == 1) ReadMe::Show();
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ const char* const kFileTypeName = "Vantorra Saved Game";
 const char* const kFileType = "VTSV";
 const char* const kCreator = "Vntr";
 const char* const kSuggestedName = "Untitled Vantorra Save.vts";
+const char* const kExtension = ".vts";
 const char* const kSaveWhere = "SavedGames::SaveGame";
 const char* const kLoadWhere = "SavedGames::LoadGame";
 constexpr size_t kDrugCount = 16;
@@ -239,19 +240,40 @@ void restoreGame(Dealing& game) {
 
 std::string fileName(const QString& path) { return vt::S(QFileInfo(path).fileName()); }
 
+// The folder of the game saved or loaded last, kept from one run to the next; the dialogs open there.
+const char* const kFolderKey = "lastGameFolder";
+
+void rememberFolderOf(const QString& path) {
+    Preferences::SavePref(kFolderKey, vt::S(QFileInfo(path).absolutePath()));
+}
+
+QString dialogFolder() {
+    const QString last = vt::Q(Preferences::LoadPref(kFolderKey));
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : vt::Paths::Documents();
+}
+
+// A name typed without an extension would be hidden from File > Load, which lists saved games only.
+QString withExtension(const QString& path) {
+    return QFileInfo(path).suffix().isEmpty() ? path + kExtension : path;
+}
+
+// A file that could not be written is not the game's file: the next Save asks for one.
+void forgetSaveFile() {
+    SavedGames::currentgame.clear();
+    SavedGames::gameSaved = false;
+}
+
 }  // namespace
 
 namespace SavedGames {
 
 bool SaveGame(bool askForFile) {
     if (!gameIsRunning()) return false;
-    const QString previousFile = currentgame;
-    const bool previouslySaved = gameSaved;
     if (askForFile) {
         QString chosen = vt::responder().ChooseSaveFile("Save Game", kSuggestedName,
-                                                        vt::FileTypes::NameFilter(kFileTypeName));
+                                                        vt::FileTypes::NameFilter(kFileTypeName), dialogFolder());
         if (chosen.isEmpty()) return false;
-        currentgame = chosen;
+        currentgame = withExtension(chosen);
     }
     if (currentgame.isEmpty()) return false;
     gameSaved = true;
@@ -263,18 +285,19 @@ bool SaveGame(bool askForFile) {
         Globals::ShowInfo("The game could not be saved as \"" + fileName(currentgame) +
                           "\". The disk may be full, or the folder may not be writable; a file of that name keeps what "
                           "it held before.");
-        // The game stays tied to the file it had, which still holds the last good save.
-        currentgame = previousFile;
-        gameSaved = previouslySaved;
+        // The next save asks for a file again rather than retrying one that just failed.
+        forgetSaveFile();
         return false;
     }
     vt::FileTypes::Stamp(currentgame, kFileType, kCreator);
+    rememberFolderOf(currentgame);
     return true;
 }
 
 void LoadGame(bool fromCaller, const QString& file) {
     const QString path =
-        fromCaller ? file : vt::responder().ChooseOpenFile("Load Game", vt::FileTypes::NameFilter(kFileTypeName));
+        fromCaller ? file
+                   : vt::responder().ChooseOpenFile("Load Game", vt::FileTypes::NameFilter(kFileTypeName), dialogFolder());
     if (path.isEmpty()) {
         Globals::error(kLoadWhere, "Could not get folder item for save file");
         return;
@@ -298,6 +321,7 @@ void LoadGame(bool fromCaller, const QString& file) {
     Globals::timedGame = false;
     currentgame = path;
     gameSaved = true;
+    rememberFolderOf(path);
     restoreGame(*game);
     game->loadGame();
 }

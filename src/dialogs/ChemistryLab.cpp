@@ -35,7 +35,6 @@ ChemistryLab::ChemistryLab() : AppWindow(Kind::MovableModal, 400, 134) {
     PushButton2 = Offer::AddButton(area, "Don't Hire", 204, 94, 95);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
-    Offer::PressDefaultOnReturn(this);
 
     Event_Open();
     CenterOnScreen();

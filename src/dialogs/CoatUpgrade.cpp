@@ -37,7 +37,6 @@ CoatUpgrade::CoatUpgrade() : AppWindow(Kind::MovableModal, 377, 114) {
     PushButton2->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
-    Offer::PressDefaultOnReturn(this);
 
     Event_Open();
     CenterOnScreen();

@@ -1,12 +1,10 @@
 #include "dialogs/Die.h"
 
 #include <QImage>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 #include <algorithm>
 
 #include "core/Globals.h"
@@ -100,10 +98,6 @@ Die::Die() : vt::AppWindow(Kind::MovableModal, 509, 161) {
     PushButton1->setGeometry(420, 121, 69, 20);
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
-    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto* shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, PushButton1, &QPushButton::click);
-    }
 
     PushButton1->setFocus();
     CenterOnScreen();

@@ -36,7 +36,6 @@ HireLawyer::HireLawyer() : AppWindow(Kind::MovableModal, 400, 174) {
     PushButton2 = Offer::AddButton(area, "Don't Hire", 216, 134, 83, kButtonTextSize);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
-    Offer::PressDefaultOnReturn(this);
 
     Event_Open();
     CenterOnScreen();

@@ -36,7 +36,6 @@ KevlarVest::KevlarVest() : AppWindow(Kind::MovableModal, 419, 169) {
     PushButton2 = Offer::AddButton(area, "No, Thanks", 212, 129, 91, kButtonTextSize);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
-    Offer::PressDefaultOnReturn(this);
 
     Event_Open();
     CenterOnScreen();

@@ -1,9 +1,7 @@
 #include "dialogs/OfferWindow.h"
 
-#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 
 #include "core/Globals.h"
 #include "platform/Fonts.h"
@@ -15,15 +13,6 @@ namespace Offer {
 namespace {
 
 constexpr int kLastDrugIndex = 15;
-
-void pressDefaultButton(vt::AppWindow* window) {
-    for (QPushButton* button : window->findChildren<QPushButton*>()) {
-        if (button->isDefault() && button->isEnabled() && button->isVisible()) {
-            button->click();
-            return;
-        }
-    }
-}
 
 bool isOnSale(int index) {
     return index >= 0 && index < static_cast<int>(Globals::currentDrugs.size()) && Globals::currentDrugs[index] &&
@@ -59,14 +48,6 @@ QLabel* AddLabel(QWidget* parent, const std::string& text, int left, int top, in
     auto* label = new QLabel(vt::Q(text), parent);
     label->setGeometry(left, top, width, height);
     return label;
-}
-
-void PressDefaultOnReturn(vt::AppWindow* window) {
-    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto* shortcut = new QShortcut(key, window);
-        shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, window, [window] { pressDefaultButton(window); });
-    }
 }
 
 void Disable(QPushButton* take, QPushButton* refuse) {

@@ -20,8 +20,6 @@ QLabel* AddSentence(QWidget* parent, int left, int top, int width, int height);
 QPushButton* AddButton(QWidget* parent, const std::string& caption, int left, int top, int width, int textSize = 0);
 QLabel* AddLabel(QWidget* parent, const std::string& text, int left, int top, int width, int height);
 
-// Return and Enter press the window's default button of the moment, also from a text field.
-void PressDefaultOnReturn(vt::AppWindow* window);
 // The refusal takes over as default button when the offer cannot be taken.
 void Disable(QPushButton* take, QPushButton* refuse);
 

@@ -1,9 +1,7 @@
 #include "dialogs/QuantityDialog.h"
 
-#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolButton>
 #include <algorithm>
 
@@ -30,16 +28,6 @@ QPushButton* addButton(QWidget* parent, const std::string& caption, int left, in
     return button;
 }
 
-// Return and Escape must reach the buttons also while the quantity field has the focus, and a
-// plain window has no dialog keys of its own.
-void pressOnKey(QWidget* window, const QKeySequence& key, QPushButton* button) {
-    auto* shortcut = new QShortcut(key, window);
-    shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
-        if (button->isEnabled()) button->click();
-    });
-}
-
 }  // namespace
 
 std::string MoneyText(double amount) { return vt::Format(amount, "\\$###,###"); }
@@ -62,8 +50,6 @@ QuantityDialog::QuantityDialog(const Design& design)
 
     LittleArrows1 = new UpDownArrows(area);
     LittleArrows1->setGeometry(116, 109, 13, 23);
-    LittleArrows1->upButton()->setFocusPolicy(Qt::NoFocus);
-    LittleArrows1->downButton()->setFocusPolicy(Qt::NoFocus);
     connect(LittleArrows1, &UpDownArrows::up, this, [this] { LittleArrows1_Up(); });
     connect(LittleArrows1, &UpDownArrows::down, this, [this] { LittleArrows1_Down(); });
 
@@ -72,9 +58,7 @@ QuantityDialog::QuantityDialog(const Design& design)
     PushButton2->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
-    pressOnKey(this, QKeySequence(Qt::Key_Return), PushButton2);
-    pressOnKey(this, QKeySequence(Qt::Key_Enter), PushButton2);
-    pressOnKey(this, QKeySequence(Qt::Key_Escape), PushButton1);
+    SetCancelButton(PushButton1);
 
     drugprice = addLabel(area, design.priceText, 20, 14, design.priceWidth);
     limitLabel_ = addLabel(area, design.limitText, 20, 33, design.limitWidth);

@@ -41,7 +41,6 @@ ShadyDeal::ShadyDeal() : AppWindow(Kind::MovableModal, 522, 154) {
     PushButton2 = Offer::AddButton(area, "Refuse Offer", 284, 114, 112);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
-    Offer::PressDefaultOnReturn(this);
 
     Event_Open();
     EditField1->setFocus();

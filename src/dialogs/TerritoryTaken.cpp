@@ -70,7 +70,6 @@ TerritoryTaken::TerritoryTaken() : AppWindow(Kind::MovableModal, 466, 150) {
     PushButton2 = Offer::AddButton(area, "Leave", 296, 110, 69, kButtonTextSize);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
-    Offer::PressDefaultOnReturn(this);
 
     Event_Open();
     CenterOnScreen();

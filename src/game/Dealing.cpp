@@ -107,11 +107,12 @@ Dealing::Dealing() : vt::AppWindow(Kind::Document, 698, 578) {
     show();
 }
 
+// Tab follows the order of building: down the market side, then the panel, then the destination.
 void Dealing::buildControls() {
-    buildDestinationControls();
-    buildTabPanel();
     buildMarketControls();
     buildStatisticsControls();
+    buildTabPanel();
+    buildDestinationControls();
     buildStatusControls();
 }
 

@@ -171,6 +171,9 @@ public:
     void apumbrella_Change();
     void appreview_Paint(QPainter& g);
     void FlyButton_Action();
+    // The area list was read again during the game: the airport and the ticket follow the areas by
+    // name, areas that are gone are no longer offered, and each kept area keeps the day's fare.
+    void followAreas();
 
     // ---- Hospital -------------------------------------------------------------------------------
     void PushButton5_Action();
@@ -291,6 +294,7 @@ private:
     void dismissLawyer();
     void fillPlaceList();
     void drawTicketPrices();
+    static int drawTicketPrice();
     void showDayScale();
     void stopClockUnlessTimed();
     void fillAirportList();

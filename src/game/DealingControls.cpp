@@ -32,6 +32,10 @@ UpDownArrows::UpDownArrows(QWidget* parent)
     down_->setArrowType(Qt::DownArrow);
     up_->setAutoRepeat(true);
     down_->setAutoRepeat(true);
+    // Two stops for every field would only lengthen the way through the window: the keyboard
+    // types the number instead.
+    up_->setFocusPolicy(Qt::NoFocus);
+    down_->setFocusPolicy(Qt::NoFocus);
     connect(up_, &QToolButton::clicked, this, &UpDownArrows::up);
     connect(down_, &QToolButton::clicked, this, &UpDownArrows::down);
 }

@@ -402,11 +402,11 @@ void Dealing::genprices() {
     drawTicketPrices();
 }
 
+int Dealing::drawTicketPrice() { return static_cast<int>(Globals::rng().InRange(kTicketLow, kTicketHigh)); }
+
 void Dealing::drawTicketPrices() {
     ticketprices.clear();
-    for (size_t i = 0; i < Globals::umbrellas.size(); ++i) {
-        ticketprices.push_back(static_cast<int>(Globals::rng().InRange(kTicketLow, kTicketHigh)));
-    }
+    for (size_t i = 0; i < Globals::umbrellas.size(); ++i) ticketprices.push_back(drawTicketPrice());
 }
 
 void Dealing::gameover() {

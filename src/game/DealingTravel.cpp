@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <algorithm>
+#include <map>
 
 #include "charts/PriceChart.h"
 #include "core/Area.h"
@@ -99,6 +100,34 @@ void Dealing::apumbrella_Change() {
     for (int place = 0; place < 5; ++place) apcity->AddRow(destination.GetCity(place));
     StaticText4->hide();
     FlyButton->setEnabled(true);
+}
+
+void Dealing::followAreas() {
+    const int chosenRow = apumbrella->ListIndex();
+    const std::string chosen = chosenRow >= 0 ? apumbrella->Cell(chosenRow, 0) : std::string();
+    std::map<std::string, int> fares;
+    for (int row = 0; row < apumbrella->ListCount() && row < static_cast<int>(ticketprices.size()); ++row) {
+        fares[apumbrella->Cell(row, 0)] = ticketprices[row];
+    }
+
+    ticketprices.clear();
+    currentUmbrella = -1;
+    int chosenArea = -1;
+    for (size_t i = 0; i < Globals::umbrellas.size(); ++i) {
+        const std::string name = Globals::umbrellas[i]->GetName();
+        const auto fare = fares.find(name);
+        ticketprices.push_back(fare != fares.end() ? fare->second : drawTicketPrice());
+        if (currentArea && name == currentArea->GetName()) currentUmbrella = static_cast<int>(i);
+        if (name == chosen) chosenArea = static_cast<int>(i);
+    }
+
+    fillAirportList();
+    if (chosenArea >= 0) {
+        apumbrella->SetListIndex(chosenArea);
+    } else {
+        ticketbox->clear();
+        apcity->DeleteAllRows();
+    }
 }
 
 void Dealing::appreview_Paint(QPainter& g) {

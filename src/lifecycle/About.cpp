@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 
 #include "core/App.h"
@@ -49,6 +50,16 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int width
     return l;
 }
 
+// The labels were laid out for a smaller system font than a desktop may have: each one-line label
+// grows to hold its whole text, a centred one on both sides.
+void widenToText(QLabel* label) {
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+    const int growth = needed - label->width();
+    if (growth <= 0) return;
+    const int left = (label->alignment() & Qt::AlignHCenter) ? label->x() - growth / 2 : label->x();
+    label->setGeometry(left, label->y(), needed, label->height());
+}
+
 }  // namespace
 
 About* About::Get() {
@@ -59,6 +70,7 @@ About* About::Get() {
 
 About::About() : vt::AppWindow(Kind::Document, 340, 378) {
     SetTitle("About Vantorra");
+    SetClosesOnEscape(true);
     CreateControls();
     StaticText2_Open();
     StaticText6_Open();
@@ -91,6 +103,7 @@ void About::CreateControls() {
     underlined.setUnderline(true);
     linktext->setFont(underlined);
     setLinkColour(QColor(0, 0, 255));
+    fitLinkRow();
 
     StaticText6 = label(c, "Games Played: 0", 85, 190, 171, 20);
     StaticText6->setAlignment(Qt::AlignCenter);
@@ -106,12 +119,25 @@ void About::CreateControls() {
     Separator1->setGeometry(77, 287, 200, 4);
 }
 
-void About::StaticText2_Open() { StaticText2->setText("Version: " + App::ShortVersion()); }
+// "Distributed by:" and the link stay side by side, each as wide as its text.
+void About::fitLinkRow() {
+    widenToText(StaticText1);
+    widenToText(StaticText3);
+    widenToText(linktext);
+    const int linkLeft = std::max(Canvas2->x(), StaticText3->x() + StaticText3->width());
+    Canvas2->setGeometry(linkLeft, Canvas2->y(), linktext->x() + linktext->width(), Canvas2->height());
+}
+
+void About::StaticText2_Open() {
+    StaticText2->setText("Version: " + App::ShortVersion());
+    widenToText(StaticText2);
+}
 
 // The count of finished games is kept by the game-over window; shown as the player opens the window.
 void About::StaticText6_Open() {
     int64_t gamesPlayed = vt::ToInteger(vt::Val(Preferences::LoadPref("totalGames")));
     StaticText6->setText("Games Played: " + vt::Q(vt::Str(gamesPlayed)));
+    widenToText(StaticText6);
 }
 
 void About::Canvas2_MouseEnter() { setLinkColour(QColor(255, 0, 0)); }

@@ -35,4 +35,5 @@ private:
     void AddMenuHandlers();
     bool _FileClose_Action();
     void setLinkColour(const QColor& colour);
+    void fitLinkRow();
 };

@@ -3,7 +3,6 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 
 #include "charts/PopupMenu.h"
 #include "core/Controls.h"
@@ -39,11 +38,28 @@ HighScores* HighScores::Get() {
 
 HighScores::HighScores() : vt::AppWindow(Kind::Document, 497, 248) {
     SetTitle("Vantorra Highs");
+    SetClosesOnEscape(true);
     CreateControls();
     AddMenuHandlers();
+    fitTenRows();
     CenterOnScreen();
     Event_Open();
     show();
+}
+
+// The list shows all ten ranks at once: where the desktop's text is taller than the list was
+// laid out for, the list and the window grow and the row of controls below moves down.
+void HighScores::fitTenRows() {
+    const int needed = highbox->header()->sizeHint().height() + kRows * highbox->RowHeight() +
+                       2 * highbox->frameWidth();
+    const int growth = needed - highbox->height();
+    if (growth <= 0) return;
+    highbox->resize(highbox->width(), needed);
+    for (QWidget* control : {static_cast<QWidget*>(daypop), static_cast<QWidget*>(modePop),
+                             static_cast<QWidget*>(PushButton1), static_cast<QWidget*>(PushButton2)}) {
+        control->move(control->x(), control->y() + growth);
+    }
+    content()->setFixedSize(content()->width(), content()->height() + growth);
 }
 
 void HighScores::CreateControls() {
@@ -53,7 +69,7 @@ void HighScores::CreateControls() {
     highbox->SetColumnWidths("24,45%");
     highbox->SetHasHeading(true);
     highbox->header()->setSectionResizeMode(QHeaderView::Fixed);
-    highbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    highbox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     highbox->SetVerticalGridLines(true);
 
     daypop = new PopupMenu(c);
@@ -84,10 +100,6 @@ void HighScores::CreateButtons() {
     PushButton1 = addButton(c, "Submit High", 370);
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
-    // A main window has no default-button handling of its own.
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, PushButton1, &QPushButton::click);
-    }
 }
 
 void HighScores::AddMenuHandlers() {

@@ -45,6 +45,7 @@ protected:
 private:
     void CreateControls();
     void CreateButtons();
+    void fitTenRows();
     void AddMenuHandlers();
     void Event_Open();
     bool _FileClose_Action();

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
@@ -58,6 +57,7 @@ Prefs* Prefs::Get() {
 
 Prefs::Prefs() : vt::AppWindow(Kind::Document, 392, 292) {
     SetTitle("Preferences");
+    SetClosesOnEscape(true);
     CreateControls();
     soundcheck_Open();
     arrowcheck_Open();
@@ -88,10 +88,6 @@ void Prefs::CreateControls() {
     PushButton2->setGeometry(303, 252, 69, 20);
     PushButton2->setDefault(true);
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
-    // A main window has no default-button handling of its own.
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, PushButton2, &QPushButton::click);
-    }
 }
 
 void Prefs::CreateGeneralTab() {

@@ -65,9 +65,15 @@ void UpdateChecker::Event_PageReceived(const QByteArray& body) {
 }
 
 void UpdateChecker::offerDownload(double newVersion, const std::string& downloadAddress) {
-    int answer = Globals::ShowStandardConfirm("There is a new version of Vantorra (" + vt::Str(newVersion) +
-                                                  ") available as a free download. Would you like to download it now?",
-                                              "", "Download Now", "View Website", "No, Thanks");
+    // A question of its own: the program's name stands as its title, not the whole sentence.
+    vt::Question offer;
+    offer.message = vt::Q("There is a new version of Vantorra (" + vt::Str(newVersion) +
+                          ") available as a free download. Would you like to download it now?");
+    offer.action = "Download Now";
+    offer.cancel = "View Website";
+    offer.alternate = "No, Thanks";
+    offer.icon = vt::Icon::Question;
+    const int answer = vt::responder().Ask(offer);
     if (answer == 1) {
         // Without a usable address the download is still found on the product's site.
         QUrl download = webAddress(downloadAddress);

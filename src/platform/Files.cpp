@@ -52,6 +52,10 @@ QString Preferences() {
     return folder;
 }
 QString Child(const QString& folder, const std::string& name) { return folder + "/" + Q(name); }
+QString Documents() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
 }  // namespace Paths
 
 namespace Files {

@@ -20,6 +20,8 @@ QString ApplicationFolder();  // the folder that holds Vantorra.app
 void SetApplicationFolder(const QString& folder);
 QString Preferences();    // the user's settings folder ($XDG_CONFIG_HOME, else ~/.config)
 QString Child(const QString& folder, const std::string& name);
+// Where the player keeps documents: the desktop's documents folder when there is one, else home.
+QString Documents();
 }  // namespace Paths
 
 namespace Files {

@@ -1,9 +1,12 @@
 #include "platform/Menus.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <map>
 
 #include "platform/Text.h"
@@ -42,10 +45,43 @@ MenuAware* focusedMenuAware() {
     return focus ? dynamic_cast<MenuAware*>(focus) : nullptr;
 }
 
+QLineEdit* focusedField() { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
+
+void enable(const std::string& name, bool enabled) {
+    if (!enabled) return;
+    if (QAction* item = Item(name)) item->setEnabled(true);
+}
+
+// The desktop's own editing of the focused text field: a hidden password is never copied out.
+void enableEditing(const QLineEdit& field) {
+    const bool selected = field.hasSelectedText() && field.echoMode() == QLineEdit::Normal;
+    const bool writable = !field.isReadOnly();
+    enable("EditCut", selected && writable);
+    enable("EditCopy", selected);
+    enable("EditPaste", writable && !QGuiApplication::clipboard()->text().isEmpty());
+    enable("EditSelectAll", !field.text().isEmpty());
+}
+
+std::function<bool()> editingHandler(const std::string& name) {
+    QPointer<QLineEdit> field = focusedField();
+    if (!field) return nullptr;
+    std::function<void(QLineEdit&)> edit;
+    if (name == "EditCut") edit = &QLineEdit::cut;
+    if (name == "EditCopy") edit = &QLineEdit::copy;
+    if (name == "EditPaste") edit = &QLineEdit::paste;
+    if (name == "EditSelectAll") edit = &QLineEdit::selectAll;
+    if (!edit) return nullptr;
+    return [field, edit] {
+        if (field) edit(*field);
+        return false;
+    };
+}
+
 std::function<bool()> handlerFor(const std::string& name) {
     if (MenuAware* control = focusedMenuAware()) {
         if (auto h = control->MenuHandler(name)) return h;
     }
+    if (auto h = editingHandler(name)) return h;
     if (AppWindow* front = WindowList::Frontmost()) {
         if (auto h = front->menuHandler(name)) return h;
     }
@@ -69,9 +105,11 @@ void Build(const std::vector<MenuDef>& menus) {
     s.owner = new QObject(qApp);
     for (const MenuDef& menu : menus) {
         for (const ItemDef& def : menu.items) {
-            auto* action = new QAction(Q(def.text), s.owner);
+            const bool separator = def.text == "-";
+            // A separator with a text is drawn as a heading that shows it.
+            auto* action = new QAction(separator ? QString() : Q(def.text), s.owner);
             action->setObjectName(Q(def.name));
-            if (def.text == "-") action->setSeparator(true);
+            action->setSeparator(separator);
             action->setShortcut(ShortcutFor(def.shortcut));
             action->setShortcutContext(Qt::WindowShortcut);
             action->setEnabled(def.autoEnable);
@@ -121,6 +159,7 @@ void RunEnablingPass() {
     for (auto& [name, action] : s.items) action->setEnabled(s.autoEnable[name]);
     if (s.appEnabler) s.appEnabler();
     if (AppWindow* front = WindowList::Frontmost()) front->Event_EnableMenuItems();
+    if (QLineEdit* field = focusedField()) enableEditing(*field);
     if (MenuAware* control = focusedMenuAware()) control->EnableMenuItems();
 }
 

@@ -2,8 +2,9 @@
 // One set of named menu items shared by every window's menu bar. Before a menu shows, before a
 // shortcut is acted on and when a window comes to the front, the enabling pass runs: items start
 // disabled unless they enable themselves, then the application, the frontmost window and the
-// focused control enable what they handle. A chosen item goes to the focused control's handler,
-// else the frontmost window's, else the application's.
+// focused control enable what they handle; a focused text field enables Cut, Copy, Paste and
+// Select All by its own state. A chosen item goes to the focused control's handler, else to the
+// focused text field's editing, else the frontmost window's, else the application's.
 #include <QAction>
 #include <functional>
 #include <string>

@@ -1,6 +1,7 @@
 #include "platform/Responder.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -22,7 +23,7 @@ public:
     }
 
     int Ask(const Question& q) override {
-        QMessageBox box(QMessageBox::Information, q.title, q.message);
+        QMessageBox box(q.icon == Icon::Question ? QMessageBox::Question : QMessageBox::Information, q.title, q.message);
         box.setInformativeText(q.explanation);
         QPushButton* action = box.addButton(q.action, QMessageBox::AcceptRole);
         QPushButton* cancel = q.cancel.isEmpty() ? nullptr : box.addButton(q.cancel, QMessageBox::RejectRole);
@@ -37,17 +38,19 @@ public:
         return 0;
     }
 
-    QString ChooseOpenFile(const QString& title, const QString& nameFilter) override {
-        return QFileDialog::getOpenFileName(nullptr, title, QString(), nameFilter);
+    QString ChooseOpenFile(const QString& title, const QString& nameFilter, const QString& folder) override {
+        return QFileDialog::getOpenFileName(nullptr, title, folder, nameFilter);
     }
 
-    QString ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter) override {
-        return QFileDialog::getSaveFileName(nullptr, title, suggestedName, nameFilter);
+    QString ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter,
+                           const QString& folder) override {
+        const QString start = folder.isEmpty() ? suggestedName : QDir(folder).filePath(suggestedName);
+        return QFileDialog::getSaveFileName(nullptr, title, start, nameFilter);
     }
 
     void RunModal(AppWindow* window) override { RunModalLoop(window); }
 
-    void Open(const QUrl& url) override { QDesktopServices::openUrl(url); }
+    bool Open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
 std::unique_ptr<Responder>& current() {

@@ -11,13 +11,17 @@ namespace vt {
 
 class AppWindow;
 
+// The picture a question shows beside its message.
+enum class Icon { Note, Question };
+
 struct Question {
-    QString title;
+    QString title;        // empty: the program's name stands in its place
     QString message;      // the bold first line
     QString explanation;  // the smaller text under it
     QString action;       // button 1
     QString cancel;       // button 2; hidden when empty
     QString alternate;    // button 3; hidden when empty
+    Icon icon = Icon::Note;
 };
 
 class Responder {
@@ -27,16 +31,19 @@ public:
     virtual void Alert(const QString& title, const QString& message, const QString& explanation) = 0;
     // 1 action, 2 cancel, 3 alternate, 0 any other way out.
     virtual int Ask(const Question& question) = 0;
-    // A file to open or to save; empty when the player cancelled.
-    virtual QString ChooseOpenFile(const QString& title, const QString& nameFilter) = 0;
-    virtual QString ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter) = 0;
+    // A file to open or to save, the dialog starting in folder (empty: the dialog's own choice);
+    // empty when the player cancelled.
+    virtual QString ChooseOpenFile(const QString& title, const QString& nameFilter, const QString& folder = QString()) = 0;
+    virtual QString ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter,
+                                   const QString& folder = QString()) = 0;
     // Shows the window modally and returns once it has closed.
     virtual void RunModal(AppWindow* window) = 0;
     // Shows a window that keeps the others from input until it closes, and returns at once: the
     // code that opened it goes on, and the player answers it afterwards.
     virtual void ShowWithoutWaiting(AppWindow* window);
-    // A web page in the browser, or a file in its default application.
-    virtual void Open(const QUrl& url) = 0;
+    // A web page in the browser, or a file in its default application; false when the desktop
+    // has no program for it.
+    virtual bool Open(const QUrl& url) = 0;
 };
 
 Responder& responder();

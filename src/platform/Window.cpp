@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -128,6 +130,10 @@ void AppWindow::closeEvent(QCloseEvent* event) {
 bool AppWindow::hasCloseBox() const { return windowFlags().testFlag(Qt::WindowCloseButtonHint); }
 
 bool AppWindow::event(QEvent* e) {
+    if (e->type() == QEvent::Show && !shownBefore_) {
+        shownBefore_ = true;
+        focusDefaultButton();
+    }
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
         if (!closed_) WindowList::BringToFront(this);
         if (e->type() == QEvent::WindowActivate) Menus::RunEnablingPass();
@@ -142,6 +148,60 @@ void AppWindow::bindMenu(const std::string& itemName, std::function<bool()> hand
 std::function<bool()> AppWindow::menuHandler(const std::string& itemName) const {
     auto it = handlers_.find(itemName);
     return it == handlers_.end() ? nullptr : it->second;
+}
+
+namespace {
+
+bool IsReturnKey(const QKeyEvent* event) {
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    return returnKey && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool IsEscapeKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+}
+
+void Press(QAbstractButton* button) {
+    if (button && button->isEnabled() && button->isVisible()) button->click();
+}
+
+}  // namespace
+
+QPushButton* AppWindow::DefaultButton() const {
+    for (QPushButton* button : content_->findChildren<QPushButton*>()) {
+        if (button->isDefault() && button->isVisibleTo(content_)) return button;
+    }
+    return nullptr;
+}
+
+// A window opens with the focus on its default button unless it chose a control of its own, so
+// that Return presses the default, and not the first button the focus would come to.
+void AppWindow::focusDefaultButton() {
+    QPushButton* button = DefaultButton();
+    if (!button || !button->isEnabled()) return;
+    QWidget* focus = focusWidget();
+    auto* focusedButton = qobject_cast<QPushButton*>(focus);
+    if (!focus || (focusedButton && !focusedButton->isDefault())) button->setFocus(Qt::OtherFocusReason);
+}
+
+void AppWindow::keyPressEvent(QKeyEvent* event) {
+    if (IsReturnKey(event)) {
+        // A focused push button answers Return itself, as it does in the desktop's dialogs.
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        Press(focused ? focused : DefaultButton());
+        event->accept();
+        return;
+    }
+    if (IsEscapeKey(event) && (cancelButton_ || closesOnEscape_)) {
+        if (cancelButton_) {
+            Press(cancelButton_);
+        } else {
+            Close();
+        }
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 int AppWindow::Left() const { return geometry().x(); }

@@ -3,6 +3,7 @@
 // menu handlers bound by item name, an enabling event, and a place in the window list.
 #include <QMainWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <functional>
 #include <map>
 #include <string>
@@ -37,6 +38,13 @@ public:
     std::string Title() const;
     void SetTitle(const std::string& title);
 
+    // Return and keypad Enter press the focused push button, else the window's default button;
+    // Escape presses the cancel button. A disabled button stays unpressed.
+    void SetCancelButton(QAbstractButton* button) { cancelButton_ = button; }
+    // Escape closes the window, as it does the desktop's information windows.
+    void SetClosesOnEscape(bool closes) { closesOnEscape_ = closes; }
+    QPushButton* DefaultButton() const;
+
 signals:
     void closed();
 
@@ -54,10 +62,17 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // Reached by the keys the focused control left alone.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* content_;
     std::map<std::string, std::function<bool()>> handlers_;
+    void focusDefaultButton();
+
+    QPointer<QAbstractButton> cancelButton_;
+    bool closesOnEscape_ = false;
+    bool shownBefore_ = false;
     bool closing_ = false;
     bool closed_ = false;
 };

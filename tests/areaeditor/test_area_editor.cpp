@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -23,11 +24,13 @@
 #include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
+#include "game/Dealing.h"
 #include "game/DealingControls.h"
 #include "platform/Files.h"
 #include "platform/Menus.h"
 #include "platform/Text.h"
 #include "support/FullDisk.h"
+#include "support/GameFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -169,14 +172,18 @@ TEST_F(AreaEditorTest, WithoutAreasTheListIsEmptyAndTheButtonsDoNothing) {
     EXPECT_TRUE(responder_->shown.empty());
 }
 
+// The width is held at 509 from the moment the window opens: a wider or narrower window is refused.
 TEST_F(AreaEditorTest, OnlyTheListGrowsWithTheWindowsHeight) {
     AreaEditor* window = Open();
-    EXPECT_EQ(window->content()->size(), QSize(519, 186));
+    EXPECT_EQ(window->content()->size(), QSize(509, 186));
+    EXPECT_EQ(window->minimumWidth(), window->maximumWidth());
     EXPECT_EQ(window->areaList->geometry(), QRect(192, 14, 200, 152));
 
+    const int width = window->width();
     window->resize(window->width() + 100, window->height() + 120);
     Pump();
-    EXPECT_EQ(window->content()->size(), QSize(519, 306));
+    EXPECT_EQ(window->width(), width);
+    EXPECT_EQ(window->content()->size(), QSize(509, 306));
     EXPECT_EQ(window->areaList->geometry(), QRect(192, 14, 200, 272));
     EXPECT_EQ(window->BevelButton2->geometry(), QRect(404, 78, 95, 20));
 
@@ -357,7 +364,7 @@ TEST_F(AreaEditorTest, EditingAShortAreaInfoWritesAllSevenLinesAndKeepsItsPictur
         writeFile(areas_ + "/Alder Point/Area Info", c.info);
         Globals::init_locations();
         responder_->shown.clear();
-        EditArea* editor = EditRow(Open(), 0);
+        QPointer<EditArea> editor = EditRow(Open(), 0);
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->sharkNameBox->text(), "Sal the Eel");
         EXPECT_EQ(editor->locationboxes[2]->text(), "Old Town");
@@ -366,7 +373,7 @@ TEST_F(AreaEditorTest, EditingAShortAreaInfoWritesAllSevenLinesAndKeepsItsPictur
         Pump();
 
         EXPECT_EQ(Info("Alder Point"), c.written);
-        EXPECT_FALSE(editor->isVisible()) << "saved and closed";
+        EXPECT_TRUE(editor.isNull() || !editor->isVisible()) << "saved and closed";
         EXPECT_EQ(Globals::umbrellas[0]->GetCity(4), "Summit");
         EXPECT_EQ(Globals::umbrellas[0]->GetPicture() != nullptr, c.hasPicture);
         // An area without a picture line is reported as such at every reload, the save's included.
@@ -553,6 +560,43 @@ TEST_F(AreaEditorTest, DoubleClickOnARowEditsThatArea) {
     ASSERT_NE(AreaEditGlobals::newWin, nullptr);
     EXPECT_EQ(AreaEditGlobals::editDef, Globals::umbrellas[1]);
     EXPECT_EQ(AreaEditGlobals::newWin->EditField6->text(), "Brindle");
+}
+
+// Areas deleted or added in the editor during a game: the airport lists the areas as they now are,
+// the chosen destination and its fare stay with it by name, and a deleted one is no longer offered.
+TEST_F(AreaEditorTest, TheAirportOfARunningGameFollowsTheAreasByName) {
+    TestGame start;
+    start.seed = 5;
+    start.umbrella = 1;
+    start.place = 0;
+    QPointer<Dealing> game = StartTestGame(start);
+    Pump();
+    ASSERT_EQ(game->currentArea->GetName(), "Brindle");
+    game->apumbrella->SetListIndex(2);
+    const QString ticket = game->ticketbox->text();
+    ASSERT_TRUE(ticket.startsWith("Flight to Cobalt Row: $"));
+
+    AreaEditor* list = Open();
+    list->areaList->SetListIndex(0);
+    responder_->answers = {1};
+    list->BevelButton2->click();  // Alder Point goes
+    EXPECT_EQ(rows(game->apumbrella), QStringList({"Brindle", "Cobalt Row"}));
+    EXPECT_EQ(game->apumbrella->ListIndex(), 1);
+    EXPECT_EQ(game->ticketbox->text(), ticket);
+    EXPECT_EQ(game->currentUmbrella, 0) << "the player is still in Brindle";
+    EXPECT_TRUE(game->FlyButton->isEnabled());
+    EXPECT_EQ(rows(game->apcity), QStringList({"Arcade", "Lido", "Tannery", "Bridge End", "West Bank"}));
+
+    list->areaList->SetListIndex(1);
+    responder_->answers = {1};
+    list->BevelButton2->click();  // and so does the chosen Cobalt Row
+    EXPECT_EQ(rows(game->apumbrella), QStringList({"Brindle"}));
+    EXPECT_EQ(game->apumbrella->ListIndex(), -1);
+    EXPECT_FALSE(game->FlyButton->isEnabled());
+    EXPECT_TRUE(game->ticketbox->text().isEmpty());
+    EXPECT_EQ(game->apcity->ListCount(), 0);
+    list->Close();
+    game->Close();
 }
 
 TEST_F(AreaEditorTest, DeleteAsksAndMovesTheFolderToTheTrashOnlyOnDelete) {

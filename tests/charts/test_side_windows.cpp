@@ -279,6 +279,8 @@ TEST_F(SideWindowsTest, TheRecordGrowsInHeightOnlyAndKeepsTheTotalUnderTheList) 
     EXPECT_EQ(record->transbox->geometry(), QRect(0, 0, 340, 253));
     record->resize(600, 500);
     Pump();
+    EXPECT_EQ(record->width(), 340) << "the window itself cannot be widened";
+    EXPECT_EQ(record->maximumWidth(), record->minimumWidth());
     EXPECT_EQ(record->content()->width(), 340);
     EXPECT_EQ(record->content()->height(), 500);
     EXPECT_EQ(record->transbox->geometry(), QRect(0, 0, 340, 500 - 31));

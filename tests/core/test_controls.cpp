@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -84,7 +85,6 @@ TEST_F(ControlsTest, NumberFieldLetsOnlyDigitsAndEditingKeysThrough) {
         {"minus sign and decimal point", "12", 2, chars("-.+,"), "12", 2},
         {"space", "12", 2, chars(" "), "12", 2},
         {"shifted digit row", "12", 2, chars("!@#"), "12", 2},
-        {"tab", "12", 2, key(Qt::Key_Tab), "12", 2},
         {"backspace", "123", 3, key(Qt::Key_Backspace), "12", 2},
         {"forward delete", "123", 0, key(Qt::Key_Delete), "23", 0},
         {"left arrow", "123", 3, key(Qt::Key_Left), "123", 3},
@@ -106,6 +106,24 @@ TEST_F(ControlsTest, NumberFieldLetsOnlyDigitsAndEditingKeysThrough) {
         EXPECT_EQ(QApplication::focusWidget(), field);
         delete field;
     }
+}
+
+// Tab belongs to the window: it moves the focus on (and Shift+Tab back) without typing anything.
+TEST_F(ControlsTest, TabAndShiftTabLeaveANumberFieldUntouched) {
+    auto* before = Place(new QLineEdit(host_->content()), 10, 10);
+    auto* field = Place(new SelectAllNumbers(host_->content()), 10, 40);
+    auto* after = Place(new QLineEdit(host_->content()), 10, 70);
+    Focus(field);
+    field->setText("12");
+    field->setCursorPosition(1);
+
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    EXPECT_EQ(field->text(), "12");
 }
 
 TEST_F(ControlsTest, ReturnPassesAsInAPlainFieldAndEscapeStillReachesTheWindow) {
@@ -287,6 +305,121 @@ TEST_F(ControlsTest, CommandASelectsTheWholeText) {
         EXPECT_EQ(field->selectedText(), field->text());
         delete field;
     }
+}
+
+// A list with nothing chosen yet: the first key the player presses in it chooses the first row.
+TEST_F(ControlsTest, TheFirstArrowKeyInAListWithoutAChoiceChoosesTheFirstRow) {
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home}) {
+        auto* list = Place(new ZebraListBox(host_->content()), 10, 10, 200, 100);
+        for (const char* row : {"Steelworks", "Canal Side", "Tram Depot"}) list->AddRow(row);
+        list->SetListIndex(-1);
+        Focus(list);
+        QTest::keyClick(list, key);
+        EXPECT_EQ(list->ListIndex(), 0) << key;
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(list->ListIndex(), 1) << key;
+        delete list;
+    }
+}
+
+// Cut, Copy, Paste and Select All follow the focused field as the player finds it, and act on it
+// when chosen from the menu.
+TEST_F(ControlsTest, EditMenuFollowsAndEditsTheFocusedField) {
+    struct EditCase {
+        const char* what;
+        std::function<QLineEdit*(QWidget*)> make;
+        const char* text;
+        int selectFrom, selectLength;
+        const char* clipboard;
+        bool cut, copy, paste, selectAll;
+    };
+    auto plain = [](QWidget* p) -> QLineEdit* { return new TextField(p); };
+    auto password = [](QWidget* p) -> QLineEdit* {
+        auto* f = new TextField(p);
+        f->setEchoMode(QLineEdit::Password);
+        return f;
+    };
+    auto readOnly = [](QWidget* p) -> QLineEdit* {
+        auto* f = new SelectAllField(p);
+        f->setReadOnly(true);
+        return f;
+    };
+    auto numbers = [](QWidget* p) -> QLineEdit* { return new SelectAllNumbers(p); };
+    const std::vector<EditCase> cases = {
+        {"empty field, empty clipboard", plain, "", 0, 0, "", false, false, false, false},
+        {"text, nothing selected", plain, "dealer", 0, 0, "x", false, false, true, true},
+        {"text with a selection", plain, "dealer", 0, 3, "x", true, true, true, true},
+        {"hidden password", password, "secret", 0, 3, "x", false, false, true, true},
+        {"read-only field", readOnly, "fixed", 0, 3, "x", false, true, false, true},
+        {"number field", numbers, "123", 1, 1, "9", true, true, true, true},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QLineEdit* field = Place(c.make(host_->content()));
+        Focus(field);
+        field->setText(c.text);
+        field->setSelection(c.selectFrom, c.selectLength);
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        vt::Menus::RunEnablingPass();
+        EXPECT_EQ(Menu::Item("EditCut")->isEnabled(), c.cut);
+        EXPECT_EQ(Menu::Item("EditCopy")->isEnabled(), c.copy);
+        EXPECT_EQ(Menu::Item("EditPaste")->isEnabled(), c.paste);
+        EXPECT_EQ(Menu::Item("EditSelectAll")->isEnabled(), c.selectAll);
+        delete field;
+    }
+}
+
+TEST_F(ControlsTest, EditMenuItemsActOnTheFocusedField) {
+    // As the player chooses it: the menu runs its enabling pass as it opens.
+    auto choose = [](const char* item) {
+        vt::Menus::RunEnablingPass();
+        Menu::Item(item)->trigger();
+    };
+    auto* field = Place(new TextField(host_->content()));
+    Focus(field);
+    field->setText("dealer");
+    field->setSelection(0, 3);
+    choose("EditCopy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "dea");
+    choose("EditCut");
+    EXPECT_EQ(field->text(), "ler");
+    field->setCursorPosition(3);
+    choose("EditPaste");
+    EXPECT_EQ(field->text(), "lerdea");
+    choose("EditSelectAll");
+    EXPECT_EQ(field->selectedText(), "lerdea");
+
+    // A number field takes only the digits of what is pasted, from the menu as from the keyboard.
+    auto* numbers = Place(new SelectAllNumbers(host_->content()), 10, 40);
+    Focus(numbers);
+    QGuiApplication::clipboard()->setText("$1,5x0");
+    choose("EditPaste");
+    EXPECT_EQ(numbers->text(), "150");
+}
+
+// A separator is a thin rule between the items, never an item of its own showing "-".
+TEST_F(ControlsTest, MenuSeparatorsAreDrawnAsRules) {
+    auto* bar = host_->menuBar();
+    ASSERT_NE(bar, nullptr);
+    int separators = 0;
+    for (QAction* title : bar->actions()) {
+        QMenu* menu = title->menu();
+        ASSERT_NE(menu, nullptr);
+        menu->ensurePolished();
+        menu->adjustSize();
+        int itemHeight = 0;
+        for (QAction* item : menu->actions()) {
+            if (!item->isSeparator()) itemHeight = std::max(itemHeight, menu->actionGeometry(item).height());
+        }
+        for (QAction* item : menu->actions()) {
+            if (!item->isSeparator()) continue;
+            ++separators;
+            SCOPED_TRACE(vt::S(menu->title()));
+            EXPECT_TRUE(item->text().isEmpty());
+            EXPECT_LT(menu->actionGeometry(item).height(), itemHeight);
+        }
+    }
+    EXPECT_EQ(separators, 4);
 }
 
 // ---------------------------------------------------------------------------------------------

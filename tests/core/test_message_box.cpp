@@ -41,8 +41,8 @@ TEST_F(MessageBoxTest, OpacityFollowsTheWindowAlphaSetting) {
         double opacity;
     };
     const std::vector<AlphaCase> cases = {
-        {std::nullopt, 1.0}, {"0", 1.0},   {"40", 0.6},         {"100", 0.0},
-        {"abc", 1.0},        {"", 1.0},    {"25.9 percent", 0.75},
+        {std::nullopt, 1.0}, {"0", 1.0},   {"40", 0.6},         {"100", 0.2}, {"95", 0.2}, {"400", 0.2},
+        {"abc", 1.0},        {"", 1.0},    {"25.9 percent", 0.75}, {"-30", 1.0},
     };
     for (const AlphaCase& c : cases) {
         SCOPED_TRACE(c.setting.value_or("(absent)"));
@@ -57,9 +57,10 @@ TEST_F(MessageBoxTest, OpacityFollowsTheWindowAlphaSetting) {
     }
 }
 
-TEST_F(MessageBoxTest, SetWindowAlphaTurnsPercentIntoOpacity) {
+// However transparent the setting, a modal window the player must answer stays in sight.
+TEST_F(MessageBoxTest, SetWindowAlphaTurnsPercentIntoOpacityNeverBelowAFifth) {
     QWidget window;
-    for (auto [percent, opacity] : std::vector<std::pair<int, double>>{{0, 1.0}, {50, 0.5}, {100, 0.0}}) {
+    for (auto [percent, opacity] : std::vector<std::pair<int, double>>{{0, 1.0}, {50, 0.5}, {80, 0.2}, {81, 0.2}, {100, 0.2}}) {
         WindowAlpha::SetWindowAlpha(&window, percent);
         EXPECT_NEAR(window.windowOpacity(), opacity, 0.005) << percent;
     }

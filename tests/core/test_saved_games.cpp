@@ -441,6 +441,55 @@ TEST_F(SavedGameTest, AFileThatCannotBeWrittenIsLoggedAndReported) {
     vt::Menus::Choose("FileSaveGame");
     EXPECT_TRUE(logText().contains("(SavedGames::SaveGame) Could not create save file"));
     EXPECT_EQ(responder_->AlertTexts().size(), 1);
+
+    // The next Save asks for a file rather than failing on the same one again.
+    responder_->files = {TempPath("second try.vts")};
+    vt::Menus::Choose("FileSaveGame");
+    EXPECT_EQ(dialogsOf(Shown::SaveDialog), 2);
+    EXPECT_TRUE(QFile::exists(TempPath("second try.vts")));
+    EXPECT_EQ(SavedGames::currentgame, TempPath("second try.vts"));
+}
+
+// A name typed without an extension gets the saved games' one, so that File > Load lists it.
+TEST_F(SavedGameTest, ANameWithoutExtensionIsSavedAsASavedGame) {
+    const struct {
+        const char* typed;
+        const char* saved;
+    } cases[] = {{"my game", "my game.vts"}, {"my game.vts", "my game.vts"}, {"notes.txt", "notes.txt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        saveAs(c.typed);
+        EXPECT_EQ(SavedGames::currentgame, TempPath(c.saved));
+        EXPECT_TRUE(QFile::exists(TempPath(c.saved)));
+    }
+    EXPECT_FALSE(QFile::exists(TempPath("my game")));
+}
+
+// The dialogs open where the player keeps his games: the folder of the game saved or loaded last,
+// else the documents folder, else home; never the folder the program happened to start in.
+TEST_F(SavedGameTest, FileDialogsOpenInTheLastGamesFolder) {
+    const QString home = TempPath("home");
+    vt::Menus::Choose("FileSaveGame");
+    ASSERT_EQ(dialogsOf(Shown::SaveDialog), 1);
+    EXPECT_EQ(responder_->OfKind(Shown::SaveDialog).back().folder, home) << "no documents folder: home";
+
+    ASSERT_TRUE(QDir().mkpath(home + "/Documents"));
+    vt::Menus::Choose("FileSaveAs");
+    EXPECT_EQ(responder_->OfKind(Shown::SaveDialog).back().folder, home + "/Documents");
+
+    ASSERT_TRUE(QDir().mkpath(TempPath("games")));
+    saveAs("games/first.vts");
+    vt::Menus::Choose("FileSaveAs");
+    EXPECT_EQ(responder_->OfKind(Shown::SaveDialog).back().folder, TempPath("games"));
+
+    ASSERT_TRUE(QDir().mkpath(TempPath("elsewhere")));
+    const QString loaded = saveAs("elsewhere/second.vts");
+    SavedGames::LoadGame(true, loaded);
+    Pump();
+    responder_->files.clear();
+    vt::Menus::Choose("FileLoadGame");
+    ASSERT_FALSE(responder_->OfKind(Shown::OpenDialog).empty());
+    EXPECT_EQ(responder_->OfKind(Shown::OpenDialog).back().folder, TempPath("elsewhere"));
 }
 
 TEST_F(SavedGameTest, ASaveOntoAFullDiskKeepsTheOldFileAndTellsThePlayer) {
@@ -467,7 +516,8 @@ TEST_F(SavedGameTest, ASaveOntoAFullDiskKeepsTheOldFileAndTellsThePlayer) {
 }
 
 TEST_F(SavedGameTest, SavedFilesAreStampedAsSavedGames) {
-    const QString path = saveAs("no extension");
+    saveAs("stamped");
+    const QString path = SavedGames::currentgame;
     char info[32] = {};
     const QByteArray name = QFile::encodeName(path);
     if (getxattr(name.constData(), "user.com.apple.FinderInfo", info, sizeof info) < 0) {

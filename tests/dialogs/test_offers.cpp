@@ -1,5 +1,6 @@
 // The six offers of the day's events, played in a real game: what each one asks, what taking it
 // changes, what refusing it leaves alone, and the shady deal's and the territory demand's own rules.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -289,7 +290,8 @@ TEST_F(OfferTest, TheShadyDealProposesTheWholeBatchAndRecordsWhatItDrew) {
 TEST_F(OfferTest, EveryOfferTakesTheTransparencySettingWhenItOpens) {
     for (const char* setting : {"", "30", "100"}) {
         if (*setting) Preferences::SavePref("windowAlpha", std::string(setting));
-        const double expected = 1.0 - vt::Val(setting) / 100.0;
+        // A fully transparent setting still leaves the offer in sight.
+        const double expected = std::max(1.0 - vt::Val(setting) / 100.0, 0.2);
         for (const Opener& o : kAllOffers) {
             SCOPED_TRACE(std::string(o.title) + " with windowAlpha '" + setting + "'");
             const OfferView offer = o.open();

@@ -9,6 +9,7 @@
 #include "core/Preferences.h"
 #include "lifecycle/About.h"
 #include "platform/Menus.h"
+#include "platform/Text.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -50,6 +51,23 @@ TEST_F(AboutTest, OneWindowUntilItIsClosed) {
     About* second = About::Get();
     EXPECT_NE(second, nullptr);
     EXPECT_FALSE(second->isClosing());
+}
+
+// Whatever the desktop's font, every line is shown whole and the link's active area covers it.
+TEST_F(AboutTest, LabelsHoldTheirWholeText) {
+    About* window = About::Get();
+    window->show();
+    for (QLabel* label : {window->StaticText1, window->StaticText2, window->StaticText3, window->linktext,
+                          window->StaticText6}) {
+        SCOPED_TRACE(vt::S(label->text()));
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+        const QRect inWindow(label->mapTo(window->content(), QPoint(0, 0)), label->size());
+        EXPECT_TRUE(window->content()->rect().contains(inWindow));
+    }
+    const QRect link(window->linktext->mapTo(window->Canvas2, QPoint(0, 0)), window->linktext->size());
+    EXPECT_TRUE(window->Canvas2->rect().contains(link));
+    const QRect distributedBy = window->StaticText3->geometry();
+    EXPECT_LE(distributedBy.right(), window->Canvas2->geometry().left()) << "the link does not cover its caption";
 }
 
 TEST_F(AboutTest, LinkLightsUpUnderTheMouseAndOpensTheMakersSite) {

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <set>
 
@@ -92,6 +93,19 @@ TEST_F(HighScoresTest, ListShowsTheTenRanksWithNamesAndScoresAsMoney) {
     EXPECT_EQ(column(window, 1), vt::Split("Ann,Bob,Cy,Di,Ed,Flo,Gus,Hal,Ivy,Jo", ","));
     EXPECT_EQ(column(window, 2), vt::Split("$1,234,567;$9,000;$8,000;$7,000;$6,000;$5,000;$4,000;$3,000;$2,000;$0", ";"));
     EXPECT_EQ(window.highbox->ListIndex(), -1);
+}
+
+// All ten ranks are in sight at once, with no scroll bar, and the row of controls stays below them.
+TEST_F(HighScoresTest, TheTenRowsFitWithoutAScrollBar) {
+    HighScores* window = HighScores::Get();
+    Pump();
+    ASSERT_EQ(window->highbox->ListCount(), 10);
+    EXPECT_FALSE(window->highbox->verticalScrollBar()->isVisible());
+    const QRect lastRow = window->highbox->visualItemRect(window->highbox->topLevelItem(9));
+    EXPECT_LE(lastRow.bottom(), window->highbox->viewport()->height());
+    EXPECT_GT(window->PushButton1->y(), window->highbox->geometry().bottom());
+    EXPECT_LE(window->PushButton1->geometry().bottom(), window->content()->height());
+    window->Close();
 }
 
 TEST_F(HighScoresTest, ShortOrMissingTableStillShowsTenRows) {

@@ -102,6 +102,10 @@ TEST_F(UpdateCheckerTest, NewerVersionOffersTheDownload) {
     EXPECT_EQ(Questions()[0].message,
               "There is a new version of Vantorra (99.5) available as a free download. Would you like to download it "
               "now?");
+    // A question of its own: the question icon, and the program's name where a title would be.
+    EXPECT_EQ(Questions()[0].icon, vt::Icon::Question);
+    EXPECT_TRUE(Questions()[0].title.isEmpty());
+    EXPECT_TRUE(Questions()[0].explanation.isEmpty());
     EXPECT_EQ(responder_->opened, std::vector<QUrl>{QUrl(kDownload)});
 }
 
@@ -146,6 +150,7 @@ TEST_F(UpdateCheckerTest, SameOrOlderVersionSpeaksOnlyWhenAsked) {
         ASSERT_EQ(Questions().size(), 1u);
         EXPECT_EQ(Questions()[0].message, "No updates available");
         EXPECT_EQ(Questions()[0].explanation, "You are using the latest version of Vantorra");
+        EXPECT_EQ(Questions()[0].icon, vt::Icon::Note);
         EXPECT_TRUE(responder_->opened.empty());
     }
 }

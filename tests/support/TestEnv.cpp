@@ -30,27 +30,28 @@ int ScriptedResponder::Ask(const vt::Question& q) {
         answer = answers.front();
         answers.pop_front();
     }
-    shown.push_back({Shown::Question, q.title, q.message, q.explanation, answer});
+    shown.push_back({Shown::Question, q.title, q.message, q.explanation, answer, q.icon});
     return answer;
 }
 
-QString ScriptedResponder::ChooseOpenFile(const QString& title, const QString& nameFilter) {
+QString ScriptedResponder::ChooseOpenFile(const QString& title, const QString& nameFilter, const QString& folder) {
     QString file;
     if (!files.empty()) {
         file = files.front();
         files.pop_front();
     }
-    shown.push_back({Shown::OpenDialog, title, nameFilter, file, 0});
+    shown.push_back({Shown::OpenDialog, title, nameFilter, file, 0, vt::Icon::Note, folder});
     return file;
 }
 
-QString ScriptedResponder::ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter) {
+QString ScriptedResponder::ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter,
+                                          const QString& folder) {
     QString file;
     if (!files.empty()) {
         file = files.front();
         files.pop_front();
     }
-    shown.push_back({Shown::SaveDialog, title, suggestedName + " " + nameFilter, file, 0});
+    shown.push_back({Shown::SaveDialog, title, suggestedName + " " + nameFilter, file, 0, vt::Icon::Note, folder});
     return file;
 }
 
@@ -80,9 +81,10 @@ void ScriptedResponder::ShowWithoutWaiting(vt::AppWindow* window) {
     shown.push_back({Shown::Window, window->windowTitle(), QString(), VisibleTexts(window).join("\n"), 0});
 }
 
-void ScriptedResponder::Open(const QUrl& url) {
+bool ScriptedResponder::Open(const QUrl& url) {
     opened.push_back(url);
     shown.push_back({Shown::OpenUrl, url.toString(), QString(), QString(), 0});
+    return desktopOpens;
 }
 
 std::vector<Shown> ScriptedResponder::OfKind(Shown::Kind kind) const {

@@ -20,6 +20,8 @@ struct Shown {
     QString message;
     QString explanation;  // for Modal and Window: the window's visible texts joined by "\n"
     int answer = 0;
+    vt::Icon icon = vt::Icon::Note;  // for questions
+    QString folder;                  // for file dialogs: where the dialog opened
 };
 
 class ScriptedResponder : public vt::Responder {
@@ -31,15 +33,17 @@ public:
     // left, the window's default button is pressed, or else it is closed.
     std::deque<std::function<void(vt::AppWindow*)>> modalHandlers;
     std::vector<QUrl> opened;
+    bool desktopOpens = true;  // false: no program on the desktop opens what is asked for
 
     void Alert(const QString& title, const QString& message, const QString& explanation) override;
     int Ask(const vt::Question& question) override;
-    QString ChooseOpenFile(const QString& title, const QString& nameFilter) override;
-    QString ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter) override;
+    QString ChooseOpenFile(const QString& title, const QString& nameFilter, const QString& folder) override;
+    QString ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter,
+                           const QString& folder) override;
     void RunModal(vt::AppWindow* window) override;
     // Shows the window and records it; the test answers it once its opener has returned.
     void ShowWithoutWaiting(vt::AppWindow* window) override;
-    void Open(const QUrl& url) override;
+    bool Open(const QUrl& url) override;
 
     std::vector<Shown> OfKind(Shown::Kind kind) const;
     // The explanations of every alert shown, in order.

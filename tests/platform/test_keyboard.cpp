@@ -1,0 +1,203 @@
+// Playing with the keyboard alone: Tab walks through every control of a window, Return and keypad
+// Enter press the default button, Escape the cancel button or closes the window that has none.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <vector>
+
+#include "areaeditor/EditArea.h"
+#include "areaeditor/AreaEditGlobals.h"
+#include "core/Area.h"
+#include "core/Controls.h"
+#include "core/Globals.h"
+#include "core/Maintenance.h"
+#include "core/MessageBox.h"
+#include "game/Dealing.h"
+#include "lifecycle/About.h"
+#include "lifecycle/HighScores.h"
+#include "lifecycle/Prefs.h"
+#include "platform/Text.h"
+#include "platform/Window.h"
+#include "support/GameFixture.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+void Activate(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// Presses the key where the player's focus is, as the window system delivers it.
+void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(target, key, modifiers);
+}
+
+class KeyboardTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        Globals::umbrellas = MakeTestAreas({"Harbor", "Old Quarter"});
+        TestGame start;
+        start.seed = 11;
+        start.place = 0;
+        game = StartTestGame(start);
+        Pump();
+    }
+
+    // The controls Tab comes to from the focused one, once round the window.
+    std::vector<QWidget*> TabRound(QWidget* window, Qt::Key key) {
+        std::vector<QWidget*> seen;
+        QWidget* first = window->focusWidget();
+        for (int i = 0; i < 200; ++i) {
+            Press(window, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget* now = window->focusWidget();
+            if (now == first) break;
+            seen.push_back(now);
+        }
+        return seen;
+    }
+
+    QPointer<Dealing> game;
+};
+
+int PositionOf(const std::vector<QWidget*>& order, QWidget* control) {
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == control) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+TEST_F(KeyboardTest, TabWalksTheGameWindowDownTheMarketThenThePanelThenTheDestination) {
+    Activate(game);
+    EXPECT_EQ(game->focusWidget(), game->DrugsBox) << "the game opens on the market, not in a field";
+
+    game->areas->SetListIndex(1);
+    game->amt->setFocus();
+    game->amt->setText("50");
+    const std::vector<QWidget*> forward = TabRound(game, Qt::Key_Tab);
+    EXPECT_EQ(game->amt->text(), "50");
+    // From the bank's field on to the destination, round to the market and the panel again.
+    const std::vector<QWidget*> expected = {game->DepositButton, game->areas,          game->GoBtn,
+                                            game->DrugsBox,      game->PriceChartBevel, game->amt};
+    int last = -1;
+    for (QWidget* control : expected) {
+        if (control == game->amt) break;
+        const int at = PositionOf(forward, control);
+        EXPECT_GT(at, last) << vt::S(control->objectName()) << " comes in order";
+        last = at;
+    }
+    EXPECT_NE(PositionOf(forward, game->TabPanel1->tabBar()), -1);
+    for (QWidget* control : forward) {
+        EXPECT_EQ(qobject_cast<QToolButton*>(control), nullptr) << "the little arrows take no stop";
+    }
+
+    const std::vector<QWidget*> backward = TabRound(game, Qt::Key_Backtab);
+    ASSERT_EQ(backward.size(), forward.size());
+    for (size_t i = 0; i < forward.size(); ++i) EXPECT_EQ(backward[i], forward[forward.size() - 1 - i]);
+}
+
+TEST_F(KeyboardTest, ReturnAndKeypadEnterGoThereFromAnyControlButAPushButton) {
+    Activate(game);
+    struct KeyCase {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int chosenPlace;  // -1: none chosen, so "Go There" is disabled
+        int presses;
+    };
+    const KeyCase cases[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier, 1, 1},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, 2, 1},
+        {"nothing chosen", Qt::Key_Return, Qt::NoModifier, -1, 0},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->areas->SetListIndex(c.chosenPlace);
+        ASSERT_EQ(game->GoBtn->isEnabled(), c.chosenPlace >= 0);
+        for (QWidget* from : std::vector<QWidget*>{game->amt, game->areas}) {
+            game->areas->SetListIndex(c.chosenPlace);
+            from->setFocus();
+            QSignalSpy go(game->GoBtn, &QPushButton::clicked);
+            Press(game, c.key, c.modifiers);
+            Pump();
+            EXPECT_EQ(go.count(), c.presses);
+        }
+    }
+
+    // A focused button answers Return itself.
+    game->areas->SetListIndex(1);
+    game->PriceChartBevel->setFocus();
+    QSignalSpy go(game->GoBtn, &QPushButton::clicked);
+    QSignalSpy chart(game->PriceChartBevel, &QPushButton::clicked);
+    Press(game, Qt::Key_Return);
+    EXPECT_EQ(chart.count(), 1);
+    EXPECT_EQ(go.count(), 0);
+}
+
+TEST_F(KeyboardTest, TheMessageWindowAnswersReturnWithOk) {
+    bool closed = false;
+    responder_->modalHandlers.push_back([&](vt::AppWindow* window) {
+        QPointer<vt::AppWindow> alive(window);
+        Press(window, Qt::Key_Return);
+        Pump();
+        closed = !alive || alive->isClosing();
+        if (alive && !closed) alive->Close();
+    });
+    Globals::dlog("You got mugged!");
+    EXPECT_TRUE(closed);
+}
+
+// About, Preferences and the high-score table have no cancel button: Escape closes them, as does
+// File > Close from its shortcut.
+TEST_F(KeyboardTest, InformationWindowsCloseOnEscapeAndOnControlW) {
+    struct WindowCase {
+        const char* title;
+        std::function<vt::AppWindow*()> open;
+    };
+    const WindowCase windows[] = {
+        {"About", [] { return About::Get(); }},
+        {"Preferences", [] { return Prefs::Get(); }},
+        {"High scores", [] { return HighScores::Get(); }},
+    };
+    for (const WindowCase& w : windows) {
+        for (auto [key, modifiers] : {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                      std::pair{Qt::Key_W, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+            SCOPED_TRACE(std::string(w.title) + (key == Qt::Key_Escape ? " Escape" : " Ctrl+W"));
+            QPointer<vt::AppWindow> window = w.open();
+            Activate(window);
+            Press(window, key, modifiers);
+            Pump();
+            EXPECT_TRUE(!window || window->isClosing() || !window->isVisible());
+        }
+    }
+}
+
+// The area editor's "Cancel" is not its cancel button: Escape in a field leaves the window as it is.
+TEST_F(KeyboardTest, EscapeDoesNotCancelTheAreaEditor) {
+    AreaEditGlobals::openingdocument = false;
+    QPointer<EditArea> editor = new EditArea();
+    Activate(editor);
+    editor->sharkNameBox->setFocus();
+    QTest::keyClicks(editor->sharkNameBox, "Vic");
+    QSignalSpy cancel(editor->PushButton3, &QPushButton::clicked);
+    Press(editor, Qt::Key_Escape);
+    Pump();
+    EXPECT_EQ(cancel.count(), 0);
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->sharkNameBox->text(), "Vic");
+    editor->Close();
+}
+
+}  // namespace
