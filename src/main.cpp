@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName("vantorra");
     QApplication::setWindowIcon(QIcon(vt::Paths::Resources() + "/vantorra.png"));
 
-    QStringList documents = QApplication::arguments().mid(1);
+    // Named as the file system names them: Qt's own list loses the bytes of names that are not UTF-8.
+    QStringList documents;
+    for (int i = 1; i < argc; ++i) documents << vt::Files::DecodeName(argv[i]);
     vt::SingleInstance instance("vantorra-" + qEnvironmentVariable("USER", "player"));
     if (instance.HandOver(documents)) return 0;
     instance.Listen([](const QStringList& handed) {
