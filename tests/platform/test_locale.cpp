@@ -24,7 +24,7 @@ TEST_P(ForeignLocale, NumbersReadAndWriteWithAPoint) {
     EXPECT_EQ(vt::Val("12,5"), 12) << "a comma ends the number";
     EXPECT_EQ(vt::Str(12.5), "12.5");
     EXPECT_EQ(vt::Str(4200000000.25), "4200000000.25");
-    EXPECT_EQ(vt::Str(1.0 / 3.0), "0.333333333333333");
+    EXPECT_EQ(vt::Str(1.0 / 3.0), "0.3333333333333333");
     EXPECT_EQ(vt::Str(1e21), "1000000000000000000000");
     EXPECT_EQ(vt::Format(1234567.891, "\\$###,###"), "$1,234,568");
     EXPECT_EQ(vt::Format(12.5, "#.00"), "12.50");
