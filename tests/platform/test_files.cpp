@@ -62,11 +62,14 @@ TEST_F(FilesTest, PicturesAndResourceFilesThatAreNoFilesReadAsNone) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString zero = TempPath("zero.png");
     ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("document"), "plain"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(TempPath("._document")).constData(), 0600), 0);
     for (const QString& path : {fifo, zero}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(vt::LoadPicture(path), nullptr);
         EXPECT_EQ(vt::ResourceFork::OpenFile(path), nullptr);
     }
+    EXPECT_EQ(vt::ResourceFork::OpenForkOf(TempPath("document")), nullptr) << "its companion is a FIFO";
 }
 
 TEST_F(FilesTest, APictureDeclaringHugeDimensionsIsNotDecoded) {
