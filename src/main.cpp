@@ -34,7 +34,9 @@ int main(int argc, char** argv) {
 
     // From the first moment another launch could find this one, a stop signal ends it cleanly.
     App::Start()->WatchForSessionEnd();
-    QStringList documents = QApplication::arguments().mid(1);
+    // Named as the file system names them: Qt's own list loses the bytes of names that are not UTF-8.
+    QStringList documents;
+    for (int i = 1; i < argc; ++i) documents << vt::Files::DecodeName(argv[i]);
     vt::SingleInstance instance(vt::SingleInstance::EndpointFor(Preferences::FilePath()));
     if (instance.HandOver(documents)) {
         std::puts(documents.isEmpty() ? "Vantorra is already running: its window was brought to the front."

@@ -56,7 +56,7 @@ QByteArray InfoText(const AreaInfo& info) {
 }
 
 std::optional<std::string> StoredPictureName(const QString& areaFolder) {
-    std::optional<QByteArray> bytes = vt::Files::Read(InfoFile(areaFolder));
+    std::optional<QByteArray> bytes = vt::Files::Read(InfoFile(areaFolder), vt::Files::kTextFileLimit);
     if (!bytes) return std::nullopt;
     std::vector<std::string> lines = vt::TextLines(bytes->toStdString());
     lines.resize(kInfoLines);
@@ -70,7 +70,7 @@ bool WriteInfo(const QString& areaFolder, const AreaInfo& info) {
 std::string PictureName(const QString& pictureFile) { return OneLine(vt::S(QFileInfo(pictureFile).fileName())); }
 
 bool CopyPicture(const QString& pictureFile, const QString& areaFolder) {
-    std::optional<QByteArray> bytes = vt::Files::Read(pictureFile);
+    std::optional<QByteArray> bytes = vt::Files::Read(pictureFile, vt::Files::kPictureLimit);
     if (!bytes) return false;
     return vt::Files::WriteAtomically(vt::Paths::Child(areaFolder, PictureName(pictureFile)), *bytes);
 }

@@ -33,7 +33,7 @@ vt::Picture areaPicture(const QString& folder, const std::string& fileName) {
 std::optional<QByteArray> readAreaInfo(const QString& folder) {
     QString path = vt::Paths::Child(folder, "Area Info");
     if (!vt::Files::Exists(path)) return std::nullopt;
-    return vt::Files::Read(path);
+    return vt::Files::Read(path, vt::Files::kTextFileLimit);
 }
 }  // namespace
 
@@ -49,7 +49,8 @@ void init_locations() {
 }
 
 void ProcessAreaFolder(const QString& folder) {
-    std::string folderName = vt::S(QFileInfo(QDir::cleanPath(folder)).fileName());
+    // The name as the file system spells it, so that paths made from it find the folder again.
+    std::string folderName = vt::Files::EncodeName(QFileInfo(QDir::cleanPath(folder)).fileName()).toStdString();
     std::optional<QByteArray> info = readAreaInfo(folder);
     if (!info) {
         ShowInfo("No valid area info file was found for " + folderName +

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QPushButton>
+#include <limits>
 #include <optional>
 
 #include "core/Area.h"
@@ -182,6 +183,75 @@ void composeSaveText(const Dealing& game) {
 
 std::vector<std::string> savedDrugRecords() { return vt::Split(SavedGames::LoadSave(kDrugs), ";"); }
 
+// What a game can hold. Money and counts stay far below where sums of them could overflow, and a
+// Double holds every whole amount up to there exactly.
+constexpr double kMostMoney = 1e15;
+constexpr int kLongestGame = 120;
+constexpr int kPlaces = 5;
+constexpr int kBestWeapon = 3;
+constexpr int kPlainHealth = 100, kHealthWithVest = 150;
+constexpr int kFirstCoat = 100, kCoatUpgrade = 25;
+constexpr int kLeastLawyerFee = 1000, kMostLawyerFee = 3000;
+constexpr int kLeastStudentWage = 400, kMostStudentWage = 1300;
+constexpr int kDrugPriceFields[] = {1, 2, 3, 4, 5};  // bought, maximum, minimum, old and current price
+constexpr int kDrugQuantityField = 6;
+
+bool within(const std::string& text, double lowest, double highest) {
+    const double value = vt::Val(text);
+    return value >= lowest && value <= highest;
+}
+
+bool savedWithin(Field field, double lowest, double highest) {
+    return within(SavedGames::LoadSave(field), lowest, highest);
+}
+
+// A fee or wage is either nothing or one that an offer could have made.
+bool noneOrWithin(const std::string& text, double lowest, double highest) {
+    return vt::Val(text) == 0 || within(text, lowest, highest);
+}
+
+bool drugsWithin(const std::vector<std::string>& records, double coatmax) {
+    for (const auto& record : records) {
+        for (int field : kDrugPriceFields) {
+            if (!within(vt::NthField(record, ",", field + 1), 0, std::numeric_limits<int32_t>::max())) return false;
+        }
+        if (!within(vt::NthField(record, ",", kDrugQuantityField + 1), 0, coatmax)) return false;
+    }
+    return true;
+}
+
+// Every value must be one that play could have made: the screen, the day cycle and the end of
+// the game compute with them unchecked.
+bool valuesWithinGame() {
+    using SavedGames::LoadSave;
+    for (Field money : {kBank, kCash, kLoan}) {
+        if (!savedWithin(money, -kMostMoney, kMostMoney)) return false;
+    }
+    if (!savedWithin(kTotalDays, 2, kLongestGame + 1)) return false;
+    const double totaldays = vt::Val(LoadSave(kTotalDays));
+    if (!savedWithin(kDays, 1, totaldays)) return false;
+    if (!savedWithin(kHealthMax, kPlainHealth, kHealthWithVest)) return false;
+    if (!savedWithin(kHealth, 0, vt::Val(LoadSave(kHealthMax)))) return false;
+    // At most one coat offer a day.
+    if (!savedWithin(kCoatMax, kFirstCoat, kFirstCoat + kCoatUpgrade * totaldays)) return false;
+    const double coatmax = vt::Val(LoadSave(kCoatMax));
+    if (!savedWithin(kCoat, 0, coatmax)) return false;
+    if (!savedWithin(kPlace, 0, kPlaces - 1)) return false;
+    if (!savedWithin(kPistol, 0, kBestWeapon) || !savedWithin(kRifle, 0, kBestWeapon)) return false;
+    if (!noneOrWithin(LoadSave(kLawyerRate), kLeastLawyerFee, kMostLawyerFee)) return false;
+    const std::string chemLab = LoadSave(kChemLab);
+    if (!within(vt::NthField(chemLab, ",", 1), 0, 1) || !within(vt::NthField(chemLab, ",", 2), 0, kDrugCount - 1) ||
+        !noneOrWithin(vt::NthField(chemLab, ",", 3), kLeastStudentWage, kMostStudentWage)) {
+        return false;
+    }
+    const std::string stats = LoadSave(kStats);
+    for (int i = 2; i <= 7; ++i) {
+        if (!within(vt::NthField(stats, ",", i), 0, kMostMoney)) return false;
+    }
+    if (vt::CountFields(LoadSave(kPriceRecord), ";") > totaldays) return false;
+    return drugsWithin(savedDrugRecords(), coatmax);
+}
+
 // Everything a load can stumble on is checked here, while the running game is still untouched.
 bool holdsWholeGame() {
     if (SavedGames::saveData.size() < kFieldCount) return false;
@@ -191,7 +261,8 @@ bool holdsWholeGame() {
         if (!Drug("").FromString(record)) return false;
     }
     const int64_t umbrella = wholeNumber(SavedGames::LoadSave(kUmbrella));
-    return umbrella >= 0 && umbrella < static_cast<int64_t>(Globals::umbrellas.size());
+    if (umbrella < 0 || umbrella >= static_cast<int64_t>(Globals::umbrellas.size())) return false;
+    return valuesWithinGame();
 }
 
 // The player may keep the running game when asked whether to save it; then nothing is replaced.
@@ -308,8 +379,7 @@ void LoadGame(bool fromCaller, const QString& file) {
         Globals::ShowInfo("The saved game \"" + fileName(path) + "\" could not be opened.");
         return;
     }
-    saveData = vt::Split(Engine::decrypt(content->toStdString(), cipherKey()), kFieldSeparator);
-    if (!holdsWholeGame()) {
+    if (!Unpack(*content)) {
         Globals::error(kLoadWhere, "Unknown exception trying to load game");
         Globals::ShowInfo("\"" + fileName(path) + "\" is not a Vantorra saved game, or it is damaged.");
         return;
@@ -324,6 +394,11 @@ void LoadGame(bool fromCaller, const QString& file) {
     rememberFolderOf(path);
     restoreGame(*game);
     game->loadGame();
+}
+
+bool Unpack(const QByteArray& content) {
+    saveData = vt::Split(Engine::decrypt(content.toStdString(), cipherKey()), kFieldSeparator);
+    return holdsWholeGame();
 }
 
 void WriteSave(const std::string& text) { saveText += kFieldSeparator + text; }

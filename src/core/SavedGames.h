@@ -1,6 +1,7 @@
 #pragma once
 // Saved games: the running game written as one enciphered document, and read back into a new
 // game window.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <string>
@@ -24,6 +25,10 @@ bool SaveGame(bool askForFile);
 // fromCaller: loads `file`; otherwise an open dialog chooses one. A file that is not a whole saved
 // game is refused before anything of the running game changes.
 void LoadGame(bool fromCaller, const QString& file);
+
+// Deciphers a saved game's file content into saveData; false when it is not a whole game whose
+// every value play could have made. Changes nothing else.
+bool Unpack(const QByteArray& content);
 
 // Appends the field separator and the text to saveText.
 void WriteSave(const std::string& text);

@@ -36,7 +36,7 @@ std::vector<std::string> namesOf(const std::string& line) {
 // Line 1 of "Names" holds the first names, line 2 the last names; read anew at every demand.
 void readNames(std::vector<std::string>& first, std::vector<std::string>& last) {
     const QString path = vt::Paths::Child(vt::Paths::Child(Globals::GetDataFolder(), "Strings"), "Names");
-    const std::optional<QByteArray> bytes = vt::Files::Read(path);
+    const std::optional<QByteArray> bytes = vt::Files::Read(path, vt::Files::kTextFileLimit);
     const std::vector<std::string> lines = bytes ? vt::TextLines(bytes->toStdString()) : std::vector<std::string>{};
     if (!lines.empty()) first = namesOf(lines[0]);
     if (lines.size() > 1) last = namesOf(lines[1]);

@@ -55,7 +55,7 @@ std::string priceRecordLine() {
 
 // A list whose file cannot be read keeps what it held.
 void loadMessages(const QString& folder, const std::string& fileName, std::vector<std::string>& messages) {
-    std::optional<QByteArray> bytes = vt::Files::Read(vt::Paths::Child(folder, fileName));
+    std::optional<QByteArray> bytes = vt::Files::Read(vt::Paths::Child(folder, fileName), vt::Files::kTextFileLimit);
     if (bytes) messages = vt::TextLines(bytes->toStdString());
 }
 

@@ -187,7 +187,8 @@ void EndGame::Event_Open() {
 }
 
 void EndGame::countFinishedGame() {
-    Globals::totalgames = vt::ToInt32(vt::Val(Preferences::LoadPref("totalGames"))) + 1;
+    // Counted in a Double, so that the count stops at its largest value instead of wrapping.
+    Globals::totalgames = vt::ToInt32(vt::Val(Preferences::LoadPref("totalGames")) + 1);
     Preferences::SavePref("totalGames", vt::Str(Globals::totalgames));
 }
 

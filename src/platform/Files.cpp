@@ -6,7 +6,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -51,7 +56,9 @@ QString Preferences() {
     if (folder.isEmpty()) folder = QDir::homePath() + "/.config";
     return folder;
 }
-QString Child(const QString& folder, const std::string& name) { return folder + "/" + Q(name); }
+QString Child(const QString& folder, const std::string& name) {
+    return folder + "/" + Files::DecodeName(QByteArray::fromStdString(name));
+}
 QString Documents() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
@@ -59,13 +66,104 @@ QString Documents() {
 }  // namespace Paths
 
 namespace Files {
-bool Exists(const QString& path) { return QFileInfo::exists(path); }
-bool IsFolder(const QString& path) { return QFileInfo(path).isDir(); }
+namespace {
+constexpr char16_t kEscapeBase = 0xDC00;
 
-std::optional<QByteArray> Read(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return f.readAll();
+// Length of the well-formed UTF-8 sequence at `at`, 0 when the byte there does not start one.
+int utf8SequenceAt(const QByteArray& s, qsizetype at, char32_t& code) {
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || at + length > s.size()) return 0;
+    code = lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    }
+    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+bool statOf(const QString& path, struct stat& info) {
+    return ::stat(EncodeName(path).constData(), &info) == 0;
+}
+
+// Reads to the end, but never more than one byte past maxBytes.
+std::optional<QByteArray> readAtMost(int fd, qint64 maxBytes) {
+    QByteArray bytes;
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return bytes;
+        bytes.append(chunk, static_cast<qsizetype>(n));
+        if (bytes.size() > maxBytes) return std::nullopt;
+    }
+}
+}  // namespace
+
+QString DecodeName(const QByteArray& name) {
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size();) {
+        char32_t code = 0;
+        const int length = utf8SequenceAt(name, i, code);
+        if (length == 0) {
+            out += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(name[i])));
+            ++i;
+            continue;
+        }
+        out += QString::fromUcs4(&code, 1);
+        i += length;
+    }
+    return out;
+}
+
+QByteArray EncodeName(const QString& path) {
+    QByteArray out;
+    out.reserve(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const char16_t unit = path[i].unicode();
+        const bool pair = QChar::isHighSurrogate(unit) && i + 1 < path.size() && path[i + 1].isLowSurrogate();
+        if (pair) {
+            out += path.mid(i, 2).toUtf8();
+            ++i;
+        } else if (unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF) {
+            out += static_cast<char>(unit - kEscapeBase);
+        } else {
+            out += QString(QChar(unit)).toUtf8();
+        }
+    }
+    return out;
+}
+
+bool Exists(const QString& path) {
+    struct stat info;
+    return statOf(path, info);
+}
+
+bool IsFolder(const QString& path) {
+    struct stat info;
+    return statOf(path, info) && S_ISDIR(info.st_mode);
+}
+
+std::optional<QByteArray> Read(const QString& path, qint64 maxBytes) {
+    // Looked at before opening, so that opening never touches a device; checked again on the open
+    // file, which may have been swapped in between.
+    struct stat info;
+    if (!statOf(path, info) || !S_ISREG(info.st_mode) || info.st_size > maxBytes) return std::nullopt;
+    const int fd = ::open(EncodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    std::optional<QByteArray> bytes;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes) bytes = readAtMost(fd, maxBytes);
+    ::close(fd);
+    return bytes;
 }
 
 bool MakeFolders(const QString& folder, QFileDevice::Permissions mode) {
@@ -104,8 +202,17 @@ bool Append(const QString& path, const QByteArray& bytes) {
 }
 
 QStringList SortedEntries(const QString& folder) {
-    QDir dir(folder);
-    return dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    // Read directly: Qt leaves out entries whose names are not UTF-8.
+    QStringList names;
+    DIR* dir = ::opendir(EncodeName(folder).constData());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..") names += DecodeName(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 }  // namespace Files
 
@@ -127,7 +234,7 @@ void Stamp(const QString& path, const std::string& type, const std::string& crea
 
 std::string TypeOf(const QString& path) {
     char info[32];
-    QByteArray p = QFile::encodeName(path);
+    QByteArray p = Files::EncodeName(path);
     ssize_t n = getxattr(p.constData(), kFinderInfo, info, sizeof info);
     if (n >= 4 && std::string(info, 4) != std::string(4, '\0')) return std::string(info, 4);
     std::string name = S(QFileInfo(path).fileName());

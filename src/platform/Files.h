@@ -25,9 +25,21 @@ QString Documents();
 }  // namespace Paths
 
 namespace Files {
+// Names as the file system holds them: bytes that are not UTF-8 become the lone surrogates
+// U+DC80 + byte, so that a name Qt cannot spell still reaches its file. Valid UTF-8 names are
+// plain QStrings.
+QString DecodeName(const QByteArray& name);
+QByteArray EncodeName(const QString& path);
+
 bool Exists(const QString& path);
 bool IsFolder(const QString& path);
-std::optional<QByteArray> Read(const QString& path);
+// Caps on what the readers of outside input take in.
+inline constexpr qint64 kTextFileLimit = qint64{1} << 20;    // area info, message and name lists
+inline constexpr qint64 kDocumentLimit = qint64{16} << 20;   // saved games, settings, resource files
+inline constexpr qint64 kPictureLimit = qint64{32} << 20;
+// The whole content of a regular file of at most maxBytes. A FIFO, device, folder or larger file
+// reads as unreadable, like one that cannot be opened, and nothing waits on it.
+std::optional<QByteArray> Read(const QString& path, qint64 maxBytes = kDocumentLimit);
 // Who may read a file the program writes. A private file (it holds a password) is created
 // readable by its owner only, in a folder that, when the program makes it, only the owner can enter.
 enum class Access { Shared, Private };

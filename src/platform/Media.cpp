@@ -5,15 +5,30 @@
 #include <QAudioSink>
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QMediaDevices>
 #include <sndfile.h>
+#include <optional>
 #include <vector>
+
+#include "platform/Files.h"
 
 namespace vt {
 
-Picture LoadPicture(const QString& path, bool whiteTransparent) {
+namespace {
+// A few hundred bytes of a picture file can declare a picture of gigabytes; the game's own
+// pictures need a fraction of this.
+constexpr int kDecodedPictureLimitMB = 64;
+}  // namespace
+
+Picture PictureFromBytes(const QByteArray& bytes, bool whiteTransparent) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader::setAllocationLimit(kDecodedPictureLimitMB);
+    QImageReader reader(&buffer);
     QImage image;
-    if (!image.load(path)) return nullptr;
+    if (!reader.read(&image)) return nullptr;
     if (whiteTransparent) {
         image = image.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < image.height(); ++y) {
@@ -24,6 +39,11 @@ Picture LoadPicture(const QString& path, bool whiteTransparent) {
         }
     }
     return std::make_shared<const QImage>(std::move(image));
+}
+
+Picture LoadPicture(const QString& path, bool whiteTransparent) {
+    std::optional<QByteArray> bytes = Files::Read(path, Files::kPictureLimit);
+    return bytes ? PictureFromBytes(*bytes, whiteTransparent) : nullptr;
 }
 
 std::shared_ptr<Sound> Sound::Load(const QString& path) {

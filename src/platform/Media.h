@@ -9,9 +9,11 @@ namespace vt {
 // A loaded picture, shared by everyone who shows it; nullptr stands for no picture.
 using Picture = std::shared_ptr<const QImage>;
 
-// nullptr when the file is missing or is not a picture. With whiteTransparent, pure white
-// pixels become transparent so the canvas behind shows through.
+// nullptr when the file is missing, is not a regular file or is not a picture. With
+// whiteTransparent, pure white pixels become transparent so the canvas behind shows through.
 Picture LoadPicture(const QString& path, bool whiteTransparent = false);
+// The picture held in a file's bytes; nullptr when they are not one, or one too large to decode.
+Picture PictureFromBytes(const QByteArray& bytes, bool whiteTransparent = false);
 
 class Sound {
 public:

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <sys/xattr.h>
 
 #include "platform/Files.h"
@@ -79,6 +80,11 @@ std::string resourceName(const Reader& map, int64_t nameList, uint16_t nameOffse
     return text ? text->toStdString() : std::string();
 }
 
+bool regionsOverlap(uint32_t startA, uint32_t lengthA, uint32_t startB, uint32_t lengthB) {
+    if (lengthA == 0 || lengthB == 0) return false;
+    return int64_t{startA} < int64_t{startB} + lengthB && int64_t{startB} < int64_t{startA} + lengthA;
+}
+
 std::optional<QByteArray> forkFromAppleDouble(const QByteArray& file) {
     Reader r(file, 0, file.size());
     std::optional<uint32_t> magic = r.u(0, 4);
@@ -115,6 +121,7 @@ std::shared_ptr<const ResourceFork> ResourceFork::FromBytes(const QByteArray& by
     std::optional<uint32_t> dataLength = file.u(8, 4), mapLength = file.u(12, 4);
     if (!dataStart || !mapStart || !dataLength || !mapLength) return nullptr;
     if (!file.has(*dataStart, *dataLength) || !file.has(*mapStart, *mapLength)) return nullptr;
+    if (regionsOverlap(*dataStart, *dataLength, *mapStart, *mapLength)) return nullptr;
 
     Reader data(bytes, *dataStart, int64_t{*dataStart} + *dataLength);
     Reader map(bytes, *mapStart, int64_t{*mapStart} + *mapLength);
@@ -131,6 +138,10 @@ std::shared_ptr<const ResourceFork> ResourceFork::FromBytes(const QByteArray& by
     // Every reference takes twelve bytes of its own; a map claiming more is damaged (and would
     // otherwise make us walk the same bytes millions of times).
     uint64_t referencesSeen = 0;
+    // The resources' data, with their length words, fit in the data area only when no two of them
+    // share bytes; a fork whose references claim more copies the same bytes over and over.
+    uint64_t bytesTaken = 0;
+    std::vector<std::pair<int64_t, int64_t>> spans;  // each resource's bytes: start, end
     std::map<Key, Entry> entries;
     for (uint32_t t = 0; t < typeCount; ++t) {
         int64_t typeEntry = typeList + 2 + int64_t{kTypeEntrySize} * t;
@@ -148,10 +159,17 @@ std::shared_ptr<const ResourceFork> ResourceFork::FromBytes(const QByteArray& by
             if (!id || !nameOffset || !dataOffset) return nullptr;
             std::optional<QByteArray> content = resourceData(data, *dataStart, *dataOffset);
             if (!content) continue;
+            bytesTaken += 4 + static_cast<uint64_t>(content->size());
+            if (bytesTaken > *dataLength) return nullptr;
+            spans.emplace_back(*dataOffset, int64_t{*dataOffset} + 4 + content->size());
             int signedId = static_cast<int16_t>(static_cast<uint16_t>(*id));
-            entries[{code->toStdString(), signedId}] =
-                Entry{*content, resourceName(map, nameList, static_cast<uint16_t>(*nameOffset))};
+            Entry entry{*content, resourceName(map, nameList, static_cast<uint16_t>(*nameOffset))};
+            if (!entries.emplace(Key{code->toStdString(), signedId}, std::move(entry)).second) return nullptr;
         }
+    }
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i].first < spans[i - 1].second) return nullptr;
     }
     return std::shared_ptr<const ResourceFork>(new ResourceFork(std::move(entries)));
 }
@@ -183,10 +201,7 @@ std::string ResourceFork::Name(const std::string& type, int id) const {
 
 Picture ResourceFork::GetPicture(int id) const {
     std::optional<QByteArray> bytes = Get(kPictureResourceType, id);
-    if (!bytes) return nullptr;
-    QImage image;
-    if (!image.loadFromData(*bytes)) return nullptr;
-    return std::make_shared<const QImage>(std::move(image));
+    return bytes ? PictureFromBytes(*bytes) : nullptr;
 }
 
 void ResourceWriter::Add(const std::string& type, int id, const QByteArray& data, const std::string& name) {

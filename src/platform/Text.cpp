@@ -1,9 +1,8 @@
 #include "platform/Text.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace vt {
@@ -29,9 +28,10 @@ double Val(const std::string& text) {
         while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
         if (j > expDigits) i = j;
     }
-    // strtod reads the same digits under any locale only in the "C" form, so hand it a copy of just them.
-    std::string number = text.substr(start, i - start);
-    double value = std::strtod(number.c_str(), nullptr);
+    // from_chars reads the point as the decimal point whatever the locale; it takes no plus sign.
+    if (text[start] == '+') ++start;
+    double value = 0;
+    std::from_chars(text.data() + start, text.data() + i, value, std::chars_format::general);
     return std::isfinite(value) ? value : 0;
 }
 
@@ -51,30 +51,39 @@ int32_t ToInt32(double value) {
 
 std::string Str(int64_t value) { return std::to_string(value); }
 
+namespace {
+
+// printf's forms without printf's locale: the point is always the decimal point.
+std::string fixed(double value, int decimals) {
+    char buf[400];
+    auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    return std::string(buf, result.ptr);
+}
+
+std::string general(double value, int precision) {
+    char buf[64];
+    auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
+    return std::string(buf, result.ptr);
+}
+
+}  // namespace
+
 std::string Str(double value) {
     if (std::isnan(value)) return "0";
-    char buf[400];
-    if (std::trunc(value) == value && std::fabs(value) < 1e300) {
-        std::snprintf(buf, sizeof buf, "%.0f", value);
-        return buf;
-    }
+    if (std::trunc(value) == value && std::fabs(value) < 1e300) return fixed(value, 0);
+    std::string text;
     for (int precision = 15; precision <= 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, value);
-        if (std::strtod(buf, nullptr) == value) break;
+        text = general(value, precision);
+        double back = 0;
+        std::from_chars(text.data(), text.data() + text.size(), back);
+        if (back == value) break;
     }
-    std::string s = buf;
-    // Another locale may have written a comma; the stored form always uses a point.
-    for (char& c : s) if (c == ',') c = '.';
-    return s;
+    return text;
 }
 
 namespace {
 
-std::string wholeDigits(double magnitude) {
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.0f", std::round(magnitude));
-    return buf;
-}
+std::string wholeDigits(double magnitude) { return fixed(std::round(magnitude), 0); }
 
 std::string grouped(const std::string& digits) {
     std::string out;
@@ -103,13 +112,7 @@ std::string Format(double value, const std::string& pattern) {
     if (pattern == "\\$-###,###" || pattern == "$-###,###") return "$" + sign + grouped(wholeDigits(magnitude));
     if (pattern == "###,###") return sign + grouped(wholeDigits(magnitude));
     if (pattern == "#") return sign + wholeDigits(magnitude);
-    if (pattern == "#.00") {
-        char buf[400];
-        std::snprintf(buf, sizeof buf, "%.2f", magnitude);
-        std::string s = buf;
-        for (char& c : s) if (c == ',') c = '.';
-        return sign + s;
-    }
+    if (pattern == "#.00") return sign + fixed(magnitude, 2);
     if (pattern == "000") return sign + padded(wholeDigits(magnitude), 3);
     if (pattern == "00") return sign + padded(wholeDigits(magnitude), 2);
     if (pattern == "00\\:" || pattern == "00:") return sign + padded(wholeDigits(magnitude), 2) + ":";

@@ -221,7 +221,8 @@ TEST_F(SideWindowsTest, PurchasesAndPaymentsAppearWithTheTotalSpent) {
     TransactionRecord* record = openRecord();
     const std::string bought = buyFromMarket(2);
     ASSERT_EQ(Globals::transactions.size(), 1u);
-    const Transaction& purchase = Globals::transactions.back();
+    // A copy: the log grows below, which moves its records.
+    const Transaction purchase = Globals::transactions.back();
     ASSERT_EQ(record->transbox->ListCount(), 1);
     EXPECT_EQ(record->transbox->Cell(0, 0), "Buy");
     EXPECT_EQ(record->transbox->Cell(0, 1), bought);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <algorithm>
 #include <iterator>
+#include <sys/stat.h>
 
 #include "core/Globals.h"
 #include "platform/Files.h"
@@ -194,6 +196,35 @@ TEST_F(AreaCatalogueTest, EveryLineEndingReadsTheSame) {
         EXPECT_NE(area->GetPicture(), nullptr);
         EXPECT_EQ(area->GetShark(), "Shark");
     }
+}
+
+TEST_F(AreaCatalogueTest, FoldersNamedInAnotherEncodingAreLoadedOrReported) {
+    // Latin-1 names, as an older system or a copied archive leaves them.
+    const QByteArray areas = QFile::encodeName(areas_);
+    auto writeRaw = [](const QByteArray& path, const QByteArray& bytes) {
+        FILE* f = std::fopen(path.constData(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f);
+        std::fclose(f);
+    };
+    const QByteArray cafe = areas + "/Caf\351";
+    ASSERT_EQ(::mkdir(cafe.constData(), 0700), 0);
+    writeRaw(cafe + "/Area Info", "a\nb\nc\nd\ne\nvue\351.png\nVic\n");
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    writeRaw(cafe + "/vue\351.png", png);
+    ASSERT_EQ(::mkdir((areas + "/Gr\374n").constData(), 0700), 0);
+
+    Globals::init_locations();
+
+    ASSERT_EQ(Globals::umbrellas.size(), 1u);
+    EXPECT_EQ(Globals::umbrellas[0]->GetName(), "Caf\351");
+    EXPECT_NE(Globals::umbrellas[0]->GetPicture(), nullptr);
+    EXPECT_EQ(responder_->AlertTexts(), QStringList{MissingInfoAlert(QString::fromUtf8("Gr\xef\xbf\xbdn"))});
 }
 
 TEST_F(AreaCatalogueTest, MissingOrUnusablePictureLoadsTheAreaWithAnAlert) {

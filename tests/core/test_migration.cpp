@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/ResourceFork.h"
 #include "platform/Text.h"
+#include "platform/Window.h"
 #include "support/FullDisk.h"
 #include "support/TestEnv.h"
 
@@ -125,6 +126,44 @@ TEST_F(OlderFiles, AHighScoreFileWithoutAForkStaysUntouched) {
     EXPECT_TRUE(vt::Files::Exists(Item("Vantorra Highs")));
     HighSave::GetHighs(15, true);
     EXPECT_EQ(HighSave::TheHighScores, HighSave::kDefaultSpeedScores);
+}
+
+// The fork of a damaged companion file: data and map are the same megabyte, and 65,536
+// references each claim all of it.
+QByteArray ForkThatClaimsItsBytesOverAndOver() {
+    constexpr uint32_t kSize = 1 << 20, kStart = 256, kReferences = 65536;
+    QByteArray fork(kSize, '\0');
+    auto put = [&](uint32_t at, uint32_t value, int width) {
+        for (int i = 0; i < width; ++i) fork[at + i] = static_cast<char>(value >> (8 * (width - 1 - i)));
+    };
+    put(0, kStart, 4);
+    put(4, kStart, 4);
+    put(8, kSize - kStart, 4);
+    put(12, kSize - kStart, 4);
+    put(kStart, kSize - kStart - 4, 4);  // the length word of the data at offset 0
+    put(kStart + 24, 28, 2);             // type list right after the map header
+    put(kStart + 26, 0xFFFF, 2);
+    put(kStart + 28, 0, 2);              // one type
+    fork.replace(kStart + 30, 4, "STR ");
+    put(kStart + 34, kReferences - 1, 2);
+    put(kStart + 36, 10, 2);
+    for (uint32_t i = 0; i < kReferences; ++i) {
+        const uint32_t reference = kStart + 28 + 10 + 12 * i;
+        put(reference, i, 2);
+        put(reference + 2, 0xFFFF, 2);
+        put(reference + 5, 0, 3);
+    }
+    return fork;
+}
+
+TEST_F(OlderFiles, ADamagedForkReadsAsNoneAndStartUpGoesOn) {
+    vt::Files::WriteAtomically(Item("Vantorra Preferences"), QByteArray());
+    vt::Files::WriteAtomically(Item("._Vantorra Preferences"), vt::AppleDoubleWithFork(ForkThatClaimsItsBytesOverAndOver()));
+    EXPECT_EQ(vt::ResourceFork::OpenForkOf(Item("Vantorra Preferences")), nullptr);
+    Preferences::SavePref("updateCheck", std::string("0"));
+    app_->Event_Open();
+    EXPECT_TRUE(vt::Files::Exists(Item("._Vantorra Preferences"))) << "nothing was converted";
+    EXPECT_EQ(vt::WindowList::Count(), 1) << "the new-game window opened";
 }
 
 TEST_F(OlderFiles, StartUpConvertsBeforeItLooksForAFirstRun) {

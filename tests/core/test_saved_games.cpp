@@ -28,6 +28,7 @@
 #include "platform/Window.h"
 #include "support/FullDisk.h"
 #include "support/GameFixture.h"
+#include "support/LocaleScope.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -185,10 +186,10 @@ protected:
         game.healthmax = 150;
         game.pistol = 2;
         game.rifle = 3;
-        game.lawyerRate = 250;
+        game.lawyerRate = 2500;
         game.bodyarmor = true;
         game.loanToday = false;
-        game.chemLab = {1, 5, 300};
+        game.chemLab = {1, 5, 900};
         game.BoostCarButton->setEnabled(false);
         game.currentUmbrella = 2;
         game.currentArea = Globals::umbrellas[2];
@@ -540,6 +541,13 @@ TEST_F(SavedGameTest, DamagedOrForeignFilesAreRefusedAndTheRunningGameStaysAsItW
     };
     const std::string records = fields[0];
     const std::string oneRecord = vt::NthField(records, ";", 1);
+    auto withDrugField = [&](size_t index, const std::string& value) {
+        std::vector<std::string> drugs = vt::Split(records, ";");
+        std::vector<std::string> record = vt::Split(drugs[0], ",");
+        record[index] = value;
+        drugs[0] = vt::Join(record, ",");
+        return vt::Join(drugs, ";");
+    };
 
     struct Case {
         const char* name;
@@ -555,6 +563,34 @@ TEST_F(SavedGameTest, DamagedOrForeignFilesAreRefusedAndTheRunningGameStaysAsItW
         {"a short drug record", withField(0, "1,2,3;" + records.substr(records.find(';') + 1))},
         {"area past the end", withField(13, "3")},
         {"area before the first", withField(13, "-1")},
+        {"place 9", withField(5, "9")},
+        {"place -1", withField(5, "-1")},
+        {"pistol 99", withField(9, "99")},
+        {"rifle -1", withField(10, "-1")},
+        {"days INT_MIN", withField(6, "-2147483648")},
+        {"no day left", withField(6, "0")},
+        {"more days left than the game has", withField(6, "62")},
+        {"total days INT_MIN", withField(11, "-2147483648")},
+        {"a game longer than the longest", withField(11, "122")},
+        {"health above its maximum", withField(7, "151")},
+        {"health below nothing", withField(7, "-1")},
+        {"maximum health 0", withField(19, "0")},
+        {"maximum health 1000", withField(19, "1000")},
+        {"coat above its capacity", withField(3, "151")},
+        {"coat below nothing", withField(3, "-5")},
+        {"capacity below the first coat", withField(4, "99")},
+        {"capacity no offers could make", withField(4, "2000000000")},
+        {"a lawyer no offer makes", withField(20, "250")},
+        {"a chemistry student making drug 16", withField(17, "1,16,900")},
+        {"a chemistry student hired twice", withField(17, "2,5,900")},
+        {"a chemistry student's wage no offer makes", withField(17, "1,5,100")},
+        {"statistics near INT64_MAX", withField(14, "0,9223372036854775000,9223372036854775000,1,1,1,1")},
+        {"negative statistics", withField(14, "0,-1,0,0,0,0,0")},
+        {"cash of 1e300", withField(2, "1e300")},
+        {"bank of -1e300", withField(1, "-1e300")},
+        {"a negative price", withField(0, withDrugField(5, "-5"))},
+        {"more units than the coat holds", withField(0, withDrugField(6, "9223372036854775807"))},
+        {"more price record days than the game has", withField(21, std::string(61, ';'))},
     };
 
     Globals::cash = 12.0;
@@ -588,6 +624,47 @@ TEST_F(SavedGameTest, DamagedOrForeignFilesAreRefusedAndTheRunningGameStaysAsItW
     {
         SCOPED_TRACE("missing file");
         expectRefused(TempPath("gone.vts"), "(SavedGames::LoadGame) Could not open game save file for reading");
+    }
+}
+
+TEST_F(SavedGameTest, AFileNamedInAnotherEncodingOpensFromTheDesktop) {
+    Globals::cash = 4321.0;
+    const QByteArray content = vt::Files::Read(saveAs("plain.vts")).value_or("");
+    const QByteArray raw = QFile::encodeName(temp_->path()) + "/caf\351.vts";
+    FILE* f = std::fopen(raw.constData(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(content.constData(), 1, static_cast<size_t>(content.size()), f);
+    std::fclose(f);
+    Globals::cash = 1.0;
+
+    TheApp()->Event_OpenDocument(vt::Files::DecodeName(raw));
+
+    ASSERT_TRUE(Maintenance::vt);
+    EXPECT_NE(Maintenance::vt, game_);
+    EXPECT_EQ(Globals::cash, 4321.0);
+    EXPECT_EQ(vt::Files::EncodeName(SavedGames::currentgame), raw);
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty());
+}
+
+TEST_F(SavedGameTest, MoneyKeepsItsCentsUnderEveryLocale) {
+    for (const char* name : {"de_DE.UTF-8", "tr_TR.UTF-8"}) {
+        SCOPED_TRACE(name);
+        LocaleScope locale(name);
+        ASSERT_TRUE(locale.Active()) << name << " is not installed (scripts/deps.sh makes it)";
+        Globals::cash = 1234.56;
+        Globals::bank = 0.25;
+        Globals::loan = 5500.5;
+        const QString path = saveAs("cents.vts");
+        EXPECT_EQ(savedFields(path).at(2), "1234.56");
+        EXPECT_EQ(savedFields(path).at(1), "0.25");
+
+        Globals::cash = Globals::bank = Globals::loan = 0;
+        SavedGames::LoadGame(true, path);
+        ASSERT_TRUE(Maintenance::vt);
+        EXPECT_EQ(Globals::cash, 1234.56);
+        EXPECT_EQ(Globals::bank, 0.25);
+        EXPECT_EQ(Globals::loan, 5500.5);
+        game_ = Maintenance::vt;
     }
 }
 

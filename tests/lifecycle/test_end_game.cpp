@@ -156,6 +156,14 @@ TEST_F(EndGameTest, EveryFinishedGameIsCounted) {
     EXPECT_EQ(Preferences::LoadPref("totalGames"), "6");
 }
 
+TEST_F(EndGameTest, TheGameCountStopsAtItsLargestValue) {
+    Preferences::SavePref("totalGames", "2147483647");
+    EndGame* end = playToTheEnd(10);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(Globals::totalgames, 2147483647);
+    EXPECT_EQ(Preferences::LoadPref("totalGames"), "2147483647");
+}
+
 TEST_F(EndGameTest, ScoreEntersBelowEveryEqualEntryAndTheTenthDropsOut) {
     struct Case {
         double netWorth;

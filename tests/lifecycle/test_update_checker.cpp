@@ -11,6 +11,7 @@
 #include "core/Preferences.h"
 #include "lifecycle/UpdateChecker.h"
 #include "platform/Text.h"
+#include "support/LocaleScope.h"
 #include "support/RudeServer.h"
 #include "support/TestEnv.h"
 
@@ -244,3 +245,17 @@ TEST_F(UpdateCheckerTest, HttpsDownloadIsOpened) {
 }
 
 }  // namespace
+
+TEST_F(UpdateCheckerTest, AVersionOneTenthNewerIsSeenUnderEveryLocale) {
+    for (const char* name : {"de_DE.UTF-8", "tr_TR.UTF-8"}) {
+        SCOPED_TRACE(name);
+        LocaleScope locale(name);
+        ASSERT_TRUE(locale.Active()) << name << " is not installed (scripts/deps.sh makes it)";
+        server_.Serve("1.3 " + kDownload.toUtf8());
+        responder_->shown.clear();
+        responder_->answers = {0};
+        Check(false);
+        ASSERT_EQ(Questions().size(), 1u);
+        EXPECT_TRUE(Questions()[0].message.startsWith("There is a new version of Vantorra (1.3) available"));
+    }
+}

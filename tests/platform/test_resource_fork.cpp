@@ -35,6 +35,26 @@ QByteArray forkWithPicture() {
     return writer.Bytes();
 }
 
+QByteArray twoOfOneId() {
+    vt::ResourceWriter writer;
+    writer.Add("TEXT", 7, "first");
+    writer.Add("TEXT", 7, "second");
+    return writer.Bytes();
+}
+
+// The second reference points into the first resource's data.
+QByteArray twoSharingBytes() {
+    vt::ResourceWriter writer;
+    // Four bytes into its data the first resource holds what reads as a length word of 1.
+    writer.Add("TEXT", 1, QByteArray("aaaa") + QByteArray::fromHex("00000001") + QByteArray(32, 'a'));
+    writer.Add("TEXT", 2, "b");
+    QByteArray bytes = writer.Bytes();
+    const int mapStart = bytes.mid(4, 4).toHex().toInt(nullptr, 16);
+    const int secondReference = mapStart + 28 + 2 + 8 + 12;
+    bytes.replace(secondReference + 5, 3, QByteArray::fromHex("000008"));
+    return bytes;
+}
+
 }  // namespace
 
 TEST(ResourceForkTest, ReadsWhatTheWriterWrote) {
@@ -118,6 +138,10 @@ TEST(ResourceForkTest, DamagedFilesReadAsNoFork) {
         {"type list past the map", corrupt(mapStart + 24, QByteArray::fromHex("ff00"))},
         {"reference list past the map", corrupt(mapStart + 28 + 2 + 6, QByteArray::fromHex("fff0"))},
         {"more references than the map holds", corrupt(mapStart + 28 + 2 + 4, QByteArray::fromHex("fffe"))},
+        {"map inside the data", corrupt(4, QByteArray::fromHex("00000100"))},
+        {"data inside the map", corrupt(0, good.mid(4, 4))},
+        {"two resources of one id", twoOfOneId()},
+        {"two resources sharing bytes", twoSharingBytes()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Files.h"
+#include "platform/Media.h"
+#include "platform/ResourceFork.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+class FilesTest : public GameTest {
+protected:
+    // Made with the bytes of the name as given, whatever Qt makes of them.
+    static void WriteRaw(const QByteArray& path, const QByteArray& bytes) {
+        FILE* f = std::fopen(path.constData(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f);
+        std::fclose(f);
+    }
+    QByteArray RawTemp(const QByteArray& name) const { return QFile::encodeName(temp_->path()) + "/" + name; }
+};
+
+TEST_F(FilesTest, OnlyRegularFilesWithinTheCapAreRead) {
+    const QString fifo = TempPath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = TempPath("zero");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    const QString regular = TempPath("regular");
+    ASSERT_TRUE(vt::Files::WriteAtomically(regular, "0123456789"));
+    const QString linked = TempPath("linked");
+    ASSERT_TRUE(QFile::link(regular, linked));
+    ASSERT_TRUE(QDir().mkpath(TempPath("folder")));
+
+    struct Case {
+        const char* what;
+        QString path;
+        qint64 cap;
+        std::optional<QByteArray> read;
+    } cases[] = {
+        {"regular file", regular, 100, QByteArray("0123456789")},
+        {"exactly at the cap", regular, 10, QByteArray("0123456789")},
+        {"a byte over the cap", regular, 9, std::nullopt},
+        {"link to a regular file", linked, 100, QByteArray("0123456789")},
+        {"FIFO without a writer", fifo, 100, std::nullopt},
+        {"link to /dev/zero", zero, 100, std::nullopt},
+        {"folder", TempPath("folder"), 100, std::nullopt},
+        {"missing", TempPath("missing"), 100, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(vt::Files::Read(c.path, c.cap), c.read);
+    }
+}
+
+TEST_F(FilesTest, PicturesAndResourceFilesThatAreNoFilesReadAsNone) {
+    const QString fifo = TempPath("fifo.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = TempPath("zero.png");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("document"), "plain"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(TempPath("._document")).constData(), 0600), 0);
+    for (const QString& path : {fifo, zero}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(vt::LoadPicture(path), nullptr);
+        EXPECT_EQ(vt::ResourceFork::OpenFile(path), nullptr);
+    }
+    EXPECT_EQ(vt::ResourceFork::OpenForkOf(TempPath("document")), nullptr) << "its companion is a FIFO";
+}
+
+TEST_F(FilesTest, APictureDeclaringHugeDimensionsIsNotDecoded) {
+    // A valid PNG header that asks for 60000 x 60000 pixels: 14 GB once decoded.
+    QImage small(1, 1, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    const QString path = TempPath("huge.png");
+    ASSERT_TRUE(small.save(path, "PNG"));
+    QByteArray bytes = vt::Files::Read(path).value_or("");
+    ASSERT_GT(bytes.size(), 24);
+    const QByteArray side = QByteArray::fromHex("0000ea60");
+    bytes.replace(16, 4, side);
+    bytes.replace(20, 4, side);
+    // The header chunk's checksum covers its type and data (bytes 12 to 28).
+    uint32_t crc = 0xFFFFFFFF;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= static_cast<uint8_t>(bytes[i]);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    crc = ~crc;
+    for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    EXPECT_EQ(vt::PictureFromBytes(bytes), nullptr);
+    EXPECT_NE(vt::LoadPicture(path), nullptr) << "the picture itself is fine";
+}
+
+TEST_F(FilesTest, NamesThatAreNotUtf8ReachTheirFiles) {
+    const QByteArray raw = RawTemp("caf\351.vts");
+    WriteRaw(raw, "saved");
+    ASSERT_TRUE(QDir().mkpath(TempPath("list")));
+    WriteRaw(RawTemp("list/caf\351"), "x");
+    WriteRaw(RawTemp("list/plain"), "y");
+
+    const QString path = vt::Files::DecodeName(raw);
+    EXPECT_EQ(vt::Files::EncodeName(path), raw);
+    EXPECT_TRUE(vt::Files::Exists(path));
+    EXPECT_FALSE(vt::Files::IsFolder(path));
+    EXPECT_EQ(vt::Files::Read(path), QByteArray("saved"));
+
+    const QStringList entries = vt::Files::SortedEntries(TempPath("list"));
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(vt::Files::EncodeName(entries[0]), QByteArray("caf\351"));
+    EXPECT_EQ(entries[1], "plain");
+    EXPECT_EQ(vt::Files::Read(TempPath("list") + "/" + entries[0]), QByteArray("x"));
+}
+
+TEST_F(FilesTest, NameEncodingKeepsEveryByteAndEveryValidName) {
+    const QByteArray names[] = {
+        "plain",
+        "Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb2",  // valid UTF-8 of two, three and four bytes
+        "caf\351",
+        "\xff\xfe",
+        "\xc3",                  // cut short
+        "\xe0\x80\xaf",          // overlong
+        "\xed\xb2\x80",          // an encoded surrogate
+    };
+    for (const QByteArray& name : names) {
+        SCOPED_TRACE(name.toHex().toStdString());
+        EXPECT_EQ(vt::Files::EncodeName(vt::Files::DecodeName(name)), name);
+    }
+    EXPECT_EQ(vt::Files::DecodeName(names[1]), QString::fromUtf8(names[1]));
+}
+
+}  // namespace
