@@ -2,6 +2,7 @@
 // "Area Info" file: five place names, the picture's file name and the loan shark's name.
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,14 @@ bool isOwnFileName(const std::string& name) {
 vt::Picture areaPicture(const QString& folder, const std::string& fileName) {
     if (!isOwnFileName(fileName)) return nullptr;
     return vt::LoadPicture(vt::Paths::Child(folder, fileName));
+}
+
+// The market shows the same few arrows on every rebuild of its list, so a picture that loaded is
+// kept for the rest of the run. One that could not be loaded is looked for again on each call, so
+// that a file put back while the game runs is found.
+QHash<QString, vt::Picture>& loadedImages() {
+    static QHash<QString, vt::Picture> pictures;
+    return pictures;
 }
 
 std::optional<QByteArray> readAreaInfo(const QString& folder) {
@@ -71,12 +80,15 @@ void ProcessAreaFolder(const QString& folder) {
 }
 
 vt::Picture LoadInPicture(const std::string& name) {
-    QString path = vt::Paths::Child(vt::Paths::Child(GetDataFolder(), "Images"), name);
+    const QString path = vt::Paths::Child(vt::Paths::Child(GetDataFolder(), "Images"), name);
+    if (vt::Picture kept = loadedImages().value(path)) return kept;
     if (!vt::Files::Exists(path)) {
         ShowInfo("Missing file: " + name);
         return nullptr;
     }
-    return vt::LoadPicture(path);
+    vt::Picture picture = vt::LoadPicture(path);
+    if (picture) loadedImages().insert(path, picture);
+    return picture;
 }
 
 }  // namespace Globals
