@@ -4,6 +4,11 @@
 // messages dismissed, the police run from and an arrest accepted. The last press ends the game;
 // the statement's timer then closes the game window from the event loop, and the player presses
 // its button. Only days actually played are counted, and every timed stretch plays at least one.
+//
+// The event loop runs after every press, as it does between the player's clicks. The game's
+// benchmarks run in two ways, given as their argument: 0 measures the game's own work (the windows
+// of a trade are made and answered but not put on screen, and the game window does not paint);
+// 1 plays on screen, every window shown and each day painted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -38,6 +43,7 @@ constexpr int kLengthIndex = 4;  // "120" in the new-game window's list of lengt
 constexpr int kMostRunPresses = 1000;
 
 QString savedGamePath;
+bool onScreen = false;
 
 // The player at the keyboard: shows every window as the desktop would and answers it at once.
 class Player : public vt::Responder {
@@ -49,7 +55,7 @@ public:
     void RunModal(vt::AppWindow* window) override {
         if (!window) return;
         QPointer<vt::AppWindow> open(window);
-        window->show();
+        if (onScreen) window->show();
         if (auto* trade = qobject_cast<QuantityDialog*>(window)) {
             trade->PushButton2->click();  // the whole amount the window offers
         } else if (auto* police = qobject_cast<Police*>(window)) {
@@ -65,6 +71,11 @@ public:
 void runEventLoop() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+// Off screen, the game window keeps its updates to itself.
+void paintOnlyOnScreen(Dealing* game) {
+    if (game && !onScreen) game->setUpdatesEnabled(false);
 }
 
 // A game that has ended has no day left; its window stays until the statement closes it.
@@ -146,6 +157,7 @@ void openNewGameWindow() {
 // Presses Start in the new-game window; the first day is played on the way.
 Dealing* startGame() {
     Maintenance::loc->PushButton3->click();
+    paintOnlyOnScreen(runningGame());
     runEventLoop();
     return runningGame();
 }
@@ -191,6 +203,7 @@ void reportDays(benchmark::State& state, int64_t days) {
 // One played day per iteration: the trade, its refreshes and the day that Go There runs. The game's
 // last press and the start of the next game are outside the timed stretch.
 void BM_Day(benchmark::State& state) {
+    onScreen = state.range(0) != 0;
     Dealing* game = nullptr;
     int64_t days = 0;
     for (auto _ : state) {
@@ -217,11 +230,12 @@ void BM_Day(benchmark::State& state) {
     finishGame();
     reportDays(state, days);
 }
-BENCHMARK(BM_Day)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Day)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // From Start in the new-game window to the statement of the game's end. Waiting for the statement
 // to close the game window, and the player's press on it, are not timed.
 void BM_Game120(benchmark::State& state) {
+    onScreen = state.range(0) != 0;
     int64_t days = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -241,10 +255,11 @@ void BM_Game120(benchmark::State& state) {
     }
     reportDays(state, days);
 }
-BENCHMARK(BM_Game120)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Game120)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // File > Save of a game on its last day, its file already chosen.
 void BM_SaveGame120(benchmark::State& state) {
+    onScreen = false;
     Dealing* game = nullptr;
     const int played = playToLastDay(game);
     if (played < kLength / 2) state.SkipWithError("the game ended early");
@@ -260,6 +275,7 @@ BENCHMARK(BM_SaveGame120)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // File > Load of that game while a game runs: the running one closes and the loaded one opens.
 void BM_LoadGame120(benchmark::State& state) {
+    onScreen = false;
     Dealing* game = nullptr;
     if (playToLastDay(game) < kLength / 2) state.SkipWithError("the game ended early");
     SavedGames::SaveGame(true);
@@ -268,7 +284,10 @@ void BM_LoadGame120(benchmark::State& state) {
         state.PauseTiming();
         runEventLoop();
         game = runningGame();
-        if (!game || game->days != 1) state.SkipWithError("the game did not load");
+        if (!game || game->days != 1) {
+            state.SkipWithError(game ? "the loaded game is on another day" : "no game was loaded");
+            break;
+        }
         state.ResumeTiming();
     }
     if (game) game->GoBtn->click();
