@@ -372,8 +372,12 @@ void ZebraListBox::SetVerticalGridLines(bool shown) {
 int ZebraListBox::AddRow(const std::string& firstCell) { return AddRow(std::vector<std::string>{firstCell}); }
 
 int ZebraListBox::AddRow(const std::vector<std::string>& cells) {
-    auto* item = new QTreeWidgetItem(this);
-    for (size_t i = 0; i < cells.size(); ++i) item->setText(static_cast<int>(i), vt::Q(cells[i]));
+    // Filled before it joins the list, so that the list hears of the row once, not once per cell.
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(cells.size()));
+    for (const std::string& cell : cells) texts << vt::Q(cell);
+    auto* item = new QTreeWidgetItem(texts);
+    addTopLevelItem(item);
     return indexOfTopLevelItem(item);
 }
 
