@@ -2,8 +2,8 @@
 // "Area Info" file: five place names, the picture's file name and the loan shark's name.
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Globals.h"
@@ -32,8 +32,14 @@ vt::Picture areaPicture(const QString& folder, const std::string& fileName) {
 // The market shows the same few arrows on every rebuild of its list, so a picture that loaded is
 // kept for the rest of the run. One that could not be loaded is looked for again on each call, so
 // that a file put back while the game runs is found.
-QHash<QString, vt::Picture>& loadedImages() {
-    static QHash<QString, vt::Picture> pictures;
+// Kept by name for one data folder; another data folder starts afresh.
+std::unordered_map<std::string, vt::Picture>& loadedImages(const QString& dataFolder) {
+    static QString keptFor;
+    static std::unordered_map<std::string, vt::Picture> pictures;
+    if (dataFolder != keptFor) {
+        keptFor = dataFolder;
+        pictures.clear();
+    }
     return pictures;
 }
 
@@ -80,14 +86,16 @@ void ProcessAreaFolder(const QString& folder) {
 }
 
 vt::Picture LoadInPicture(const std::string& name) {
-    const QString path = vt::Paths::Child(vt::Paths::Child(GetDataFolder(), "Images"), name);
-    if (vt::Picture kept = loadedImages().value(path)) return kept;
+    const QString dataFolder = GetDataFolder();
+    auto& kept = loadedImages(dataFolder);
+    if (auto found = kept.find(name); found != kept.end()) return found->second;
+    const QString path = vt::Paths::Child(vt::Paths::Child(dataFolder, "Images"), name);
     if (!vt::Files::Exists(path)) {
         ShowInfo("Missing file: " + name);
         return nullptr;
     }
     vt::Picture picture = vt::LoadPicture(path);
-    if (picture) loadedImages().insert(path, picture);
+    if (picture) kept.emplace(name, picture);
     return picture;
 }
 
