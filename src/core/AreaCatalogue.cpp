@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Globals.h"
@@ -28,6 +29,20 @@ bool isOwnFileName(const std::string& name) {
 vt::Picture areaPicture(const QString& folder, const std::string& fileName) {
     if (!isOwnFileName(fileName)) return nullptr;
     return vt::LoadPicture(vt::Paths::Child(folder, fileName));
+}
+
+// The market shows the same few arrows on every rebuild of its list, so a picture that loaded is
+// kept for the rest of the run. One that could not be loaded is looked for again on each call, so
+// that a file put back while the game runs is found.
+// Kept by name for one data folder; another data folder starts afresh.
+std::unordered_map<std::string, vt::Picture>& loadedImages(const QString& dataFolder) {
+    static QString keptFor;
+    static std::unordered_map<std::string, vt::Picture> pictures;
+    if (dataFolder != keptFor) {
+        keptFor = dataFolder;
+        pictures.clear();
+    }
+    return pictures;
 }
 
 std::optional<QByteArray> readAreaInfo(const QString& folder) {
@@ -76,12 +91,17 @@ void ProcessAreaFolder(const QString& folder) {
 }
 
 vt::Picture LoadInPicture(const std::string& name) {
-    QString path = vt::Paths::Child(vt::Paths::Child(GetDataFolder(), "Images"), name);
+    const QString dataFolder = GetDataFolder();
+    auto& kept = loadedImages(dataFolder);
+    if (auto found = kept.find(name); found != kept.end()) return found->second;
+    const QString path = vt::Paths::Child(vt::Paths::Child(dataFolder, "Images"), name);
     if (!vt::Files::Exists(path)) {
         ShowInfo("Missing file: " + name);
         return nullptr;
     }
-    return vt::LoadPicture(path);
+    vt::Picture picture = vt::LoadPicture(path);
+    if (picture) kept.emplace(name, picture);
+    return picture;
 }
 
 }  // namespace Globals

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QProgressBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -271,9 +272,41 @@ private:
     ZebraListBox* list_;
 };
 
+// The list lays itself out again after every change of its rows, and each layout asks the heading
+// for its size, which Qt measures from the heading texts anew. The size is kept here until the
+// texts, their number, the font or the style change.
+class ZebraHeader : public QHeaderView {
+public:
+    explicit ZebraHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+        connect(this, &QHeaderView::sectionCountChanged, this, [this] { size_ = QSize(); });
+    }
+
+    void setModel(QAbstractItemModel* model) override {
+        if (this->model()) disconnect(this->model(), &QAbstractItemModel::headerDataChanged, this, nullptr);
+        QHeaderView::setModel(model);
+        size_ = QSize();
+        if (model) connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { size_ = QSize(); });
+    }
+
+    QSize sizeHint() const override {
+        if (!size_.isValid()) size_ = QHeaderView::sizeHint();
+        return size_;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) size_ = QSize();
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable QSize size_;
+};
+
 }  // namespace
 
 ZebraListBox::ZebraListBox(QWidget* parent, int columns) : QTreeWidget(parent) {
+    setHeader(new ZebraHeader(this));
     setColumnCount(columns);
     setItemDelegate(new ZebraDelegate(this));
     // Lists were laid out for the small text of their rows; the desktop's larger default would hide the last ones.
@@ -360,14 +393,20 @@ void ZebraListBox::SetVerticalGridLines(bool shown) {
 int ZebraListBox::AddRow(const std::string& firstCell) { return AddRow(std::vector<std::string>{firstCell}); }
 
 int ZebraListBox::AddRow(const std::vector<std::string>& cells) {
-    auto* item = new QTreeWidgetItem(this);
-    for (size_t i = 0; i < cells.size(); ++i) item->setText(static_cast<int>(i), vt::Q(cells[i]));
+    // Filled before it joins the list, so that the list hears of the row once, not once per cell.
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(cells.size()));
+    for (const std::string& cell : cells) texts << vt::Q(cell);
+    auto* item = new QTreeWidgetItem(texts);
+    addTopLevelItem(item);
     return indexOfTopLevelItem(item);
 }
 
 void ZebraListBox::DeleteAllRows() {
     settingIndex_ = true;
-    clear();
+    // Rows removed, not the model reset that clear() does: a reset also makes the heading measure
+    // its texts again, and the market list is rebuilt several times a day.
+    model()->removeRows(0, topLevelItemCount());
     settingIndex_ = false;
     reportSelection();
 }
@@ -452,4 +491,14 @@ bool ZebraListBox::Event_CellBackgroundPaint(QPainter& g, const QSize& cell, int
 bool ZebraListBox::Event_CellTextPaint(QPainter& g, int row, int /*column*/, int /*x*/, int /*y*/) {
     g.setPen(Selected(row) ? Qt::white : Qt::black);
     return false;
+}
+
+void SetBarValue(QProgressBar* bar, int value) {
+    if (bar->value() == value) return;
+    // With updates held back, the bar's own repaint does nothing; letting them go again asks for
+    // an ordinary update.
+    const bool wasEnabled = bar->updatesEnabled();
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    if (wasEnabled) bar->setUpdatesEnabled(true);
 }

@@ -11,6 +11,12 @@
 #include "platform/Menus.h"
 
 class QPainter;
+class QProgressBar;
+
+// Sets the bar's value for the window's next paint. A progress bar paints itself at once when its
+// value changes, and that paint takes every change of the window still waiting with it: a day of
+// the game, which moves its bars several times, otherwise redrew the market list each time.
+void SetBarValue(QProgressBar* bar, int value);
 
 // A text field whose windows react to every change of its text, including text set in code.
 class TextField : public QLineEdit {

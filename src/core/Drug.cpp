@@ -1,6 +1,6 @@
 #include "core/Drug.h"
 
-#include <QCryptographicHash>
+#include <QHashFunctions>
 #include <vector>
 
 #include "core/Globals.h"
@@ -9,6 +9,7 @@
 
 namespace {
 constexpr size_t kRecordFields = 8;
+constexpr size_t kCheckSeed = 0x9E3779B97F4A7C15u;
 
 int readPrice(const std::string& field) { return vt::ToInt32(vt::Val(field)); }
 std::string flag(bool value) { return value ? "1" : "0"; }
@@ -17,9 +18,12 @@ std::string flag(bool value) { return value ? "1" : "0"; }
 Drug::Drug(const std::string& name)
     : name_(name), quantity_(0), valid_(true), checkString_(Config::Get(Config::kPriceCheck)) {}
 
+// Check values live only in memory, so a keyed digest of the value is enough to tell an edit from
+// outside; a cryptographic hash made the market list, which checks every drug on each rebuild,
+// spend most of a rebuild on it.
 std::string Drug::checkFor(int value) const {
-    QByteArray text = QByteArray::fromStdString(vt::Str(value) + checkString_);
-    return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex().toStdString();
+    const size_t digest = qHashBits(checkString_.data(), checkString_.size(), qHash(value, kCheckSeed));
+    return std::string(reinterpret_cast<const char*>(&digest), sizeof digest);
 }
 
 void Drug::SetMaxPrice(int value) {

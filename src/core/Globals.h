@@ -66,6 +66,8 @@ bool CloseGameAndAllWindows();
 // The area catalogue.
 void init_locations();
 void ProcessAreaFolder(const QString& folder);
+// A picture of "Images" that loaded once is handed out again without reading its file; a missing
+// or unreadable one is looked for again at every call.
 vt::Picture LoadInPicture(const std::string& name);
 
 }  // namespace Globals

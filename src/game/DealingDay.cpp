@@ -302,7 +302,7 @@ void Dealing::showPlaceAndDaysLeft() {
     location->setText(vt::Q(place));
     SetTitle(place);
     daysleft->setText(vt::Q("Days left: " + vt::Str(days)));
-    dayprog->setValue(Globals::totaldays - days - 1);
+    SetBarValue(dayprog, Globals::totaldays - days - 1);
 }
 
 void Dealing::chargeDailyStep() {

@@ -36,13 +36,13 @@ void setBar(QProgressBar* bar, int64_t value, int64_t maximum) {
     constexpr int64_t kLimit = std::numeric_limits<int>::max();
     if (maximum <= 0) {
         bar->setRange(0, 1);
-        bar->setValue(0);
+        SetBarValue(bar, 0);
         return;
     }
     const int64_t divisor = maximum > kLimit ? maximum / kLimit + 1 : 1;
     const int64_t clamped = std::clamp<int64_t>(value, 0, maximum);
     bar->setRange(0, static_cast<int>(maximum / divisor));
-    bar->setValue(static_cast<int>(clamped / divisor));
+    SetBarValue(bar, static_cast<int>(clamped / divisor));
 }
 
 void enable(QAction* item) {

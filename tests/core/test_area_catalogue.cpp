@@ -314,4 +314,38 @@ TEST_F(LoadInPictureTest, UnreadablePictureIsNullWithoutAlert) {
     EXPECT_TRUE(responder_->shown.empty());
 }
 
+TEST_F(LoadInPictureTest, ALoadedPictureIsHandedOutAgainWithoutItsFile) {
+    WritePicture(images_ + "/up.png");
+    const vt::Picture first = Globals::LoadInPicture("up.png");
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(QFile::remove(images_ + "/up.png"));
+
+    EXPECT_EQ(Globals::LoadInPicture("up.png"), first);
+    EXPECT_TRUE(responder_->shown.empty());
+}
+
+// A file that failed is looked for again: once it is there and readable, the next call loads it.
+TEST_F(LoadInPictureTest, APictureThatFailedIsTriedAgain) {
+    struct Case {
+        const char* what;
+        const char* brokenBytes;  // nullptr: no file at all
+        size_t alerts;
+    };
+    const Case cases[] = {{"missing", nullptr, 1u}, {"unreadable", "GIF? not really", 0u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QString("late-%1.png").arg(c.what);
+        responder_->shown.clear();
+        if (c.brokenBytes) WriteBytes(images_ + "/" + name, c.brokenBytes);
+        EXPECT_EQ(Globals::LoadInPicture(name.toStdString()), nullptr);
+        EXPECT_EQ(Globals::LoadInPicture(name.toStdString()), nullptr);
+        EXPECT_EQ(responder_->shown.size(), 2 * c.alerts) << "each failed call looks again";
+
+        WritePicture(images_ + "/" + name);
+        const vt::Picture picture = Globals::LoadInPicture(name.toStdString());
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->size(), QSize(8, 6));
+    }
+}
+
 }  // namespace
