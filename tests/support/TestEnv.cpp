@@ -9,12 +9,14 @@
 #include <QPushButton>
 #include <QCloseEvent>
 #include <QProcess>
+#include <QTest>
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "lifecycle/NewGame.h"
+#include "lifecycle/UpdateChecker.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
 #include "platform/Files.h"
@@ -165,6 +167,10 @@ void GameTest::TearDown() {
         if (auto* w = vt::WindowList::At(i)) w->deleteLater();
     }
     Pump();
+    // A version check that start-up began is answered before the test ends (the local server is
+    // closed, so the answer comes at once), so that no request is left in flight inside Qt's
+    // network thread when the process goes.
+    QTest::qWaitFor([] { return qApp->findChildren<UpdateChecker*>().isEmpty(); }, 10000);
     // Windows deleted without closing leave their flags behind; the next test starts with none shown.
     Maintenance::transopen = Maintenance::chartOpen = Maintenance::historyOpen = false;
 }
