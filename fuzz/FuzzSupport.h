@@ -19,10 +19,10 @@ class SilentResponder : public vt::Responder {
 public:
     void Alert(const QString&, const QString&, const QString&) override {}
     int Ask(const vt::Question&) override { return 0; }
-    QString ChooseOpenFile(const QString&, const QString&) override { return QString(); }
-    QString ChooseSaveFile(const QString&, const QString&, const QString&) override { return QString(); }
+    QString ChooseOpenFile(const QString&, const QString&, const QString&) override { return QString(); }
+    QString ChooseSaveFile(const QString&, const QString&, const QString&, const QString&) override { return QString(); }
     void RunModal(vt::AppWindow*) override {}
-    void Open(const QUrl&) override {}
+    bool Open(const QUrl&) override { return false; }
 };
 
 // Created once per fuzz run: settings, the error log and the files under test stay in a folder
