@@ -237,11 +237,17 @@ void BM_Day(benchmark::State& state) {
             state.PauseTiming();
             if (game) {
                 game->GoBtn->click();
-                if (!finishGame()) state.SkipWithError("the game left windows open");
+                if (!finishGame()) {
+                    state.SkipWithError("the game left windows open");
+                    break;
+                }
             }
             openNewGameWindow();
             game = startGame();
-            if (!game) state.SkipWithError("no game started");
+            if (!game) {
+                state.SkipWithError("no game started");
+                break;
+            }
             state.ResumeTiming();
         }
         const int played = playDay(*game);
@@ -274,8 +280,14 @@ void BM_Game120(benchmark::State& state) {
             game = runningGame();
         }
         state.PauseTiming();
-        if (!finishGame()) state.SkipWithError("the game left windows open");
-        if (played < 1) state.SkipWithError("no day was played");
+        if (!finishGame()) {
+            state.SkipWithError("the game left windows open");
+            break;
+        }
+        if (played < 1) {
+            state.SkipWithError("no day was played");
+            break;
+        }
         days += played;
         state.ResumeTiming();
     }
