@@ -206,7 +206,8 @@ bool finishGame() {
     return !Maintenance::vt && vt::WindowList::Count() == 0;
 }
 
-// Plays a game from the new-game window to its last day; returns the days played so far, or -1.
+// Plays a game from the new-game window to its last day; returns the days played so far, or -1
+// when the game ended before it (an arrest's jail days can run past the last day).
 int playToLastDay(Dealing*& game) {
     openNewGameWindow();
     game = startGame();
@@ -216,7 +217,25 @@ int playToLastDay(Dealing*& game) {
         played += playDay(*game);
         game = runningGame();
     }
-    return played;
+    return game ? played : -1;
+}
+
+// A game on its last day, after half its days or more; games that ended early are finished and
+// another is played. Null when none got there.
+Dealing* gameOnItsLastDay(benchmark::State& state) {
+    constexpr int kMostGames = 20;
+    for (int i = 0; i < kMostGames; ++i) {
+        Dealing* game = nullptr;
+        const int played = playToLastDay(game);
+        if (game && played >= kLength / 2) {
+            state.counters["days"] = benchmark::Counter(played);
+            return game;
+        }
+        if (game) game->GoBtn->click();
+        if (!finishGame()) break;
+    }
+    state.SkipWithError("no game reached its last day");
+    return nullptr;
 }
 
 void reportDays(benchmark::State& state, int64_t days) {
@@ -298,15 +317,16 @@ BENCHMARK(BM_Game120)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTim
 // File > Save of a game on its last day, its file already chosen.
 void BM_SaveGame120(benchmark::State& state) {
     onScreen = false;
-    Dealing* game = nullptr;
-    const int played = playToLastDay(game);
-    if (played < kLength / 2) state.SkipWithError("the game ended early");
-    SavedGames::SaveGame(true);
+    Dealing* game = gameOnItsLastDay(state);
+    if (!game || !SavedGames::SaveGame(true)) {
+        if (game) state.SkipWithError("the game was not saved");
+        finishGame();
+        return;
+    }
     const auto bytes = vt::Files::Read(savedGamePath);
     for (auto _ : state) SavedGames::SaveGame(false);
     state.counters["bytes"] = benchmark::Counter(bytes ? static_cast<double>(bytes->size()) : 0);
-    state.counters["days"] = benchmark::Counter(played);
-    if (game) game->GoBtn->click();
+    game->GoBtn->click();
     finishGame();
 }
 BENCHMARK(BM_SaveGame120)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -314,9 +334,12 @@ BENCHMARK(BM_SaveGame120)->Unit(benchmark::kMillisecond)->UseRealTime();
 // File > Load of that game while a game runs: the running one closes and the loaded one opens.
 void BM_LoadGame120(benchmark::State& state) {
     onScreen = false;
-    Dealing* game = nullptr;
-    if (playToLastDay(game) < kLength / 2) state.SkipWithError("the game ended early");
-    SavedGames::SaveGame(true);
+    Dealing* game = gameOnItsLastDay(state);
+    if (!game || !SavedGames::SaveGame(true)) {
+        if (game) state.SkipWithError("the game was not saved");
+        finishGame();
+        return;
+    }
     for (auto _ : state) {
         SavedGames::LoadGame(false, {});
         state.PauseTiming();

@@ -254,8 +254,10 @@ public:
         painter->restore();
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), list_->RowHeight()};
+    // The list sets its columns' widths itself and its rows are one line high, so nothing here
+    // depends on the cell's text; the view asks at every change of the first row.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        return {list_->header()->sectionSize(index.column()), list_->RowHeight()};
     }
 
 private:
@@ -411,6 +413,38 @@ void ZebraListBox::DeleteAllRows() {
     reportSelection();
 }
 
+void ZebraListBox::SetRows(const std::vector<Row>& rows) {
+    const int wanted = static_cast<int>(rows.size());
+    settingIndex_ = true;
+    if (ListCount() > wanted) {
+        // The view would otherwise choose a neighbour of a chosen row that goes.
+        if (ListIndex() >= wanted) {
+            clearSelection();
+            setCurrentItem(nullptr);
+        }
+        model()->removeRows(wanted, ListCount() - wanted);
+    }
+    for (int row = 0; row < wanted; ++row) {
+        if (row < ListCount()) {
+            showRowAt(row, rows[row]);
+        } else {
+            SetRowPicture(AddRow(rows[row].cells), rows[row].picture);
+        }
+    }
+    settingIndex_ = false;
+    reportSelection();
+}
+
+void ZebraListBox::showRowAt(int row, const Row& shown) {
+    QTreeWidgetItem* item = topLevelItem(row);
+    for (int column = 0; column < columnCount(); ++column) {
+        const QString text = column < static_cast<int>(shown.cells.size()) ? vt::Q(shown.cells[column]) : QString();
+        if (item->text(column) != text) item->setText(column, text);
+        if (item->data(column, kItalicRole).toBool()) item->setData(column, kItalicRole, QVariant());
+    }
+    if (RowPicture(row) != shown.picture) SetRowPicture(row, shown.picture);
+}
+
 std::string ZebraListBox::Cell(int row, int column) const {
     const QTreeWidgetItem* item = topLevelItem(row);
     return item ? vt::S(item->text(column)) : std::string();
@@ -434,7 +468,9 @@ void ZebraListBox::SetCellAlignment(int row, int column, Qt::Alignment alignment
 }
 
 void ZebraListBox::SetRowPicture(int row, vt::Picture picture) {
-    if (QTreeWidgetItem* item = topLevelItem(row)) item->setData(0, kPictureRole, QVariant::fromValue(picture));
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item) return;
+    item->setData(0, kPictureRole, picture ? QVariant::fromValue(picture) : QVariant());
 }
 
 vt::Picture ZebraListBox::RowPicture(int row) const {
@@ -442,9 +478,10 @@ vt::Picture ZebraListBox::RowPicture(int row) const {
     return item ? item->data(0, kPictureRole).value<vt::Picture>() : nullptr;
 }
 
+// One row at most is selected, and rows have no rows under them.
 int ZebraListBox::ListIndex() const {
-    const QList<QTreeWidgetItem*> items = selectedItems();
-    return items.isEmpty() ? -1 : indexOfTopLevelItem(items.first());
+    const QItemSelection selection = selectionModel()->selection();
+    return selection.isEmpty() ? -1 : selection.first().top();
 }
 
 void ZebraListBox::SetListIndex(int row) {

@@ -114,6 +114,14 @@ public:
     int AddRow(const std::string& firstCell);
     int AddRow(const std::vector<std::string>& cells);
     void DeleteAllRows();
+    struct Row {
+        std::vector<std::string> cells;
+        vt::Picture picture;
+    };
+    // Shows these rows as new rows would show them, but a row already in the list is kept and only
+    // its changed cells are set: the selected index and the scroll position stay, and the list lays
+    // itself out again only when rows come or go.
+    void SetRows(const std::vector<Row>& rows);
     int ListCount() const { return topLevelItemCount(); }
     // Every row is one line of the list's text high.
     int RowHeight() const;
@@ -147,6 +155,7 @@ protected:
 private:
     void applyColumnWidths();
     void reportSelection();
+    void showRowAt(int row, const Row& shown);
 
     std::string columnWidths_;
     bool verticalGridLines_ = false;

@@ -391,9 +391,12 @@ void Dealing::dismissLawyer() {
     lawCanvas->hide();
 }
 
+// Every day the player chooses anew where to go; the place he is in is in italics.
 void Dealing::fillPlaceList() {
-    areas->DeleteAllRows();
-    for (int place = 0; place < 5; ++place) areas->AddRow(currentArea->GetCity(place));
+    std::vector<ZebraListBox::Row> places;
+    for (int place = 0; place < 5; ++place) places.push_back({{currentArea->GetCity(place)}, nullptr});
+    areas->SetRows(places);
+    areas->SetListIndex(-1);
     areas->SetCellItalic(currentArea->GetLocation(), 0, true);
 }
 

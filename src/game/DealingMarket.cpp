@@ -63,14 +63,15 @@ void Dealing::setarrows() {
 
 void Dealing::updatedruglist() {
     const int selected = DrugsBox->ListIndex();
-    DrugsBox->DeleteAllRows();
+    std::vector<ZebraListBox::Row> rows;
+    rows.reserve(marketSize());
     for (int i = 0; i < marketSize(); ++i) {
         const Drug& drug = *Globals::currentDrugs[i];
         if (!drug.IsValid() || !drug.IsPriceValid()) continue;
-        const int row = DrugsBox->AddRow(std::vector<std::string>{
-            "", vt::Str(drug.GetQuantity()), drug.GetName(), vt::Format(drug.GetPrice(), "\\$###,###")});
-        if (!arrows[i].empty()) DrugsBox->SetRowPicture(row, Globals::LoadInPicture(arrows[i]));
+        rows.push_back({{"", vt::Str(drug.GetQuantity()), drug.GetName(), vt::Format(drug.GetPrice(), "\\$###,###")},
+                        arrows[i].empty() ? nullptr : Globals::LoadInPicture(arrows[i])});
     }
+    DrugsBox->SetRows(rows);
     DrugsBox->SetListIndex(selected);
 }
 

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -564,6 +565,74 @@ TEST_F(ControlsTest, ListKeepsCellsPicturesAndHeadings) {
     Paint shown = Render(list);
     const QRect cell = list->visualRect(list->model()->index(1, 0));
     EXPECT_EQ(shown.image.pixelColor(cell.left() + 6, cell.center().y()), QColor(220, 0, 0));
+}
+
+TEST_F(ControlsTest, SettingRowsKeepsTheRowsTheChoiceAndTheScrollAndChangesWhatDiffers) {
+    auto* list = Place(new ZebraListBox(host_->content(), 4), 10, 10, 272, 90);
+    std::vector<int> seen;
+    list->onChange = [&] { seen.push_back(list->ListIndex()); };
+    QImage red(10, 10, QImage::Format_ARGB32);
+    red.fill(QColor(220, 0, 0));
+    const auto up = std::make_shared<const QImage>(red);
+    auto market = [&](int count, const std::string& priceOfRow3) {
+        std::vector<ZebraListBox::Row> rows;
+        for (int i = 0; i < count; ++i) {
+            const std::string price = i == 3 ? priceOfRow3 : "$" + std::to_string(100 + i);
+            rows.push_back({{"", std::to_string(i), "Drug " + std::to_string(i), price}, i % 2 ? up : nullptr});
+        }
+        return rows;
+    };
+
+    list->SetRows(market(20, "$103"));
+    ASSERT_EQ(list->ListCount(), 20);
+    EXPECT_EQ(list->Cell(3, 3), "$103");
+    EXPECT_EQ(list->RowPicture(1), up);
+    EXPECT_EQ(list->RowPicture(2), nullptr);
+    list->SetListIndex(12);
+    list->SetScrollPosition(10);
+    list->SetCellItalic(5, 2, true);
+    Pump();
+    const QTreeWidgetItem* row3 = list->topLevelItem(3);
+    const int scrolled = list->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    seen.clear();
+
+    std::vector<ZebraListBox::Row> changed = market(20, "$9,999");
+    changed[1].picture = nullptr;
+    changed[2].picture = up;
+    changed[7].cells = {"", "7"};
+    list->SetRows(changed);
+    Pump();
+    EXPECT_EQ(list->topLevelItem(3), row3) << "a row already listed stays in the list";
+    EXPECT_EQ(list->Cell(3, 3), "$9,999");
+    EXPECT_EQ(list->RowPicture(1), nullptr);
+    EXPECT_EQ(list->RowPicture(2), up);
+    EXPECT_EQ(list->Cell(7, 2), "") << "cells not given are emptied, as in a new row";
+    EXPECT_FALSE(list->CellItalic(5, 2)) << "rows show as new rows would";
+    EXPECT_EQ(list->ListIndex(), 12);
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+    EXPECT_TRUE(seen.empty()) << "the choice did not change";
+
+    list->SetRows(market(10, "$103"));
+    EXPECT_EQ(list->ListCount(), 10);
+    EXPECT_EQ(seen, (std::vector<int>{-1})) << "the chosen row went with the rows past the tenth";
+
+    list->SetRows(market(15, "$103"));
+    ASSERT_EQ(list->ListCount(), 15);
+    EXPECT_EQ(list->Cell(14, 2), "Drug 14");
+    EXPECT_EQ(list->RowPicture(13), up);
+    EXPECT_EQ(list->RowPicture(14), nullptr);
+
+    // What the player sees follows the new cells.
+    list->SetScrollPosition(0);
+    Pump();
+    const Paint shown = Render(list);
+    auto pictureSpot = [&](int row) {
+        const QRect cell = list->visualRect(list->model()->index(row, 0));
+        return shown.image.pixelColor(cell.left() + 6, cell.center().y());
+    };
+    EXPECT_EQ(pictureSpot(1), QColor(220, 0, 0));
+    EXPECT_NE(pictureSpot(2), QColor(220, 0, 0));
 }
 
 TEST_F(ControlsTest, ColumnWidthsTakePixelsPercentAndTheRest) {
