@@ -50,6 +50,14 @@ void _Initialize() {
 
 App::App() : QObject(qApp) {}
 
+App::~App() {
+    // Windows and menu items can outlive the application object (they go after it as QApplication
+    // ends): nothing may call into it once it is gone.
+    vt::WindowList::SetOnLastClosed(nullptr);
+    vt::Menus::ClearApplicationHandlers();
+    if (theApp == this) theApp = nullptr;
+}
+
 App* App::Start() {
     if (theApp) return theApp;
     FileTypes::_Initialize();

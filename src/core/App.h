@@ -19,6 +19,7 @@ public:
     static App* Start();
     // Runs start-up, then the event loop until the program quits; documents are opened after Event_Open.
     static int Run(const QStringList& documents);
+    ~App() override;
 
     void Event_Open();
     void Event_OpenDocument(const QString& path);

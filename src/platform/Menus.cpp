@@ -154,6 +154,11 @@ void SetApplicationHandler(const std::string& itemName, std::function<bool()> ha
     state().appHandlers[itemName] = std::move(handler);
 }
 
+void ClearApplicationHandlers() {
+    state().appHandlers.clear();
+    state().appEnabler = nullptr;
+}
+
 void RunEnablingPass() {
     State& s = state();
     for (auto& [name, action] : s.items) action->setEnabled(s.autoEnable[name]);

@@ -51,6 +51,8 @@ void AttachShortcuts(QWidget* window);
 
 void SetApplicationEnabler(std::function<void()> enabler);
 void SetApplicationHandler(const std::string& itemName, std::function<bool()> handler);
+// Forgets the application's handlers and enabler once the object they call into is gone.
+void ClearApplicationHandlers();
 void RunEnablingPass();
 // What choosing the item does, as if the player had chosen it; returns the handler's result.
 bool Choose(const std::string& itemName);

@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 
+#include "core/App.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "lifecycle/NewGame.h"
@@ -171,6 +172,9 @@ void GameTest::TearDown() {
     // closed, so the answer comes at once), so that no request is left in flight inside Qt's
     // network thread when the process goes.
     QTest::qWaitFor([] { return qApp->findChildren<UpdateChecker*>().isEmpty(); }, 10000);
+    // The application object keeps what start-up, Quit and a session's end did (whether the settings
+    // were read, written, or the program is quitting): the next test starts it afresh, as a new run would.
+    delete TheApp();
     // Windows deleted without closing leave their flags behind; the next test starts with none shown.
     Maintenance::transopen = Maintenance::chartOpen = Maintenance::historyOpen = false;
 }
