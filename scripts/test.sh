@@ -6,11 +6,55 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 
+# Runs every test of the test program in build folder $1, split into one group per core, each group
+# in a process of its own (a process per test would spend most of the run starting Qt). A group that
+# fails shows the end of its output, and its tests then run one process each, which names the test
+# behind a crash or a sanitizer report that ends the process.
+run_tests() {
+  local dir="$1" program="$1/tests/vantorra_tests" groups status=0
+  groups="$(nproc)"
+  export QT_QPA_PLATFORM=offscreen
+  rm -rf "$dir/test-groups" && mkdir -p "$dir/test-groups"
+  # "Suite." lines, each followed by its indented test names; whatever else the program prints is skipped.
+  "$program" --gtest_list_tests 2>/dev/null |
+    awk '/^[^ ].*\.$/ { suite = $1 } /^  [^ ]/ && suite { print suite $1 }' |
+    awk -v n="$groups" -v d="$dir/test-groups" '{ print > (d "/" (NR % n) ".list") }'
+
+  if ! compgen -G "$dir/test-groups/*.list" >/dev/null; then
+    echo "$program lists no tests" >&2
+    return 1
+  fi
+  local pids=() lists=("$dir"/test-groups/*.list)
+  echo "Running $(cat "${lists[@]}" | wc -l) tests in ${#lists[@]} processes"
+  for list in "${lists[@]}"; do
+    timeout 1500 "$program" --gtest_filter="$(paste -sd: "$list")" >"${list%.list}.log" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!lists[@]}"; do
+    wait "${pids[i]}" && continue
+    status=1
+    local log="${lists[i]%.list}.log"
+    echo "== A group of tests failed; the end of its output ($log):"
+    tail -n 80 "$log"
+    echo "== Its tests one by one:"
+    local alone=0 test
+    while read -r test; do
+      if ! timeout 1500 "$program" --gtest_filter="$test" >"$dir/test-groups/alone.log" 2>&1; then
+        echo "== FAILED: $test"
+        tail -n 80 "$dir/test-groups/alone.log"
+        alone=1
+      fi
+    done <"${lists[i]}"
+    [ $alone -eq 1 ] || echo "== Each passes alone: they fail only together, as shown above."
+  done
+  [ $status -eq 0 ] && echo "All tests passed."
+  return $status
+}
+
 if [ "${1:-}" != "--sanitize" ]; then
   scripts/build.sh
-  cd build
-  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
-  exit 0
+  run_tests build
+  exit
 fi
 
 # Leaks inside system libraries the game does not own (fontconfig and the like) are listed in the
@@ -24,5 +68,4 @@ export LSAN_OPTIONS="use_tls=0:suppressions=$PWD/scripts/lsan.supp:print_suppres
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLAGS_SANITIZE="-O1" \
   -DVANTORRA_SANITIZE=ON -DVANTORRA_PCH=ON >/dev/null
 cmake --build build-sanitize -j"$(nproc)" --target vantorra_tests
-cd build-sanitize
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+run_tests build-sanitize
