@@ -16,7 +16,7 @@ run_tests() {
   export QT_QPA_PLATFORM=offscreen
   rm -rf "$dir/test-groups" && mkdir -p "$dir/test-groups"
   # "Suite." lines, each followed by its indented test names; whatever else the program prints is skipped.
-  "$program" --gtest_list_tests 2>/dev/null |
+  "$program" --gtest_list_tests |
     awk '/^[^ ].*\.$/ { suite = $1 } /^  [^ ]/ && suite { print suite $1 }' |
     awk -v n="$groups" -v d="$dir/test-groups" '{ print > (d "/" (NR % n) ".list") }'
 
