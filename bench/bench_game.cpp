@@ -314,15 +314,24 @@ void BM_Game120(benchmark::State& state) {
 }
 BENCHMARK(BM_Game120)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// File > Save of a game on its last day, its file already chosen.
-void BM_SaveGame120(benchmark::State& state) {
+// A game on its last day, saved to the benchmark's file; null (the benchmark stopped, the game
+// ended) when none could be played or saved.
+Dealing* savedGameOnItsLastDay(benchmark::State& state) {
     onScreen = false;
     Dealing* game = gameOnItsLastDay(state);
-    if (!game || !SavedGames::SaveGame(true)) {
-        if (game) state.SkipWithError("the game was not saved");
-        finishGame();
-        return;
+    if (game && SavedGames::SaveGame(true)) return game;
+    if (game) {
+        state.SkipWithError("the game was not saved");
+        game->GoBtn->click();
     }
+    finishGame();
+    return nullptr;
+}
+
+// File > Save of a game on its last day, its file already chosen.
+void BM_SaveGame120(benchmark::State& state) {
+    Dealing* game = savedGameOnItsLastDay(state);
+    if (!game) return;
     const auto bytes = vt::Files::Read(savedGamePath);
     for (auto _ : state) SavedGames::SaveGame(false);
     state.counters["bytes"] = benchmark::Counter(bytes ? static_cast<double>(bytes->size()) : 0);
@@ -333,13 +342,8 @@ BENCHMARK(BM_SaveGame120)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // File > Load of that game while a game runs: the running one closes and the loaded one opens.
 void BM_LoadGame120(benchmark::State& state) {
-    onScreen = false;
-    Dealing* game = gameOnItsLastDay(state);
-    if (!game || !SavedGames::SaveGame(true)) {
-        if (game) state.SkipWithError("the game was not saved");
-        finishGame();
-        return;
-    }
+    Dealing* game = savedGameOnItsLastDay(state);
+    if (!game) return;
     for (auto _ : state) {
         SavedGames::LoadGame(false, {});
         state.PauseTiming();
