@@ -440,7 +440,9 @@ void ZebraListBox::showRowAt(int row, const Row& shown) {
     for (int column = 0; column < columnCount(); ++column) {
         const QString text = column < static_cast<int>(shown.cells.size()) ? vt::Q(shown.cells[column]) : QString();
         if (item->text(column) != text) item->setText(column, text);
-        if (item->data(column, kItalicRole).toBool()) item->setData(column, kItalicRole, QVariant());
+        for (int role : {kItalicRole, static_cast<int>(Qt::TextAlignmentRole)}) {
+            if (item->data(column, role).isValid()) item->setData(column, role, QVariant());
+        }
     }
     if (RowPicture(row) != shown.picture) SetRowPicture(row, shown.picture);
 }

@@ -591,6 +591,7 @@ TEST_F(ControlsTest, SettingRowsKeepsTheRowsTheChoiceAndTheScrollAndChangesWhatD
     list->SetListIndex(12);
     list->SetScrollPosition(10);
     list->SetCellItalic(5, 2, true);
+    list->SetCellAlignment(6, 3, Qt::AlignRight);
     Pump();
     const QTreeWidgetItem* row3 = list->topLevelItem(3);
     const int scrolled = list->verticalScrollBar()->value();
@@ -609,6 +610,7 @@ TEST_F(ControlsTest, SettingRowsKeepsTheRowsTheChoiceAndTheScrollAndChangesWhatD
     EXPECT_EQ(list->RowPicture(2), up);
     EXPECT_EQ(list->Cell(7, 2), "") << "cells not given are emptied, as in a new row";
     EXPECT_FALSE(list->CellItalic(5, 2)) << "rows show as new rows would";
+    EXPECT_FALSE(list->topLevelItem(6)->data(3, Qt::TextAlignmentRole).isValid());
     EXPECT_EQ(list->ListIndex(), 12);
     EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
     EXPECT_TRUE(seen.empty()) << "the choice did not change";

@@ -171,7 +171,7 @@ void GameTest::TearDown() {
     // A version check that start-up began is answered before the test ends (the local server is
     // closed, so the answer comes at once), so that no request is left in flight inside Qt's
     // network thread when the process goes.
-    QTest::qWaitFor([] { return qApp->findChildren<UpdateChecker*>().isEmpty(); }, 10000);
+    static_cast<void>(QTest::qWaitFor([] { return qApp->findChildren<UpdateChecker*>().isEmpty(); }, 10000));
     // The application object keeps what start-up, Quit and a session's end did (whether the settings
     // were read, written, or the program is quitting): the next test starts it afresh, as a new run would.
     delete TheApp();
