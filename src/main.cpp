@@ -17,7 +17,7 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FileOpen) {
-            if (App* app = TheApp()) app->Event_OpenDocument(static_cast<QFileOpenEvent*>(event)->file());
+            if (App* app = TheApp()) app->OpenHandedDocuments({static_cast<QFileOpenEvent*>(event)->file()});
             return true;
         }
         return QObject::eventFilter(watched, event);
@@ -44,9 +44,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     instance.Listen([](const QStringList& handed) {
-        if (App* app = TheApp()) {
-            for (const QString& doc : handed) app->Event_OpenDocument(doc);
-        }
+        if (App* app = TheApp()) app->OpenHandedDocuments(handed);
         vt::WindowList::RaiseFrontmost();
     });
     qapp.installEventFilter(new DocumentEvents(&qapp));

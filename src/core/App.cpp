@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <unistd.h>
+#include <utility>
 
 #include "areaeditor/AreaEditor.h"
 #include "core/Globals.h"
@@ -72,10 +73,8 @@ App* App::Start() {
 
 int App::Run(const QStringList& documents) {
     App* app = Start();
-    QTimer::singleShot(0, app, [app, documents] {
-        app->Event_Open();
-        for (const QString& doc : documents) app->Event_OpenDocument(doc);
-    });
+    app->OpenHandedDocuments(documents);
+    QTimer::singleShot(0, app, [app] { app->Event_Open(); });
     int result = qApp->exec();
     return result;
 }
@@ -112,7 +111,20 @@ void App::Event_Open() {
     openNewGameWindow();
     if (Preferences::LoadBool("updateCheck")) openVersionCheck(false);
     quitWhenNoWindowIsLeft();
-    if (endOnceOpen_) EndSession();
+    started_ = true;
+    if (endOnceOpen_) {
+        EndSession();
+        return;
+    }
+    OpenHandedDocuments(std::exchange(heldDocuments_, {}));
+}
+
+void App::OpenHandedDocuments(const QStringList& documents) {
+    if (!started_) {
+        heldDocuments_ += documents;
+        return;
+    }
+    for (const QString& doc : documents) Event_OpenDocument(doc);
 }
 
 void App::Event_OpenDocument(const QString& path) {

@@ -19,6 +19,11 @@ public:
     static App* Start();
     // Runs start-up, then the event loop until the program quits; documents are opened after Event_Open.
     static int Run(const QStringList& documents);
+    // Documents handed to the program while it runs (by a later launch, by the desktop). Until
+    // start-up has finished, its questions and alerts answered, they wait: a game loaded then would
+    // find no areas, or a new-game window opening beside it. Each then opens as Event_OpenDocument
+    // opens it, in the order they came.
+    void OpenHandedDocuments(const QStringList& documents);
     ~App() override;
 
     void Event_Open();
@@ -66,6 +71,9 @@ private:
     bool ended_ = false;
     // The session ended while start-up was still on its way.
     bool endOnceOpen_ = false;
+    // Event_Open has run to its end.
+    bool started_ = false;
+    QStringList heldDocuments_;
     bool watching_ = false;
     // The older high-score file's resource fork, while its tables are copied.
     std::shared_ptr<const vt::ResourceFork> hrf;

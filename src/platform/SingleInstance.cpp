@@ -1,5 +1,8 @@
 #include "platform/SingleInstance.h"
 
+#include <cstdlib>
+#include <memory>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -12,15 +15,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Files.h"
+
 namespace vt {
 
 namespace {
 
 const QByteArray kHeader = "vantorra-launch 1\n";
-constexpr int kLongestPath = 4096;
 constexpr int kConnectMs = 500;
-// A peer that neither finishes nor hangs up is not waited for.
-constexpr int kPeerMs = 5000;
+constexpr int kWriteMs = 5000;
 const char* const kDropped = "vtDropped";
 
 bool isPrivateFolder(const QString& folder) {
@@ -54,9 +57,23 @@ bool peerIsThisUser(const QLocalSocket& socket) {
     return peer.uid == geteuid();
 }
 
+// The working folder as the file system names it: Qt's own spelling loses bytes that are not UTF-8.
+QString workingFolder() {
+    std::unique_ptr<char, decltype(&free)> folder(getcwd(nullptr, 0), &free);
+    return folder ? Files::DecodeName(folder.get()) : QString();
+}
+
+// Empty when the document is relative to a working folder that cannot be named (one removed).
+QByteArray absolutePath(const QString& document) {
+    if (QDir::isAbsolutePath(document)) return Files::EncodeName(QDir::cleanPath(document));
+    const QString folder = workingFolder();
+    return folder.isEmpty() ? QByteArray() : Files::EncodeName(QDir::cleanPath(folder + '/' + document));
+}
+
 }  // namespace
 
-SingleInstance::SingleInstance(const QString& endpoint, QObject* parent) : QObject(parent), endpoint_(endpoint) {}
+SingleInstance::SingleInstance(const QString& endpoint, QObject* parent, std::chrono::milliseconds silentPeerLimit)
+    : QObject(parent), endpoint_(endpoint), silentPeerLimit_(silentPeerLimit) {}
 
 QString SingleInstance::EndpointFor(const QString& settingsFile) {
     const QString folder = privateFolder();
@@ -70,8 +87,8 @@ QByteArray SingleInstance::Message(const QStringList& documents) {
     QByteArray message = kHeader;
     int count = 0;
     for (const QString& document : documents) {
-        const QByteArray path = QFile::encodeName(QFileInfo(document).absoluteFilePath());
-        if (path.size() > kLongestPath || count == kMostDocuments) continue;
+        const QByteArray path = absolutePath(document);
+        if (path.isEmpty() || path.size() > kLongestPath || count == kMostDocuments) continue;
         message += path + '\0';
         ++count;
     }
@@ -86,7 +103,7 @@ std::optional<QStringList> SingleInstance::ParseMessage(const QByteArray& messag
         const qsizetype length = end - at;
         if (end < 0 || length == 0 || length > kLongestPath || message[at] != '/') return std::nullopt;
         if (documents.size() == kMostDocuments) return std::nullopt;
-        documents << QFile::decodeName(message.mid(at, length));
+        documents << Files::DecodeName(message.mid(at, length));
         at = end + 1;
     }
     return documents;
@@ -102,9 +119,9 @@ bool SingleInstance::HandOver(const QStringList& documents) {
         return false;
     }
     socket.write(Message(documents));
-    socket.waitForBytesWritten(kPeerMs);
+    socket.waitForBytesWritten(kWriteMs);
     socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kPeerMs);
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kWriteMs);
     return true;
 }
 
@@ -144,7 +161,7 @@ void SingleInstance::receive(QLocalSocket* socket, const std::function<void(cons
         *message += socket->read(kLargestMessage + 1 - message->size());
         if (std::optional<QStringList> documents = ParseMessage(*message)) onLaunch(*documents);
     });
-    QTimer::singleShot(kPeerMs, socket, drop);
+    QTimer::singleShot(silentPeerLimit_, socket, drop);
 }
 
 }  // namespace vt

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -16,8 +17,13 @@ namespace vt {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // endpoint: the local socket the instances meet on (EndpointFor).
-    explicit SingleInstance(const QString& endpoint, QObject* parent = nullptr);
+    // A peer that neither finishes its message nor hangs up is not waited for longer than this.
+    static constexpr std::chrono::milliseconds kSilentPeerLimit{5000};
+
+    // endpoint: the local socket the instances meet on (EndpointFor); silentPeerLimit: how long the
+    // listening side waits for a peer's whole message.
+    explicit SingleInstance(const QString& endpoint, QObject* parent = nullptr,
+                            std::chrono::milliseconds silentPeerLimit = kSilentPeerLimit);
 
     // The endpoint of the instances that share this settings file: in $XDG_RUNTIME_DIR when that
     // folder is the user's own and closed to others, else in a private folder in the user's home.
@@ -29,17 +35,20 @@ public:
     // Starts listening; every later launch of this user calls onLaunch with its documents.
     void Listen(std::function<void(const QStringList& documents)> onLaunch);
 
-    // What a launch sends: a header, then each absolute path ended by a zero byte.
+    // What a launch sends: a header, then each absolute path ended by a zero byte. Paths are named
+    // as the file system names them (Files::EncodeName), so a name that is not UTF-8 keeps its bytes.
     static QByteArray Message(const QStringList& documents);
     // The documents of a message; nothing for one that is not well formed or exceeds the bounds.
     static std::optional<QStringList> ParseMessage(const QByteArray& message);
     static constexpr int kMostDocuments = 256;
+    static constexpr qsizetype kLongestPath = 4096;
     static constexpr qint64 kLargestMessage = 256 * 1024;
 
 private:
     void receive(QLocalSocket* socket, const std::function<void(const QStringList&)>& onLaunch);
 
     QString endpoint_;
+    std::chrono::milliseconds silentPeerLimit_;
     QLocalServer* server_ = nullptr;
 };
 

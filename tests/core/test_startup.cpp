@@ -1,18 +1,28 @@
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
 
 #include "core/App.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
+#include "core/SavedGames.h"
+#include "game/Dealing.h"
 #include "lifecycle/NewGame.h"
 #include "platform/Files.h"
 #include "platform/Menus.h"
+#include "platform/SingleInstance.h"
 #include "platform/Window.h"
+#include "support/GameFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -207,6 +217,178 @@ TEST_F(LastWindow, AnyOtherWindowClosingLastLeadsBackToANewGameWindow) {
     other->Close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Maintenance::loc && Maintenance::loc != first; }, 2000));
     EXPECT_EQ(vt::WindowList::Count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr double kSavedCash = 4321.0;
+
+// The game launched again by the player, in a process of its own, with one document named by its
+// bytes from a working folder. It hands the document to the running game (this test) and ends.
+// Its exit code; -1 when it did not end in time.
+int launchAgain(const QByteArray& document, const QByteArray& workingFolder = {}) {
+    const QByteArray program = vt::Files::EncodeName(vt::Paths::Bundle() + "/Contents/MacOS/Vantorra");
+    char* const arguments[] = {const_cast<char*>(program.constData()), const_cast<char*>(document.constData()),
+                               nullptr};
+    const pid_t child = fork();
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet < 0 || dup2(quiet, STDOUT_FILENO) < 0) _exit(125);
+        if (!workingFolder.isEmpty() && chdir(workingFolder.constData()) != 0) _exit(126);
+        execv(program.constData(), arguments);
+        _exit(127);
+    }
+    int status = 0;
+    if (!QTest::qWaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 30000)) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The running game listens for later launches as the program does, in a runtime folder of the test.
+class HandedDocuments : public StartUp {
+protected:
+    void SetUp() override {
+        StartUp::SetUp();
+        UseBundleCopy();
+        runtimeBefore_ = qgetenv("XDG_RUNTIME_DIR");
+        const QString runtime = TempPath("run");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        running_ = std::make_unique<vt::SingleInstance>(vt::SingleInstance::EndpointFor(Preferences::FilePath()));
+        running_->Listen([this](const QStringList& documents) {
+            handed_.push_back(documents);
+            app_->OpenHandedDocuments(documents);
+        });
+        saved_ = SaveAGame("evening.vts");
+    }
+
+    void TearDown() override {
+        running_.reset();
+        if (runtimeBefore_.isNull()) qunsetenv("XDG_RUNTIME_DIR");
+        else qputenv("XDG_RUNTIME_DIR", runtimeBefore_);
+        StartUp::TearDown();
+    }
+
+    // A game with its own sum of cash, saved in the first area at its first place; afterwards no
+    // game, window or area is left, as before start-up.
+    QString SaveAGame(const QString& name) {
+        Globals::umbrellas = MakeTestAreas({"Harbor"});
+        TestGame start;
+        start.place = 0;
+        StartTestGame(start);
+        Globals::cash = kSavedCash;
+        const QString path = TempPath(name);
+        SavedGames::currentgame = path;
+        EXPECT_TRUE(SavedGames::SaveGame(false));
+        Globals::dontAskSave = true;
+        // The game window leaves a new-game window behind; that goes too.
+        for (int round = 0; round < 2; ++round) {
+            Globals::CloseAllWindows(nullptr);
+            Pump();
+        }
+        Globals::dontAskSave = false;
+        EXPECT_EQ(vt::WindowList::Count(), 0);
+        Globals::umbrellas.clear();
+        Globals::cash = 0;
+        SavedGames::currentgame.clear();
+        Preferences::Reset();
+        responder_->shown.clear();
+        return path;
+    }
+
+    // Launches the game again with the saved game while the program waits for the player; the
+    // running game has heard of it when this returns.
+    void HandOverWhileWaiting() {
+        EXPECT_EQ(launchAgain(vt::Files::EncodeName(saved_)), 0) << "the launch hands over and ends";
+        EXPECT_TRUE(QTest::qWaitFor([this] { return handed_.size() == 1; }, 10000));
+        EXPECT_FALSE(Maintenance::vt) << "nothing is loaded before start-up has finished";
+    }
+
+    // The saved game plays, alone: no second game, no new-game window beside it, nothing refused.
+    void ExpectTheSavedGameAlone(const QString& path) {
+        Pump();
+        EXPECT_EQ(responder_->AlertTexts().filter("saved game").size(), 0) << responder_->AlertTexts().join("\n").toStdString();
+        EXPECT_EQ(OpenWindows<Dealing>().size(), 1u);
+        EXPECT_TRUE(OpenWindows<NewGame>().empty()) << "no new-game window, so no second game";
+        EXPECT_EQ(vt::WindowList::Count(), 1);
+        ASSERT_TRUE(Maintenance::vt);
+        EXPECT_EQ(Globals::cash, kSavedCash);
+        EXPECT_EQ(SavedGames::currentgame, path);
+    }
+
+    std::unique_ptr<vt::SingleInstance> running_;
+    std::vector<QStringList> handed_;
+    QString saved_;
+    QByteArray runtimeBefore_;
+};
+
+TEST_F(HandedDocuments, ASavedGameHandedOverDuringTheFirstRunQuestionLoadsOnceItIsAnswered) {
+    responder_->answers = {2};
+    responder_->whileShown = [this](const Shown& shown) {
+        if (shown.message == "View Read Me?") HandOverWhileWaiting();
+    };
+    app_->Event_Open();
+    ASSERT_EQ(handed_.size(), 1u);
+    ExpectTheSavedGameAlone(saved_);
+}
+
+TEST_F(HandedDocuments, ASavedGameHandedOverDuringAnAreaAlertLoadsOnceItIsDismissed) {
+    WriteSettings("updateCheck\t0\r");
+    QDir().mkpath(Globals::GetDataFolder() + "/Areas/Unfinished");
+    responder_->whileShown = [this](const Shown& shown) {
+        if (shown.explanation.startsWith("No valid area info file was found for Unfinished")) HandOverWhileWaiting();
+    };
+    app_->Event_Open();
+    ASSERT_EQ(handed_.size(), 1u);
+    ExpectTheSavedGameAlone(saved_);
+}
+
+// A name that is not UTF-8, relative to a working folder whose name is not either, reaches the
+// running game as the file it names.
+TEST_F(HandedDocuments, ASavedGameWhoseNameIsNotUtf8IsHandedOverWhole) {
+    WriteSettings("updateCheck\t0\r");
+    app_->Event_Open();
+    const QByteArray folder = QFile::encodeName(TempPath("")) + "caf\351";
+    const QByteArray path = folder + "/r\351sum\351.vts";
+    ASSERT_EQ(mkdir(folder.constData(), 0700), 0);
+    ASSERT_EQ(link(QFile::encodeName(saved_).constData(), path.constData()), 0);
+
+    EXPECT_EQ(launchAgain("r\351sum\351.vts", folder), 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Maintenance::vt; }, 10000));
+    ExpectTheSavedGameAlone(vt::Files::DecodeName(path));
+    EXPECT_EQ(vt::Files::EncodeName(SavedGames::currentgame), path);
+
+    // Qt's own removal of the test's folder cannot name these.
+    unlink(path.constData());
+    rmdir(folder.constData());
+}
+
+// While a day's message waits, a saved game handed over goes the way File > Load goes: the
+// running game's save question first, then that game closes, the rest of its day with it.
+TEST_F(HandedDocuments, ASavedGameHandedOverWhileADayWaitsReplacesTheGameAfterTheSaveQuestion) {
+    WriteSettings("updateCheck\t0\raskSave\t1\r");
+    app_->Event_Open();
+    Globals::umbrellas = MakeTestAreas({"Harbor"});
+    QPointer<Dealing> game = StartTestGame();
+    // The chemistry student cannot be paid and says goodbye: the day waits for the player.
+    game->chemLab = {1, 4, 1000000};
+    responder_->shown.clear();
+    responder_->answers = {3};  // Don't Save
+    responder_->modalHandlers.push_back([this](vt::AppWindow*) { app_->OpenHandedDocuments({saved_}); });
+
+    game->go();
+    Pump();
+
+    EXPECT_FALSE(game);
+    ASSERT_EQ(responder_->OfKind(Shown::Question).size(), 1u);
+    EXPECT_EQ(responder_->OfKind(Shown::Question)[0].answer, 3);
+    ExpectTheSavedGameAlone(saved_);
 }
 
 }  // namespace

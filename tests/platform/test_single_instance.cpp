@@ -5,12 +5,14 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTest>
+#include <csignal>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/Files.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
 #include "support/TestEnv.h"
@@ -91,6 +93,10 @@ TEST_F(SingleInstanceTest, EndpointIsPrivateToTheUserAndTheProfile) {
     } cases[] = {
         {"no runtime folder", [] { qunsetenv("XDG_RUNTIME_DIR"); }},
         {"open to others", [&] { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(MakeFolder("open", 0777))); }},
+        {"others may write (0703)",
+         [&] { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(MakeFolder("others-write", 0703))); }},
+        {"its group may write (0730)",
+         [&] { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(MakeFolder("group-write", 0730))); }},
         {"of another user",
          [&] {
              const QString folder = MakeFolder("theirs", 0700);
@@ -160,6 +166,76 @@ TEST_F(SingleInstanceTest, AnotherUsersLaunchIsRefused) {
     EXPECT_EQ(launches, std::vector<QStringList>{QStringList{"/tmp/mine.vts"}});
 }
 
+// Listens on the endpoint as another user would, hears one connection and tells what came over it.
+class ListenerOfNobody {
+public:
+    explicit ListenerOfNobody(const QString& endpoint) {
+        const QByteArray path = QFile::encodeName(endpoint);
+        int ready[2], heard[2];
+        if (pipe(ready) != 0 || pipe(heard) != 0) return;
+        child_ = fork();
+        if (child_ == 0) {
+            close(ready[0]);
+            close(heard[0]);
+            // Nothing here may wait without end on a test that went wrong.
+            alarm(20);
+            if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+            if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 1) != 0) _exit(3);
+            if (write(ready[1], "r", 1) != 1) _exit(4);
+            const int peer = accept(fd, nullptr, nullptr);
+            char bytes[4096];
+            for (ssize_t n; peer >= 0 && (n = read(peer, bytes, sizeof bytes)) > 0;) {
+                if (write(heard[1], bytes, static_cast<size_t>(n)) != n) _exit(5);
+            }
+            _exit(peer >= 0 ? 0 : 6);
+        }
+        close(ready[1]);
+        close(heard[1]);
+        char byte = 0;
+        listening_ = child_ > 0 && read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+        heard_ = heard[0];
+    }
+    ~ListenerOfNobody() {
+        if (heard_ >= 0) close(heard_);
+        if (child_ > 0) {
+            kill(child_, SIGKILL);
+            waitpid(child_, nullptr, 0);
+        }
+    }
+    bool Listening() const { return listening_; }
+    // Everything the one connection carried, once the peer has hung up.
+    QByteArray Heard() {
+        QByteArray bytes;
+        char chunk[4096];
+        for (ssize_t n; (n = read(heard_, chunk, sizeof chunk)) > 0;) bytes.append(chunk, n);
+        return bytes;
+    }
+
+private:
+    pid_t child_ = -1;
+    int heard_ = -1;
+    bool listening_ = false;
+};
+
+// Where another user can take the endpoint's name first, a launch hands them nothing: its
+// documents' names would tell them what the player keeps where.
+TEST_F(SingleInstanceTest, ALaunchHandsNothingToAnotherUsersListener) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    chmod(QFile::encodeName(TempPath("")).constData(), 0711);
+    const QString endpoint = MakeFolder("open", 0777) + "/vantorra-planted";
+    ListenerOfNobody theirs(endpoint);
+    ASSERT_TRUE(theirs.Listening());
+
+    vt::SingleInstance launch(endpoint);
+    EXPECT_FALSE(launch.HandOver({"/home/player/secret plans.vts"})) << "this launch runs on its own";
+    EXPECT_EQ(theirs.Heard(), QByteArray());
+}
+
 // A message says how long it is by itself only through its end: a peer cannot make the running
 // game reserve memory or take more than a launch can hand over.
 TEST(SingleInstanceMessage, OnlyWellFormedBoundedMessagesAreRead) {
@@ -167,6 +243,7 @@ TEST(SingleInstanceMessage, OnlyWellFormedBoundedMessagesAreRead) {
     const QByteArray header = SingleInstance::Message({});
     QByteArray tooMany = header;
     for (int i = 0; i <= SingleInstance::kMostDocuments; ++i) tooMany += "/tmp/" + QByteArray::number(i) + '\0';
+    const QByteArray longest = "/" + QByteArray(SingleInstance::kLongestPath - 1, 'a');
     struct Case {
         const char* name;
         QByteArray message;
@@ -179,7 +256,9 @@ TEST(SingleInstanceMessage, OnlyWellFormedBoundedMessagesAreRead) {
         {"empty path", header + "/tmp/a.vts" + '\0' + '\0', std::nullopt},
         {"relative path", header + "a.vts" + '\0', std::nullopt},
         {"too many documents", tooMany, std::nullopt},
-        {"too long", header + "/" + QByteArray(SingleInstance::kLargestMessage, 'a') + '\0', std::nullopt},
+        {"a path too long", header + "/" + QByteArray(SingleInstance::kLargestMessage, 'a') + '\0', std::nullopt},
+        {"a path of the longest length", header + longest + '\0', QStringList{QString::fromLatin1(longest)}},
+        {"a path one byte longer", header + longest + 'a' + '\0', std::nullopt},
         {"nothing", QByteArray(), std::nullopt},
     };
     for (const Case& c : cases) {
@@ -188,27 +267,100 @@ TEST(SingleInstanceMessage, OnlyWellFormedBoundedMessagesAreRead) {
     }
     EXPECT_EQ(SingleInstance::ParseMessage(SingleInstance::Message(QStringList(1000, "/tmp/x.vts")))->size(),
               SingleInstance::kMostDocuments);
+    // A launch leaves out what the running game would refuse, and hands over the rest.
+    EXPECT_EQ(SingleInstance::ParseMessage(SingleInstance::Message({longest, longest + "a", "/tmp/b.vts"})),
+              QStringList({QString::fromLatin1(longest), "/tmp/b.vts"}));
 }
 
-TEST_F(SingleInstanceTest, AFloodingPeerIsCutOff) {
+// Documents of the longest length, filling a message of exactly `size` bytes.
+QByteArray messageOfSize(qsizetype size) {
+    QByteArray message = vt::SingleInstance::Message({});
+    while (message.size() < size) {
+        const qsizetype room = size - message.size() - 1;  // the path's end byte
+        const qsizetype length = room - vt::SingleInstance::kLongestPath >= 2 ? vt::SingleInstance::kLongestPath : room;
+        message += "/" + QByteArray(length - 1, 'a') + '\0';
+    }
+    return message;
+}
+
+// Paths each within their own bound still make no message longer than the largest.
+TEST(SingleInstanceMessage, TheLargestMessageIsReadAndOneByteMoreIsNot) {
+    using vt::SingleInstance;
+    const QByteArray largest = messageOfSize(SingleInstance::kLargestMessage);
+    const QByteArray tooLarge = messageOfSize(SingleInstance::kLargestMessage + 1);
+    ASSERT_EQ(largest.size(), SingleInstance::kLargestMessage);
+    ASSERT_EQ(tooLarge.size(), SingleInstance::kLargestMessage + 1);
+    ASSERT_LT(tooLarge.count('\0'), SingleInstance::kMostDocuments);
+    EXPECT_EQ(SingleInstance::ParseMessage(largest)->size(), largest.count('\0'));
+    EXPECT_EQ(SingleInstance::ParseMessage(tooLarge), std::nullopt);
+}
+
+// Names keep the bytes the file system holds, also those that are not UTF-8, and a name relative
+// to a working folder of such a name becomes that folder's path.
+TEST_F(SingleInstanceTest, NamesKeepTheirBytesWhateverTheirEncoding) {
+    const QByteArray folder = QFile::encodeName(TempPath("")) + "caf\351";
+    ASSERT_EQ(mkdir(folder.constData(), 0700), 0);
+    const QString before = QDir::currentPath();
+    ASSERT_EQ(chdir(folder.constData()), 0);
+    const QByteArray message = vt::SingleInstance::Message(
+        {vt::Files::DecodeName("/tmp/\351t\351 \xff.vts"), vt::Files::DecodeName("saves/r\351sum\351.vts")});
+    QDir::setCurrent(before);
+    rmdir(folder.constData());
+
+    EXPECT_EQ(message, vt::SingleInstance::Message({}) + "/tmp/\351t\351 \xff.vts" + '\0' + folder +
+                           "/saves/r\351sum\351.vts" + '\0');
+    const std::optional<QStringList> documents = vt::SingleInstance::ParseMessage(message);
+    ASSERT_TRUE(documents);
+    ASSERT_EQ(documents->size(), 2);
+    EXPECT_EQ(vt::Files::EncodeName(documents->at(0)), "/tmp/\351t\351 \xff.vts");
+    EXPECT_EQ(vt::Files::EncodeName(documents->at(1)), folder + "/saves/r\351sum\351.vts");
+}
+
+// The running game hears a peer until it hangs up, however slow, but a peer that keeps it waiting
+// without a word is dropped once its time is up, and the game hears the next launch.
+TEST_F(SingleInstanceTest, ASilentPeerIsDropped) {
     const QString endpoint = vt::SingleInstance::EndpointFor(settings_);
-    vt::SingleInstance running(endpoint);
+    vt::SingleInstance running(endpoint, nullptr, std::chrono::milliseconds(50));
     Run(running);
 
-    for (const QByteArray& junk : {QByteArray("\x7f\xff\xff\xff\x00\x00\x00\x02", 8),
-                                   QByteArray(4 * vt::SingleInstance::kLargestMessage, '/')}) {
+    QLocalSocket silent;
+    silent.connectToServer(endpoint);
+    ASSERT_TRUE(silent.waitForConnected(2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return silent.state() == QLocalSocket::UnconnectedState; }, 10000));
+
+    vt::SingleInstance mine(endpoint);
+    ASSERT_TRUE(mine.HandOver({"/tmp/mine.vts"}));
+    ASSERT_TRUE(WaitForLaunches(1));
+    EXPECT_EQ(launches, std::vector<QStringList>{QStringList{"/tmp/mine.vts"}});
+}
+
+// What a peer sends is taken up to the largest message and no further: the peer that sends more
+// is cut at once. The running game here would wait an hour for a silent peer, so only the size
+// can end the flood.
+TEST_F(SingleInstanceTest, AFloodingPeerIsCutAtTheSizeBound) {
+    const QString endpoint = vt::SingleInstance::EndpointFor(settings_);
+    vt::SingleInstance running(endpoint, nullptr, std::chrono::hours(1));
+    Run(running);
+    const auto send = [&](const QByteArray& bytes, bool hangUp) {
         QLocalSocket peer;
         peer.connectToServer(endpoint);
-        ASSERT_TRUE(peer.waitForConnected(2000));
-        peer.write(junk);
+        if (!peer.waitForConnected(2000)) return false;
+        peer.write(bytes);
         peer.flush();
-        if (junk.size() < 100) peer.disconnectFromServer();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return peer.state() == QLocalSocket::UnconnectedState; }, 5000));
-    }
-    vt::SingleInstance mine(endpoint);
-    ASSERT_TRUE(mine.HandOver({}));
+        if (hangUp) peer.disconnectFromServer();
+        return QTest::qWaitFor([&] { return peer.state() == QLocalSocket::UnconnectedState; }, 10000);
+    };
+
+    EXPECT_TRUE(send(QByteArray(4 * vt::SingleInstance::kLargestMessage, '/'), false)) << "the flood goes on";
+    EXPECT_TRUE(send(messageOfSize(vt::SingleInstance::kLargestMessage + 1), true));
+    EXPECT_TRUE(send(QByteArray("\x7f\xff\xff\xff\x00\x00\x00\x02", 8), true));
+    Pump(5);
+    EXPECT_TRUE(launches.empty());
+
+    const QByteArray largest = messageOfSize(vt::SingleInstance::kLargestMessage);
+    ASSERT_TRUE(send(largest, true));
     ASSERT_TRUE(WaitForLaunches(1));
-    EXPECT_EQ(launches, std::vector<QStringList>{QStringList{}});
+    EXPECT_EQ(launches[0].size(), largest.count('\0'));
 }
 
 // A launch without documents brings the running game's front window back, minimized or not.

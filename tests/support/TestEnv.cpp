@@ -25,6 +25,7 @@
 
 void ScriptedResponder::Alert(const QString& title, const QString& message, const QString& explanation) {
     shown.push_back({Shown::Alert, title, message, explanation, 0});
+    if (whileShown) whileShown(Shown(shown.back()));
 }
 
 int ScriptedResponder::Ask(const vt::Question& q) {
@@ -34,6 +35,7 @@ int ScriptedResponder::Ask(const vt::Question& q) {
         answers.pop_front();
     }
     shown.push_back({Shown::Question, q.title, q.message, q.explanation, answer, q.icon});
+    if (whileShown) whileShown(Shown(shown.back()));
     return answer;
 }
 

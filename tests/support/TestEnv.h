@@ -32,6 +32,9 @@ public:
     // Each modal window is handed to the next handler, which plays the player's part. With none
     // left, the window's default button is pressed, or else it is closed.
     std::deque<std::function<void(vt::AppWindow*)>> modalHandlers;
+    // Runs while each alert or question is up, before the player answers: what it does happens
+    // while the program waits for the answer.
+    std::function<void(const Shown&)> whileShown;
     std::vector<QUrl> opened;
     bool desktopOpens = true;  // false: no program on the desktop opens what is asked for
 
