@@ -230,10 +230,9 @@ bool Append(const QString& path, const QByteArray& bytes) {
 }
 
 bool CopyFolderWhole(const QString& from, const QString& to) {
+    constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     const QString parent = QFileInfo(to).absolutePath();
-    if (!IsFolder(from) || !MakeFolders(parent, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
-        return false;
-    }
+    if (!IsFolder(from) || !MakeFolders(parent, kOwnerOnly)) return false;
     QTemporaryDir building(parent + "/." + QFileInfo(to).fileName() + "-XXXXXX");
     if (!building.isValid() || !copyEntries(from, building.path())) return false;
     if (::rename(EncodeName(building.path()).constData(), EncodeName(to).constData()) != 0) return false;
