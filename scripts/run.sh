@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh
+# The game alone: the tests and benchmarks are built by scripts/test.sh.
+scripts/build.sh Vantorra
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "Vantorra needs a graphical desktop: no display was found (DISPLAY and WAYLAND_DISPLAY are unset)." >&2
   exit 1

@@ -28,7 +28,7 @@ std::string OneLine(std::string text) {
 QString InfoFile(const QString& areaFolder) { return vt::Paths::Child(areaFolder, kInfoFileName); }
 }  // namespace
 
-QString AreasFolder() { return vt::Paths::Child(Globals::GetDataFolder(), "Areas"); }
+QString AreasFolder() { return Globals::GetAreasFolder(); }
 
 QString AreaFolder(const std::string& name) { return vt::Paths::Child(AreasFolder(), name); }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Writing one area's folder inside the data folder's "Areas": the seven-line "Area Info" that the
-// area catalogue reads back, and the area's picture beside it. An area's name is the name of its
+// Writing one area's folder inside the player's "Areas": the seven-line "Area Info" that the area
+// catalogue reads back, and the area's picture beside it. An area's name is the name of its
 // folder, so a name is only ever used after it has been checked to stay inside "Areas".
 #include <QByteArray>
 #include <QString>

@@ -37,6 +37,20 @@ void openVersionCheck(bool showNegativeResult) {
 }
 
 void openNewGameWindow() { Maintenance::loc = new NewGame(); }
+
+// The editor changes the player's own areas only: an edit of the shipped ones would be undone by
+// the next build or upgrade. Start-up may have failed to make them; they are tried again here.
+bool havePlayerAreas() {
+    const QString before = Globals::GetAreasFolder();
+    if (!Globals::MakePlayerAreas()) {
+        Globals::ShowInfo("Your areas could not be copied to \"" + vt::S(Globals::PlayerAreasFolder()) +
+                          "\", where the area editor keeps them: the folder cannot be written to, or the disk is "
+                          "full. Until they can, the game goes on with the areas it came with.");
+        return false;
+    }
+    if (Globals::GetAreasFolder() != before) Globals::init_locations();
+    return true;
+}
 }  // namespace
 
 App* TheApp() { return theApp; }
@@ -105,6 +119,7 @@ void App::Event_Open() {
     Preferences::QueryPrefs();
     Preferences::MakeTable();
     opened_ = true;
+    Globals::MakePlayerAreas();
     Globals::init_locations();
     Preferences::sounds = Preferences::LoadBool("sounds");
     Globals::r = std::make_unique<vt::Random>();
@@ -189,6 +204,7 @@ bool App::_WebCheck_Action() {
 }
 
 bool App::_ExtrasAreaEditor_Action() {
+    if (!havePlayerAreas()) return false;
     Maintenance::ae = new AreaEditor();
     return false;
 }

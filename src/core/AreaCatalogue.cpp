@@ -1,5 +1,6 @@
-// The areas of the game are folders of the data folder's "Areas", each described by its
-// "Area Info" file: five place names, the picture's file name and the loan shark's name.
+// The areas of the game are folders of an "Areas" folder (the player's own, else the shipped one of
+// the data folder), each described by its "Area Info" file: five place names, the picture's file
+// name and the loan shark's name.
 #include <QDir>
 #include <QFileInfo>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "game/Dealing.h"
+#include "lifecycle/NewGame.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
@@ -52,15 +54,33 @@ std::optional<QByteArray> readAreaInfo(const QString& folder) {
 }
 }  // namespace
 
+QString areasFolder;
+
+QString GetAreasFolder() { return areasFolder.isEmpty() ? vt::Paths::Child(GetDataFolder(), "Areas") : areasFolder; }
+
+QString PlayerAreasFolder() { return vt::Paths::PlayerData() + "/Areas"; }
+
+bool MakePlayerAreas() {
+    const QString own = PlayerAreasFolder();
+    // Made once: from then on they are the player's, whatever later versions ship.
+    if (!vt::Files::IsFolder(own) && !vt::Files::CopyFolderWhole(vt::Paths::Child(GetDataFolder(), "Areas"), own)) {
+        error("Globals::MakePlayerAreas", "Could not copy the shipped areas to " + vt::S(own));
+        return false;
+    }
+    areasFolder = own;
+    return true;
+}
+
 void init_locations() {
     umbrellas.clear();
-    QString areas = vt::Paths::Child(GetDataFolder(), "Areas");
+    const QString areas = GetAreasFolder();
     for (const QString& entry : vt::Files::SortedEntries(areas)) {
         QString item = areas + "/" + entry;
         if (vt::Files::IsFolder(item)) ProcessAreaFolder(item);
     }
-    // The area editor reads the areas again while a game may be running.
+    // The area editor reads the areas again while a game or a new-game window may be open.
     if (Maintenance::vt) Maintenance::vt->followAreas();
+    if (Maintenance::loc) Maintenance::loc->followAreas();
 }
 
 void ProcessAreaFolder(const QString& folder) {

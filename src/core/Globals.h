@@ -52,7 +52,8 @@ void ShowInfo(const std::string& text);
 // 1 action, 2 cancel, 3 alternate, 0 otherwise; empty captions hide their buttons.
 int ShowStandardConfirm(const std::string& message, const std::string& explanation, const std::string& action,
                         const std::string& cancel, const std::string& alternate);
-// The bundle's Contents/Resources/Data, whether or not it exists.
+// The bundle's Contents/Resources/Data, whether or not it exists: the shipped areas, message lists,
+// pictures and read-me, which nothing of the game changes.
 QString GetDataFolder();
 // One line in "VT Errors.log" (beside the application, else in the user's state folder); never
 // fails loudly.
@@ -63,7 +64,17 @@ void CloseAllWindows(vt::AppWindow* except);
 // question decides before anything else goes. False when he kept the game: then nothing closed.
 bool CloseGameAndAllWindows();
 
-// The area catalogue.
+// The area catalogue. The areas are the player's, edited in the area editor, so they live in his own
+// data folder, where no build, install or upgrade of the game reaches them: the first start copies
+// the shipped ones there. Until that copy exists the game plays the shipped areas.
+// The "Areas" the game reads: the player's own once made, else (empty) the shipped one.
+extern QString areasFolder;
+QString GetAreasFolder();
+// The player's own "Areas" (under vt::Paths::PlayerData()), whether or not it exists.
+QString PlayerAreasFolder();
+// Makes the player's own areas from the shipped ones unless he has them already, and reads those
+// from then on. False, logged, when they could not be made: the game then goes on with the shipped ones.
+bool MakePlayerAreas();
 void init_locations();
 void ProcessAreaFolder(const QString& folder);
 // A picture of "Images" that loaded once is handed out again without reading its file; a missing

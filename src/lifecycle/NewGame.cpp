@@ -128,11 +128,29 @@ void NewGame::Event_Open() {
     umbrella = vt::ToInt32(vt::Val(Preferences::LoadPref("currentUmbrella")));
     keepAreaInList();
     insertplaces(umbrella);
-    // Without any area there is nothing to step through or to start in.
-    bool haveAreas = !Globals::umbrellas.empty();
+    enableChoices();
+}
+
+// Without any area there is nothing to step through or to start in.
+void NewGame::enableChoices() {
+    const bool haveAreas = !Globals::umbrellas.empty();
     BevelButton1->setEnabled(haveAreas);
     BevelButton2->setEnabled(haveAreas);
     PushButton3->setEnabled(haveAreas);
+}
+
+void NewGame::followAreas() {
+    const int chosenPlace = places->ListIndex();
+    int found = -1;
+    for (size_t i = 0; i < Globals::umbrellas.size() && found < 0; ++i) {
+        if (Globals::umbrellas[i]->GetName() == shownArea_) found = static_cast<int>(i);
+    }
+    if (found >= 0) umbrella = found;
+    keepAreaInList();
+    insertplaces(umbrella);
+    if (found >= 0 && chosenPlace >= 0) places->SetListIndex(chosenPlace);
+    if (Globals::umbrellas.empty()) locpic_Open();
+    enableChoices();
 }
 
 int NewGame::lastArea() const { return static_cast<int>(Globals::umbrellas.size()) - 1; }
@@ -147,10 +165,12 @@ void NewGame::insertplaces(int index) {
     places->DeleteAllRows();
     if (Globals::umbrellas.empty()) {
         umbrellaname->clear();
+        shownArea_.clear();
         return;
     }
     if (index < 0 || index > lastArea()) index = 0;
     const std::shared_ptr<Area>& area = Globals::umbrellas[static_cast<size_t>(index)];
+    shownArea_ = area->GetName();
     umbrellaname->setText(vt::Q(area->GetName()));
     for (int place = 0; place < kPlacesPerArea; ++place) places->AddRow(area->GetCity(place));
     showPicture(locpic, area->GetPicture());

@@ -2,6 +2,8 @@
 // "Where To, Boss?": where every game begins. The player picks an area, maybe a starting place,
 // a game length and a mode; "Let's Rock" hands these to a new game window. The last choices of
 // area, length and mode carry over to the next new-game window through the settings.
+#include <string>
+
 #include "platform/Window.h"
 
 class QComboBox;
@@ -34,6 +36,10 @@ public:
     void BevelButton2_Action();
     void PushButton3_Action();
     void Event_EnableMenuItems() override;
+    // The area editor has read the areas again: the window goes on showing its area, found by name,
+    // and one that was deleted gives way to the area now in its place, so that "Let's Rock" always
+    // starts in the area the window shows.
+    void followAreas();
 
 protected:
     void Event_Close() override;
@@ -51,7 +57,10 @@ private:
     void insertplaces(int index);
     int lastArea() const;
     void keepAreaInList();
+    void enableChoices();
 
     // Index in Globals::umbrellas of the area shown.
     int umbrella = 0;
+    // Its name, which still finds it after the list was read again.
+    std::string shownArea_;
 };

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdio>
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -56,6 +58,12 @@ QString Preferences() {
     if (folder.isEmpty()) folder = QDir::homePath() + "/.config";
     return folder;
 }
+QString DataHome() {
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || QDir::isRelativePath(data)) return QDir::homePath() + "/.local/share";
+    return QDir::cleanPath(data);
+}
+QString PlayerData() { return DataHome() + "/vantorra"; }
 QString Child(const QString& folder, const std::string& name) {
     return folder + "/" + Files::DecodeName(QByteArray::fromStdString(name));
 }
@@ -91,6 +99,26 @@ int utf8SequenceAt(const QByteArray& s, qsizetype at, char32_t& code) {
 
 bool statOf(const QString& path, struct stat& info) {
     return ::stat(EncodeName(path).constData(), &info) == 0;
+}
+
+bool isFile(const QString& path) {
+    struct stat info;
+    return statOf(path, info) && S_ISREG(info.st_mode);
+}
+
+// Each file goes through WriteAtomically, which has it on the disk before it counts as written.
+bool copyEntries(const QString& from, const QString& to) {
+    for (const QString& name : SortedEntries(from)) {
+        const QString source = from + "/" + name;
+        const QString target = to + "/" + name;
+        if (IsFolder(source)) {
+            if (::mkdir(EncodeName(target).constData(), 0777) != 0 || !copyEntries(source, target)) return false;
+        } else if (isFile(source)) {
+            const std::optional<QByteArray> bytes = Read(source, kPictureLimit);
+            if (!bytes || !WriteAtomically(target, *bytes)) return false;
+        }
+    }
+    return true;
 }
 
 // Reads to the end, but never more than one byte past maxBytes.
@@ -199,6 +227,17 @@ bool Append(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
     return f.write(bytes) == bytes.size();
+}
+
+bool CopyFolderWhole(const QString& from, const QString& to) {
+    constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QString parent = QFileInfo(to).absolutePath();
+    if (!IsFolder(from) || !MakeFolders(parent, kOwnerOnly)) return false;
+    QTemporaryDir building(parent + "/." + QFileInfo(to).fileName() + "-XXXXXX");
+    if (!building.isValid() || !copyEntries(from, building.path())) return false;
+    if (::rename(EncodeName(building.path()).constData(), EncodeName(to).constData()) != 0) return false;
+    building.setAutoRemove(false);
+    return true;
 }
 
 QStringList SortedEntries(const QString& folder) {

@@ -19,6 +19,10 @@ QString ApplicationFolder();  // the folder that holds Vantorra.app
 // Tests keep what the program writes beside the application (its error log) in a folder of their own.
 void SetApplicationFolder(const QString& folder);
 QString Preferences();    // the user's settings folder ($XDG_CONFIG_HOME, else ~/.config)
+// The user's data folder: $XDG_DATA_HOME, else (missing or relative) ~/.local/share.
+QString DataHome();
+// What the player makes of the game's data, his areas: DataHome()/vantorra.
+QString PlayerData();
 QString Child(const QString& folder, const std::string& name);
 // Where the player keeps documents: the desktop's documents folder when there is one, else home.
 QString Documents();
@@ -54,6 +58,11 @@ bool Append(const QString& path, const QByteArray& bytes);
 bool MoveToTrash(const QString& path);
 // Deletes for good; a link goes, never what it points to. False when anything of it is left.
 bool RemoveForGood(const QString& path);
+// Copies a folder's files and sub-folders to `to`, which must not exist yet: first into a hidden
+// folder beside it, renamed to `to` once every file is on the disk, so that a crash or a full disk
+// leaves `to` whole or missing, never half made. Entries that are neither files nor folders are
+// left out. False, with nothing left behind, when anything fails or `from` is no folder.
+bool CopyFolderWhole(const QString& from, const QString& to);
 // Folder entries sorted by name, so that every machine lists them in the same order.
 QStringList SortedEntries(const QString& folder);
 }  // namespace Files

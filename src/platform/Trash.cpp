@@ -31,12 +31,7 @@ bool deviceOf(const QString& path, dev_t* device) {
     return true;
 }
 
-// $XDG_DATA_HOME/Trash; a missing or relative $XDG_DATA_HOME stands for ~/.local/share.
-QString homeTrash() {
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty() || QDir::isRelativePath(data)) data = QDir::homePath() + "/.local/share";
-    return QDir::cleanPath(data) + "/Trash";
-}
+QString homeTrash() { return Paths::DataHome() + "/Trash"; }
 
 // The highest folder above path that is still on path's file system.
 QString topFolderOf(const QString& path, dev_t device) {

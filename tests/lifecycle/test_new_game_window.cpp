@@ -7,7 +7,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 
+#include "areaeditor/AreaEditGlobals.h"
+#include "areaeditor/AreaEditor.h"
+#include "areaeditor/EditArea.h"
 #include "core/Area.h"
 #include "core/Controls.h"
 #include "core/Globals.h"
@@ -331,6 +335,74 @@ TEST_F(NewGameWindowTest, AreaListThatShrankWhileOpenStartsInTheFirstArea) {
     ASSERT_TRUE(game);
     EXPECT_EQ(game->currentUmbrella, 0);
     EXPECT_EQ(game->currentArea, Globals::umbrellas[0]);
+}
+
+// The window shows what "Let's Rock" starts while the area editor deletes and changes areas: the
+// player's own areas, read again after each change.
+TEST_F(NewGameWindowTest, FollowsTheAreasTheEditorChanges) {
+    ASSERT_TRUE(Globals::MakePlayerAreas());
+    Globals::init_locations();
+    const QStringList shipped = {"Greyholm", "Nova Heights", "Palm Reach", "Port Calder", "Sandmere"};
+    Preferences::SavePref("currentUmbrella", "2");
+    NewGame* window = Open();
+    ASSERT_EQ(window->umbrellaname->text(), "Palm Reach");
+    window->places->SetListIndex(3);
+    QPointer<AreaEditor> editor = new AreaEditor();
+    Maintenance::ae = editor;
+    const auto deleteArea = [&](const QString& name) {
+        editor->areaList->SetListIndex(static_cast<int>(rows(editor->areaList).indexOf(name)));
+        responder_->answers = {1};
+        editor->BevelButton2->click();
+    };
+    const auto expectShows = [&](int area, const QString& name, int place) {
+        EXPECT_EQ(window->umbrellaname->text(), name);
+        const auto& shown = Globals::umbrellas[static_cast<size_t>(area)];
+        ASSERT_EQ(vt::Q(shown->GetName()), name);
+        QStringList places;
+        for (int i = 0; i < 5; ++i) places << vt::Q(shown->GetCity(i));
+        EXPECT_EQ(rows(window->places), places);
+        EXPECT_EQ(window->places->ListIndex(), place);
+        EXPECT_EQ(shownPicture(window->locpic), shown->GetPicture()->convertToFormat(QImage::Format_RGB32));
+    };
+
+    // An area before it goes: the window keeps its area and the chosen place.
+    deleteArea("Greyholm");
+    expectShows(1, "Palm Reach", 3);
+    // Its own area goes: the one now in its place shows, with no place chosen.
+    deleteArea("Palm Reach");
+    expectShows(1, "Port Calder", -1);
+
+    // Its area changes: the new places show at once.
+    editor->areaList->SetListIndex(1);
+    editor->BevelButton1->click();
+    QPointer<EditArea> edit = AreaEditGlobals::newWin;
+    ASSERT_TRUE(edit);
+    edit->locationboxes[0]->SetText("Quayside");
+    edit->PushButton2->click();
+    Pump();
+    expectShows(1, "Port Calder", -1);
+    EXPECT_EQ(rows(window->places).front(), "Quayside");
+
+    window->places->SetListIndex(0);
+    Dealing* game = Start(window);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->currentArea->GetName(), "Port Calder");
+    EXPECT_EQ(game->currentArea->GetLocation(), 0);
+    game->Close();
+    Pump();
+
+    // With every area gone there is nothing left to start in.
+    window = Open();
+    if (!editor) editor = new AreaEditor();
+    Maintenance::ae = editor;
+    for (const QString& name : rows(editor->areaList)) deleteArea(name);
+    EXPECT_TRUE(window->umbrellaname->text().isEmpty());
+    EXPECT_EQ(window->places->ListCount(), 0);
+    EXPECT_FALSE(window->PushButton3->isEnabled());
+    EXPECT_FALSE(window->BevelButton1->isEnabled());
+    EXPECT_FALSE(window->BevelButton2->isEnabled());
+    EXPECT_TRUE(vt::Files::IsFolder(TempPath("data/vantorra/Areas"))) << "the player's emptied areas stay his";
+    EXPECT_EQ(vt::Files::SortedEntries(Globals::GetDataFolder() + "/Areas"), shipped);
 }
 
 }  // namespace

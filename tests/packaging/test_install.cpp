@@ -8,9 +8,19 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QUuid>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include "areaeditor/AreaEditGlobals.h"
+#include "areaeditor/AreaEditor.h"
+#include "areaeditor/EditArea.h"
+#include "core/App.h"
+#include "core/Controls.h"
+#include "core/Globals.h"
 #include "core/Preferences.h"
+#include "platform/Files.h"
+#include "platform/Menus.h"
+#include "platform/Text.h"
 #include "platform/SingleInstance.h"
 #include "support/TestEnv.h"
 
@@ -37,6 +47,26 @@ protected:
                         QDirIterator::Subdirectories);
         while (it.hasNext()) paths << it.next();
         return paths;
+    }
+
+    // The settings of a player who has started the game before, with the version check off, so that
+    // it stays off the network.
+    static void WriteSettingsOfAReturningPlayer() {
+        Preferences::NewPrefs();
+        Preferences::SavePref("updateCheck", false);
+        Preferences::SaveTable();
+    }
+
+    // The environment of an installed game run by the test: offscreen, with a runtime folder of its own.
+    QProcessEnvironment GameEnvironment() {
+        const QString runtime = TempPath("run");
+        QDir().mkpath(runtime);
+        chmod(QFile::encodeName(runtime).constData(), 0700);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        return environment;
     }
 
     static void ExpectCommandLinksIntoTheBundle(const QString& prefix) {
@@ -87,17 +117,8 @@ TEST_F(InstallTest, InstalledGameStartsFromItsPrefix) {
         EXPECT_TRUE(QFileInfo::exists(prefix + "/share/applications/mimeinfo.cache"));
     }
 
-    // A player's settings that keep the game off the network.
-    Preferences::NewPrefs();
-    Preferences::SavePref("updateCheck", false);
-    Preferences::SaveTable();
-    const QString runtime = TempPath("run");
-    QDir().mkpath(runtime);
-    chmod(QFile::encodeName(runtime).constData(), 0700);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_RUNTIME_DIR", runtime);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    WriteSettingsOfAReturningPlayer();
+    const QProcessEnvironment environment = GameEnvironment();
 
     QProcess game;
     game.setProcessEnvironment(environment);
@@ -118,6 +139,104 @@ TEST_F(InstallTest, InstalledGameStartsFromItsPrefix) {
 
     game.kill();
     game.waitForFinished(10000);
+}
+
+// A folder made read-only where it is, as a system-wide install is for a player; writable again
+// when it goes.
+class ReadOnly {
+public:
+    explicit ReadOnly(const QString& folder) : folder_(QFile::encodeName(folder)) {
+        made_ = ::mount(folder_.constData(), folder_.constData(), nullptr, MS_BIND, nullptr) == 0;
+        if (made_ && ::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            Undo();
+        }
+    }
+    ~ReadOnly() { Undo(); }
+    ReadOnly(const ReadOnly&) = delete;
+    ReadOnly& operator=(const ReadOnly&) = delete;
+    bool Made() const { return made_; }
+    void Undo() {
+        if (made_) ::umount2(folder_.constData(), MNT_DETACH);
+        made_ = false;
+    }
+
+private:
+    QByteArray folder_;
+    bool made_ = false;
+};
+
+// One more run of the game in this process, as start-up reads everything afresh.
+void StartAgain() {
+    for (int i = vt::WindowList::Count() - 1; i >= 0; --i) {
+        if (auto* window = vt::WindowList::At(i)) window->deleteLater();
+    }
+    Pump();
+    delete TheApp();
+    Globals::areasFolder.clear();
+    App::Start()->Event_Open();
+}
+
+QStringList areaNames() {
+    QStringList names;
+    for (const auto& area : Globals::umbrellas) names << vt::Q(area->GetName());
+    return names;
+}
+
+// The game installed for every user, its data folder closed to the player: the first run copies
+// the areas to the player, the area editor changes that copy, and installing the game again (an
+// upgrade) leaves the player's areas as he made them.
+TEST_F(InstallTest, AnInstalledGamesAreasAreThePlayersAndOutliveAReinstall) {
+    const QString prefix = TempPath("prefix");
+    Install(prefix, QString());
+    const QString bundle = QDir::cleanPath(QFileInfo(prefix + "/bin/vantorra").canonicalFilePath() + "/../../..");
+    const QString shipped = bundle + "/Contents/Resources/Data/Areas";
+    ASSERT_TRUE(vt::Files::IsFolder(shipped)) << shipped.toStdString();
+    const QByteArray shippedInfo = vt::Files::Read(shipped + "/Port Calder/Area Info").value_or("");
+    ASSERT_TRUE(shippedInfo.startsWith("The Docks\n"));
+    ReadOnly readOnly(bundle + "/Contents/Resources/Data");
+    if (!readOnly.Made()) GTEST_SKIP() << "the data folder cannot be made read-only here";
+
+    // The first run of the installed game.
+    WriteSettingsOfAReturningPlayer();
+    const QString own = TempPath("data/vantorra/Areas");
+    QProcess game;
+    game.setProcessEnvironment(GameEnvironment());
+    game.start(prefix + "/bin/vantorra", {});
+    ASSERT_TRUE(game.waitForStarted(10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return vt::Files::IsFolder(own) || game.state() != QProcess::Running; }, 60000));
+    game.kill();
+    game.waitForFinished(10000);
+    ASSERT_EQ(vt::Files::SortedEntries(own), vt::Files::SortedEntries(shipped));
+
+    // The player edits one area and deletes another in the area editor.
+    vt::Paths::SetBundle(bundle);
+    StartAgain();
+    vt::Menus::Choose("ExtrasAreaEditor");
+    AreaEditor* editor = OpenWindow<AreaEditor>();
+    ASSERT_TRUE(editor);
+    editor->areaList->SetListIndex(static_cast<int>(areaNames().indexOf("Port Calder")));
+    editor->BevelButton1->click();
+    ASSERT_TRUE(AreaEditGlobals::newWin);
+    AreaEditGlobals::newWin->locationboxes[0]->SetText("Quayside");
+    AreaEditGlobals::newWin->PushButton2->click();
+    editor->areaList->SetListIndex(static_cast<int>(areaNames().indexOf("Sandmere")));
+    responder_->answers = {1};
+    editor->BevelButton2->click();
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << vt::S(responder_->AlertTexts().join("\n"));
+    const QStringList edited = {"Greyholm", "Nova Heights", "Palm Reach", "Port Calder"};
+    ASSERT_EQ(areaNames(), edited);
+
+    // An upgrade installs the game again over the old one.
+    readOnly.Undo();
+    Install(prefix, QString());
+    EXPECT_EQ(vt::Files::Read(shipped + "/Port Calder/Area Info"), shippedInfo);
+    EXPECT_TRUE(vt::Files::Exists(shipped + "/Sandmere/Area Info"));
+
+    StartAgain();
+    EXPECT_EQ(areaNames(), edited);
+    EXPECT_EQ(Globals::umbrellas[3]->GetCity(0), "Quayside");
+    EXPECT_EQ(Globals::umbrellas[3]->GetCity(1), "Fish Market");
+    EXPECT_TRUE(Globals::umbrellas[3]->GetPicture());
 }
 
 }  // namespace

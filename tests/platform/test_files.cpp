@@ -57,6 +57,29 @@ TEST_F(FilesTest, OnlyRegularFilesWithinTheCapAreRead) {
     }
 }
 
+// A FIFO left among the files would hold the copy up for good, waiting for a writer.
+TEST_F(FilesTest, AFolderIsCopiedWholeWithItsFilesAndFoldersOnly) {
+    const QString from = TempPath("from");
+    ASSERT_TRUE(QDir().mkpath(from + "/inner/deeper"));
+    ASSERT_TRUE(vt::Files::WriteAtomically(from + "/top", "top"));
+    ASSERT_TRUE(vt::Files::WriteAtomically(from + "/inner/deeper/bottom", QByteArray("\0\xff\r\n", 4)));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(from + "/inner/fifo").constData(), 0600), 0);
+
+    const QString to = TempPath("made/on/the/way/copy");
+    ASSERT_TRUE(vt::Files::CopyFolderWhole(from, to));
+    EXPECT_EQ(vt::Files::Read(to + "/top"), QByteArray("top"));
+    EXPECT_EQ(vt::Files::Read(to + "/inner/deeper/bottom"), QByteArray("\0\xff\r\n", 4));
+    EXPECT_EQ(vt::Files::SortedEntries(to + "/inner"), QStringList({"deeper"}));
+    EXPECT_EQ(vt::Files::SortedEntries(TempPath("made/on/the/way")), QStringList({"copy"}));
+
+    // A folder of that name with something in it stays as it is; so does a missing source.
+    EXPECT_FALSE(vt::Files::CopyFolderWhole(from, to));
+    EXPECT_FALSE(vt::Files::CopyFolderWhole(TempPath("missing"), TempPath("nothing")));
+    EXPECT_EQ(vt::Files::SortedEntries(TempPath("made/on/the/way")), QStringList({"copy"}));
+    EXPECT_FALSE(vt::Files::Exists(TempPath("nothing")));
+    EXPECT_EQ(vt::Files::Read(to + "/top"), QByteArray("top"));
+}
+
 TEST_F(FilesTest, PicturesAndResourceFilesThatAreNoFilesReadAsNone) {
     const QString fifo = TempPath("fifo.png");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);

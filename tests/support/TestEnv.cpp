@@ -146,6 +146,8 @@ void GameTest::SetUp() {
     QDir(temp_->path()).mkpath("data");
     qputenv("XDG_DATA_HOME", (temp_->path() + "/data").toUtf8());
     vt::Paths::SetBundle(TEST_BUNDLE_DIR);
+    // The game plays the bundle's areas until a test's start-up makes the player's own.
+    Globals::areasFolder.clear();
     // The error log and whatever else the game writes beside the application stay in the test's
     // folder, where a copy of the bundle goes too.
     QDir(temp_->path()).mkpath("app");

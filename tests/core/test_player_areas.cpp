@@ -1,0 +1,149 @@
+// The areas are the player's: start-up copies the shipped ones into his own data folder once, the
+// game and the area editor use that copy from then on, and where it cannot be made the game still
+// plays the shipped areas.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMap>
+
+#include "areaeditor/AreaEditor.h"
+#include "core/App.h"
+#include "core/Globals.h"
+#include "core/Maintenance.h"
+#include "lifecycle/NewGame.h"
+#include "platform/Files.h"
+#include "platform/Menus.h"
+#include "platform/Text.h"
+#include "support/FullDisk.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+const QStringList kShippedAreas = {"Greyholm", "Nova Heights", "Palm Reach", "Port Calder", "Sandmere"};
+
+// Every file under folder by its path inside it, with its bytes.
+QMap<QString, QByteArray> contentsOf(const QString& folder, const QString& inside = QString()) {
+    QMap<QString, QByteArray> files;
+    for (const QString& name : vt::Files::SortedEntries(folder + inside)) {
+        const QString path = inside + "/" + name;
+        if (vt::Files::IsFolder(folder + path)) files.insert(contentsOf(folder, path));
+        else files.insert(path, vt::Files::Read(folder + path, vt::Files::kPictureLimit).value_or("<unreadable>"));
+    }
+    return files;
+}
+
+QStringList areaNames() {
+    QStringList names;
+    for (const auto& area : Globals::umbrellas) names << vt::Q(area->GetName());
+    return names;
+}
+
+class PlayerAreasTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        app_ = App::Start();
+        UseDataHome(TempPath("data"));
+    }
+
+    void UseDataHome(const QString& folder) { qputenv("XDG_DATA_HOME", QFile::encodeName(folder)); }
+    QString Shipped() const { return Globals::GetDataFolder() + "/Areas"; }
+    QString Own() const { return TempPath("data/vantorra/Areas"); }
+    QByteArray ErrorLog() const { return vt::Files::Read(TempPath("app/VT Errors.log")).value_or(""); }
+
+    // The start of one run of the game, its "View Read Me?" question answered No.
+    void StartGame() {
+        responder_->answers = {2};
+        app_->Event_Open();
+    }
+
+    // The copy could not be made: the game plays the shipped areas as they are and tells of it in
+    // the error log; the area editor, which edits only the player's own, says why it does not open.
+    void ExpectTheShippedAreasPlayWithoutAnEditor(const QString& dataHome) {
+        StartGame();
+        EXPECT_EQ(areaNames(), kShippedAreas);
+        EXPECT_EQ(Globals::GetAreasFolder(), Shipped());
+        ASSERT_TRUE(Maintenance::loc);
+        EXPECT_EQ(Maintenance::loc->umbrellaname->text(), "Greyholm");
+        EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << "start-up is not held up by it";
+        EXPECT_TRUE(ErrorLog().contains("(Globals::MakePlayerAreas) Could not copy the shipped areas to " +
+                                        QFile::encodeName(dataHome + "/vantorra/Areas")))
+            << ErrorLog().toStdString();
+
+        vt::Menus::Choose("ExtrasAreaEditor");
+        EXPECT_FALSE(OpenWindow<AreaEditor>());
+        ASSERT_EQ(responder_->AlertTexts().size(), 1u);
+        EXPECT_EQ(responder_->AlertTexts()[0],
+                  "Your areas could not be copied to \"" + dataHome +
+                      "/vantorra/Areas\", where the area editor keeps them: the folder cannot be written to, or "
+                      "the disk is full. Until they can, the game goes on with the areas it came with.");
+        EXPECT_EQ(contentsOf(Shipped()).keys().size(), 10) << "the shipped areas stay as they were";
+    }
+
+    App* app_ = nullptr;
+};
+
+TEST_F(PlayerAreasTest, TheFirstStartCopiesTheShippedAreasAndPlaysTheCopy) {
+    ASSERT_FALSE(vt::Files::Exists(TempPath("data/vantorra")));
+    StartGame();
+
+    EXPECT_EQ(Globals::GetAreasFolder(), Own());
+    const QMap<QString, QByteArray> shipped = contentsOf(Shipped());
+    ASSERT_EQ(shipped.size(), 10);
+    EXPECT_EQ(contentsOf(Own()), shipped);
+    EXPECT_EQ(vt::Files::SortedEntries(TempPath("data/vantorra")), QStringList({"Areas"})) << "nothing half made is left";
+    EXPECT_EQ(areaNames(), kShippedAreas);
+    for (const auto& area : Globals::umbrellas) EXPECT_TRUE(area->GetPicture()) << area->GetName();
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty());
+}
+
+// An area changed and one deleted by the player, and a shipped area he never had, as after an upgrade.
+TEST_F(PlayerAreasTest, AStartNeverChangesTheAreasThePlayerHas) {
+    ASSERT_TRUE(vt::Files::CopyFolderWhole(Shipped(), Own()));
+    const QByteArray edited = "Quayside\nFish Market\nLighthouse Point\nChandler Street\nFerry Terminal\nportcalder.jpg\nNed Brack\n";
+    ASSERT_TRUE(vt::Files::WriteAtomically(Own() + "/Port Calder/Area Info", edited));
+    ASSERT_TRUE(QDir(Own() + "/Sandmere").removeRecursively());
+    const QMap<QString, QByteArray> players = contentsOf(Own());
+
+    StartGame();
+    EXPECT_EQ(contentsOf(Own()), players);
+    EXPECT_EQ(areaNames(), QStringList({"Greyholm", "Nova Heights", "Palm Reach", "Port Calder"}));
+    EXPECT_EQ(Globals::umbrellas[3]->GetCity(0), "Quayside");
+    EXPECT_EQ(Globals::umbrellas[3]->GetShark(), "Ned Brack");
+    EXPECT_TRUE(vt::Files::Exists(Shipped() + "/Sandmere/Area Info"));
+}
+
+TEST_F(PlayerAreasTest, WithAFileWhereTheDataFolderWouldBeTheShippedAreasPlay) {
+    ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("blocked"), "not a folder"));
+    UseDataHome(TempPath("blocked/share"));
+    ExpectTheShippedAreasPlayWithoutAnEditor(TempPath("blocked/share"));
+
+    // Once the way is free, the editor makes the copy and opens on it.
+    ASSERT_TRUE(QFile::remove(TempPath("blocked")));
+    vt::Menus::Choose("ExtrasAreaEditor");
+    EXPECT_TRUE(OpenWindow<AreaEditor>());
+    EXPECT_EQ(Globals::GetAreasFolder(), TempPath("blocked/share/vantorra/Areas"));
+    EXPECT_EQ(contentsOf(Globals::GetAreasFolder()), contentsOf(Shipped()));
+    EXPECT_EQ(areaNames(), kShippedAreas);
+}
+
+// The disk fills up part of the way through the copy.
+TEST_F(PlayerAreasTest, OnAFullDiskTheShippedAreasPlayAndNoHalfCopyIsLeft) {
+    FullDisk disk(TempPath("full"), 256);
+    // A file-size limit instead would stop the error log as well.
+    if (!disk.Mounted()) GTEST_SKIP() << vt::S(disk.Why());
+    const QString ballast = TempPath("full/ballast");
+    ASSERT_TRUE(vt::Files::WriteAtomically(ballast, QByteArray(200 * 1024, 'x')));
+    UseDataHome(TempPath("full/share"));
+    ExpectTheShippedAreasPlayWithoutAnEditor(TempPath("full/share"));
+    EXPECT_TRUE(vt::Files::SortedEntries(TempPath("full/share/vantorra")).isEmpty());
+
+    ASSERT_TRUE(QFile::remove(ballast));
+    vt::Menus::Choose("ExtrasAreaEditor");
+    EXPECT_TRUE(OpenWindow<AreaEditor>());
+    EXPECT_EQ(contentsOf(TempPath("full/share/vantorra/Areas")), contentsOf(Shipped()));
+}
+
+}  // namespace
