@@ -166,7 +166,7 @@ void AreaEditor::removeArea(const std::string& name) {
     if (trashed == vt::Files::Problem::None) return;
     // Gone already: there is nothing a delete for good could do.
     if (trashed == vt::Files::Problem::Missing) {
-        tellNotDeleted(name, trashed);
+        Globals::ShowInfo(AreaWriter::Explain(trashed, name));
         return;
     }
     // The player agreed to a trash they can take it back from; a delete for good needs its own yes.

@@ -546,8 +546,7 @@ TEST_F(AreaEditorTest, DeletingAnAreaWhoseFolderWentAwaySaysSo) {
     list->BevelButton2->click();
 
     EXPECT_EQ(responder_->OfKind(Shown::Question).size(), 1u);
-    EXPECT_EQ(responder_->AlertTexts(),
-              QStringList({"\"Brindle\" could not be deleted, or only in part. " + kGone.arg("Brindle")}));
+    EXPECT_EQ(responder_->AlertTexts(), QStringList({kGone.arg("Brindle")}));
     EXPECT_EQ(rows(list->areaList), QStringList({"Alder Point", "Cobalt Row"}));
 }
 
