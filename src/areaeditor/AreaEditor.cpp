@@ -144,9 +144,10 @@ void AreaEditor::editSelectedArea() {
 }
 
 void AreaEditor::BevelButton2_Action() {
-    const int row = areaList->ListIndex();
-    if (row < 0) return;
-    const std::string name = areaList->Cell(row, 0);
+    std::shared_ptr<Area> area = areaAt(areaList->ListIndex());
+    if (!area) return;
+    // The row shows the name as text; the folder's own bytes may not be text.
+    const std::string name = area->GetName();
     int answer = Globals::ShowStandardConfirm("Are you sure you want to delete \"" + name + "\"?",
                                               "Deleting this area will move all its associated files to the trash.",
                                               "Delete", "Don't Delete", "");
@@ -161,19 +162,26 @@ void AreaEditor::areaRemove(const std::string& name) {
 }
 
 void AreaEditor::removeArea(const std::string& name) {
-    const QString folder = AreaWriter::AreaFolder(name);
-    if (vt::Files::MoveToTrash(folder)) return;
+    const vt::Files::Problem trashed = vt::Files::MoveToTrash(AreaWriter::AreaFolder(name));
+    if (trashed == vt::Files::Problem::None) return;
+    // Gone already: there is nothing a delete for good could do.
+    if (trashed == vt::Files::Problem::Missing) {
+        Globals::ShowInfo(AreaWriter::Explain(trashed, name));
+        return;
+    }
     // The player agreed to a trash they can take it back from; a delete for good needs its own yes.
     const int answer = Globals::ShowStandardConfirm(
         "\"" + name + "\" could not be moved to the trash.",
         "Do you want to delete it for good instead? Its files cannot be brought back.", "Delete for Good",
         "Don't Delete", "");
     if (answer != 1) return;
-    if (vt::Files::RemoveForGood(folder)) return;
-    Globals::error("AreaEditor::areaRemove", "Could not delete " + vt::S(folder));
-    Globals::ShowInfo("\"" + name +
-                      "\" could not be deleted, or only in part. Please make sure that the Areas folder of the "
-                      "game's data folder can be written to.");
+    const vt::Files::Problem removed = AreaWriter::RemoveArea(name);
+    if (removed != vt::Files::Problem::None) tellNotDeleted(name, removed);
+}
+
+void AreaEditor::tellNotDeleted(const std::string& name, vt::Files::Problem problem) {
+    Globals::error("AreaEditor::areaRemove", "Could not delete " + name);
+    Globals::ShowInfo("\"" + name + "\" could not be deleted, or only in part. " + AreaWriter::Explain(problem, name));
 }
 
 void AreaEditor::Event_EnableMenuItems() {

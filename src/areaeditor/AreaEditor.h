@@ -3,6 +3,7 @@
 // opens the editing window for a new or the chosen area, or moves an area's folder to the trash.
 #include <string>
 
+#include "platform/Files.h"
 #include "platform/Window.h"
 
 class GameCanvas;
@@ -51,4 +52,5 @@ private:
     void editSelectedArea();
     // To the trash, or for good when the player agrees; a failure is told.
     void removeArea(const std::string& name);
+    void tellNotDeleted(const std::string& name, vt::Files::Problem problem);
 };

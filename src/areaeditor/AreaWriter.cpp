@@ -1,9 +1,5 @@
 #include "areaeditor/AreaWriter.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <climits>
-#include <unistd.h>
 #include <algorithm>
 #include <vector>
 
@@ -38,9 +34,7 @@ bool IsFolderName(const std::string& name) {
 }
 
 bool FitsFileSystem(const std::string& name) {
-    long limit = ::pathconf(QFile::encodeName(AreasFolder()).constData(), _PC_NAME_MAX);
-    if (limit <= 0) limit = NAME_MAX;
-    return QFile::encodeName(vt::Q(name)).size() <= limit;
+    return static_cast<long>(name.size()) <= vt::Files::NameLimit(AreasFolder());
 }
 
 bool IsNewAreaName(const std::string& name) {
@@ -63,16 +57,39 @@ std::optional<std::string> StoredPictureName(const QString& areaFolder) {
     return lines[kPictureLine];
 }
 
-bool WriteInfo(const QString& areaFolder, const AreaInfo& info) {
-    return vt::Files::WriteAtomically(InfoFile(areaFolder), InfoText(info));
+vt::Folder OpenArea(const std::string& name) { return vt::Folder(AreasFolder()).Enter(name); }
+
+vt::Folder MakeArea(const std::string& name) {
+    vt::Files::MakeFolders(AreasFolder());
+    return vt::Folder(AreasFolder()).Make(name);
 }
 
-std::string PictureName(const QString& pictureFile) { return OneLine(vt::S(QFileInfo(pictureFile).fileName())); }
-
-bool CopyPicture(const QString& pictureFile, const QString& areaFolder) {
-    std::optional<QByteArray> bytes = vt::Files::Read(pictureFile, vt::Files::kPictureLimit);
-    if (!bytes) return false;
-    return vt::Files::WriteAtomically(vt::Paths::Child(areaFolder, PictureName(pictureFile)), *bytes);
+vt::Files::Problem WriteInfo(const vt::Folder& area, const AreaInfo& info) {
+    return area.Write(kInfoFileName, InfoText(info));
 }
+
+vt::Files::Problem RemoveArea(const std::string& name) { return vt::Folder(AreasFolder()).Remove(name); }
+
+std::string Explain(vt::Files::Problem problem, const std::string& name) {
+    using vt::Files::Problem;
+    switch (problem) {
+    case Problem::None: return std::string();
+    case Problem::Missing:
+        return "The folder of \"" + name +
+               "\" is no longer in the Areas folder; it may have been moved or deleted while the game was running.";
+    case Problem::Link:
+        return "The folder of \"" + name +
+               "\" is a link to another folder. The area editor changes only what lies inside the Areas folder itself.";
+    case Problem::Taken: return "Something of the same name in the Areas folder stands in the way.";
+    case Problem::NoAccess:
+        return "Please make sure that your Areas folder can be written to.";
+    case Problem::Full: return "The disk your areas are on is full.";
+    case Problem::TooLong: return "A name is too long for the disk your areas are on.";
+    case Problem::Other: break;
+    }
+    return "The system would not make the change.";
+}
+
+std::string PictureName(const QString& pictureFile) { return OneLine(vt::Paths::NameOf(pictureFile)); }
 
 }  // namespace AreaWriter

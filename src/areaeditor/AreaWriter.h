@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/Files.h"
+#include "platform/Folder.h"
+
 namespace AreaWriter {
 
 struct AreaInfo {
@@ -35,12 +38,19 @@ bool IsNewAreaName(const std::string& name);
 QByteArray InfoText(const AreaInfo& info);
 // Line 6 of the folder's "Area Info" as it stands; nothing when the file cannot be read.
 std::optional<std::string> StoredPictureName(const QString& areaFolder);
+
+// The area's folder, opened to be changed: never a link, which could lead outside "Areas".
+vt::Folder OpenArea(const std::string& name);
+// Makes the new area's folder (and "Areas" when there is none yet).
+vt::Folder MakeArea(const std::string& name);
 // Replaces the folder's "Area Info" whole.
-bool WriteInfo(const QString& areaFolder, const AreaInfo& info);
+vt::Files::Problem WriteInfo(const vt::Folder& area, const AreaInfo& info);
+// The area's folder goes for good; a link goes itself, never what it points to.
+vt::Files::Problem RemoveArea(const std::string& name);
+// What the player can do about a problem with the named area's folder, in a sentence or two.
+std::string Explain(vt::Files::Problem problem, const std::string& name);
 
 // The name a picture file takes in an area folder: its own file name, kept on one line.
 std::string PictureName(const QString& pictureFile);
-// Copies the file into the folder under PictureName, replacing a file of that name.
-bool CopyPicture(const QString& pictureFile, const QString& areaFolder);
 
 }  // namespace AreaWriter

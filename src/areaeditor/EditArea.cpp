@@ -1,6 +1,5 @@
 #include "areaeditor/EditArea.h"
 
-#include <QDir>
 #include <QFileIconProvider>
 #include <QLabel>
 #include <QPushButton>
@@ -27,9 +26,7 @@ const char* const kNameTaken =
 const char* const kNameUnusable =
     "The name you have selected cannot be used for an area. Please choose a name that is not empty, does not "
     "begin with a period and holds neither \"/\" nor \"..\".";
-const char* const kNotSaved =
-    "The area could not be saved. Please make sure that the Areas folder of the game's data folder can be "
-    "written to.";
+const char* const kNotSaved = "The area could not be saved. ";
 
 QLabel* addLabel(QWidget* parent, const char* text, int left, int top, int width, int height) {
     auto* label = new QLabel(text, parent);
@@ -54,12 +51,16 @@ void SetWindowProxyCreatorAndType(QWidget* window) {
 }
 
 const char* const kNameTooLong =
-    "The name you have selected is too long for the disk the game's data folder is on. Please choose a shorter "
+    "The name you have selected is too long for the disk your areas are on. Please choose a shorter "
     "name.";
 
-void reportNotSaved(const std::string& why) {
-    Globals::error("EditArea::SaveArea", why);
-    Globals::ShowInfo(kNotSaved);
+void reportNotSaved(const std::string& what, const std::string& why) {
+    Globals::error("EditArea::SaveArea", what);
+    Globals::ShowInfo(kNotSaved + why);
+}
+
+void reportNotSaved(const std::string& what, vt::Files::Problem problem, const std::string& name) {
+    reportNotSaved(what, AreaWriter::Explain(problem, name));
 }
 
 // Says why the chosen picture cannot go into the area's folder; empty when it can.
@@ -70,7 +71,7 @@ std::string pictureProblem(const std::string& pictureName) {
     }
     if (!AreaWriter::FitsFileSystem(pictureName)) {
         return "The name of the picture \"" + pictureName +
-               "\" is too long for the disk the game's data folder is on. Please give the picture a shorter name "
+               "\" is too long for the disk your areas are on. Please give the picture a shorter name "
                "and choose it again.";
     }
     return std::string();
@@ -168,64 +169,67 @@ AreaWriter::AreaInfo EditArea::enteredInfo() const {
 }
 
 bool EditArea::SaveArea() {
-    const std::string name = EditField6->Text();
-    const bool editing = AreaEditGlobals::openingdocument;
+    const bool editing = AreaEditGlobals::openingdocument && AreaEditGlobals::editDef;
+    // An edited area keeps its folder's name byte for byte; the field only shows it.
+    const std::string name = editing ? AreaEditGlobals::editDef->GetName() : EditField6->Text();
     // The name becomes a folder inside "Areas" and must not lead anywhere else.
     if (!(editing ? AreaWriter::IsFolderName(name) : AreaWriter::IsNewAreaName(name))) {
         Globals::ShowInfo(kNameUnusable);
         return false;
     }
-    const QString folder = AreaWriter::AreaFolder(name);
-    AreaEditGlobals::workingFile = folder;
-    return editing ? saveEditedArea(folder, enteredInfo()) : saveNewArea(name, enteredInfo());
+    AreaEditGlobals::workingFile = AreaWriter::AreaFolder(name);
+    return editing ? saveEditedArea(name, enteredInfo()) : saveNewArea(name, enteredInfo());
 }
 
 bool EditArea::saveNewArea(const std::string& name, AreaWriter::AreaInfo info) {
-    const QString folder = AreaWriter::AreaFolder(name);
-    if (vt::Files::Exists(folder)) {
-        Globals::ShowInfo(kNameTaken);
-        return false;
-    }
     if (!AreaWriter::FitsFileSystem(name)) {
         Globals::ShowInfo(kNameTooLong);
         return false;
     }
-    if (!QDir().mkpath(folder)) {
-        reportNotSaved("The folder " + vt::S(folder) + " could not be made");
+    const vt::Folder area = AreaWriter::MakeArea(name);
+    if (area.Failure() == vt::Files::Problem::Taken) {
+        Globals::ShowInfo(kNameTaken);
+        return false;
+    }
+    if (!area.IsOpen()) {
+        reportNotSaved("The folder of " + name + " could not be made", area.Failure(), name);
         return false;
     }
     // A folder without its "Area Info" would only bring the loader's complaint at every start.
-    if (!copyChosenPicture(folder)) {
-        QDir(folder).removeRecursively();
-        return false;
-    }
-    if (!AreaWriter::WriteInfo(folder, info)) {
-        QDir(folder).removeRecursively();
-        reportNotSaved("\"Area Info\" could not be written in " + vt::S(folder));
+    if (!copyChosenPicture(area, name) || !writeInfo(area, name, info)) {
+        AreaWriter::RemoveArea(name);
         return false;
     }
     return true;
 }
 
-bool EditArea::saveEditedArea(const QString& folder, AreaWriter::AreaInfo info) {
-    // Without the old file there is no picture name to keep, and the area's folder may be gone.
-    std::optional<std::string> oldPicture = AreaWriter::StoredPictureName(folder);
+bool EditArea::saveEditedArea(const std::string& name, AreaWriter::AreaInfo info) {
+    const vt::Folder area = AreaWriter::OpenArea(name);
+    if (!area.IsOpen()) {
+        reportNotSaved("The folder of " + name + " could not be opened", area.Failure(), name);
+        return false;
+    }
+    // Without the old file there is no picture name to keep.
+    std::optional<std::string> oldPicture = AreaWriter::StoredPictureName(AreaWriter::AreaFolder(name));
     if (!oldPicture) {
-        reportNotSaved("\"Area Info\" could not be read in " + vt::S(folder));
+        reportNotSaved("\"Area Info\" could not be read in " + name,
+                       "The file \"Area Info\" of \"" + name + "\" can no longer be read.");
         return false;
     }
     if (!pictureSet) info.picture = *oldPicture;
     // The picture is in the folder before "Area Info" names it: a copy that fails leaves the file
     // naming the old one.
-    if (!copyChosenPicture(folder)) return false;
-    if (!AreaWriter::WriteInfo(folder, info)) {
-        reportNotSaved("\"Area Info\" could not be written in " + vt::S(folder));
-        return false;
-    }
-    return true;
+    return copyChosenPicture(area, name) && writeInfo(area, name, info);
 }
 
-bool EditArea::copyChosenPicture(const QString& folder) {
+bool EditArea::writeInfo(const vt::Folder& area, const std::string& name, const AreaWriter::AreaInfo& info) {
+    const vt::Files::Problem problem = AreaWriter::WriteInfo(area, info);
+    if (problem == vt::Files::Problem::None) return true;
+    reportNotSaved("\"Area Info\" could not be written in " + name, problem, name);
+    return false;
+}
+
+bool EditArea::copyChosenPicture(const vt::Folder& area, const std::string& areaName) {
     if (!pictureSet) return true;
     const std::string name = AreaWriter::PictureName(picpointer);
     const std::string problem = pictureProblem(name);
@@ -233,11 +237,18 @@ bool EditArea::copyChosenPicture(const QString& folder) {
         Globals::ShowInfo(problem);
         return false;
     }
-    if (!AreaWriter::CopyPicture(picpointer, folder)) {
-        Globals::error("EditArea::SaveArea", "Could not copy " + vt::S(picpointer) + " into " + vt::S(folder));
-        Globals::ShowInfo("The picture \"" + name +
-                          "\" could not be copied into the area's folder, so the area was not saved. The disk may be "
-                          "full, or the picture may not be readable.");
+    const std::string notCopied =
+        "The picture \"" + name + "\" could not be copied into the area's folder, so the area was not saved. ";
+    const std::optional<QByteArray> bytes = vt::Files::Read(picpointer, vt::Files::kPictureLimit);
+    if (!bytes) {
+        Globals::error("EditArea::SaveArea", "Could not read " + vt::S(picpointer));
+        Globals::ShowInfo(notCopied + "The picture cannot be read, or it is not a file.");
+        return false;
+    }
+    const vt::Files::Problem written = area.Write(name, *bytes);
+    if (written != vt::Files::Problem::None) {
+        Globals::error("EditArea::SaveArea", "Could not copy " + vt::S(picpointer) + " into " + areaName);
+        Globals::ShowInfo(notCopied + AreaWriter::Explain(written, areaName));
         return false;
     }
     return true;

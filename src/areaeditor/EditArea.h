@@ -55,7 +55,9 @@ private:
     void showArea(const Area& area);
     AreaWriter::AreaInfo enteredInfo() const;
     bool saveNewArea(const std::string& name, AreaWriter::AreaInfo info);
-    bool saveEditedArea(const QString& folder, AreaWriter::AreaInfo info);
-    // Copies the picture chosen with Browse... into the folder; tells the player why when it cannot.
-    bool copyChosenPicture(const QString& folder);
+    bool saveEditedArea(const std::string& name, AreaWriter::AreaInfo info);
+    // Each tells the player why when it fails.
+    bool writeInfo(const vt::Folder& area, const std::string& name, const AreaWriter::AreaInfo& info);
+    // Copies the picture chosen with Browse... into the area's folder.
+    bool copyChosenPicture(const vt::Folder& area, const std::string& areaName);
 };

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -67,6 +68,7 @@ QString PlayerData() { return DataHome() + "/vantorra"; }
 QString Child(const QString& folder, const std::string& name) {
     return folder + "/" + Files::DecodeName(QByteArray::fromStdString(name));
 }
+std::string NameOf(const QString& path) { return Files::EncodeName(QFileInfo(path).fileName()).toStdString(); }
 QString Documents() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
@@ -238,6 +240,29 @@ bool CopyFolderWhole(const QString& from, const QString& to) {
     if (::rename(EncodeName(building.path()).constData(), EncodeName(to).constData()) != 0) return false;
     building.setAutoRemove(false);
     return true;
+}
+
+Problem ProblemOf(int error) {
+    switch (error) {
+    case 0: return Problem::None;
+    case ENOENT: return Problem::Missing;
+    case ELOOP: return Problem::Link;
+    case EEXIST:
+    case ENOTEMPTY: return Problem::Taken;
+    case EACCES:
+    case EPERM:
+    case EROFS: return Problem::NoAccess;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return Problem::Full;
+    case ENAMETOOLONG: return Problem::TooLong;
+    default: return Problem::Other;
+    }
+}
+
+long NameLimit(const QString& folder) {
+    const long limit = ::pathconf(EncodeName(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? limit : NAME_MAX;
 }
 
 QStringList SortedEntries(const QString& folder) {

@@ -24,6 +24,8 @@ QString DataHome();
 // What the player makes of the game's data, his areas: DataHome()/vantorra.
 QString PlayerData();
 QString Child(const QString& folder, const std::string& name);
+// The last part of the path as the file system spells it, byte for byte.
+std::string NameOf(const QString& path);
 // Where the player keeps documents: the desktop's documents folder when there is one, else home.
 QString Documents();
 }  // namespace Paths
@@ -50,14 +52,24 @@ enum class Access { Shared, Private };
 // Replaces the file whole, or leaves the old one byte for byte when anything fails, a full disk
 // included. A replaced file keeps the mode it had.
 bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access = Access::Shared);
+// A folder everyone may look into, and only its owner change.
+inline constexpr QFileDevice::Permissions kOpenFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                        QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                        QFileDevice::ExeOther;
 // Makes the folder and any missing folder above it, each one created with the given mode.
-bool MakeFolders(const QString& folder, QFileDevice::Permissions mode);
+bool MakeFolders(const QString& folder, QFileDevice::Permissions mode = kOpenFolder);
 bool Append(const QString& path, const QByteArray& bytes);
+// Why a file or folder was not changed, as far as the player can do something about it.
+enum class Problem { None, Missing, Link, Taken, NoAccess, Full, TooLong, Other };
+// The problem a failed call's errno stands for.
+Problem ProblemOf(int error);
+// The longest name, in bytes, that the folder's file system takes for one of its entries.
+long NameLimit(const QString& folder);
 // Moves a file or folder into the user's trash as the freedesktop.org trash layout has it, so that
-// the desktop's trash can list and restore it. False when it could not go there; it is then untouched.
-bool MoveToTrash(const QString& path);
-// Deletes for good; a link goes, never what it points to. False when anything of it is left.
-bool RemoveForGood(const QString& path);
+// the desktop's trash can list and restore it. A link goes there itself, never what it points to.
+// On any problem the item is left untouched.
+Problem MoveToTrash(const QString& path);
 // Copies a folder's files and sub-folders to `to`, which must not exist yet: first into a hidden
 // folder beside it, renamed to `to` once every file is on the disk, so that a crash or a full disk
 // leaves `to` whole or missing, never half made. Entries that are neither files nor folders are

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -19,16 +18,24 @@ namespace vt {
 
 namespace {
 
+using Files::Problem;
+
 constexpr QFileDevice::Permissions kOwnerOnly =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+const QByteArray kInfoExtension = ".trashinfo";
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path) { return Files::EncodeName(path); }
 
 bool deviceOf(const QString& path, dev_t* device) {
     struct stat st {};
     if (::lstat(native(path).constData(), &st) != 0) return false;
     *device = st.st_dev;
     return true;
+}
+
+bool entryExists(const QByteArray& path) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
 }
 
 QString homeTrash() { return Paths::DataHome() + "/Trash"; }
@@ -48,63 +55,82 @@ bool makeTrash(const QString& trash) {
     return Files::MakeFolders(trash + "/files", kOwnerOnly) && Files::MakeFolders(trash + "/info", kOwnerOnly);
 }
 
+// At most `room` bytes of the name, never cutting a UTF-8 letter in two.
+QByteArray shortened(const QByteArray& name, qsizetype room) {
+    if (name.size() <= room) return name;
+    qsizetype cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.left(cut);
+}
+
+// The nth name tried for an item in the trash. Its record's file name adds ".trashinfo", which a
+// name as long as the file system allows has no room for: there the name is shortened, as the
+// record keeps the item's real path for the way back.
+QByteArray nameInTrash(const QByteArray& wanted, int n, long limit) {
+    const QByteArray suffix = n == 1 ? QByteArray() : " " + QByteArray::number(n);
+    return shortened(wanted, limit - kInfoExtension.size() - suffix.size()) + suffix;
+}
+
 // Claims a name in the trash by creating its ".trashinfo" with O_EXCL, so that two deletions never
-// pick the same one; returns the claimed name, or nothing.
-QString claimName(const QString& trash, const QString& wanted, const QByteArray& info) {
+// pick the same one; returns the claimed name, or nothing with the reason in `problem`.
+QByteArray claimName(const QString& trash, const QByteArray& wanted, const QByteArray& info, Problem& problem) {
+    const QByteArray files = native(trash + "/files/");
+    const QByteArray infos = native(trash + "/info/");
+    const long limit = Files::NameLimit(trash + "/info");
     for (int n = 1; n < 10000; ++n) {
-        const QString name = n == 1 ? wanted : QString("%1 %2").arg(wanted).arg(n);
-        if (QFileInfo::exists(trash + "/files/" + name)) continue;
-        const QByteArray infoFile = native(trash + "/info/" + name + ".trashinfo");
+        const QByteArray name = nameInTrash(wanted, n, limit);
+        // An item whose record was lost still holds its name.
+        if (entryExists(files + name)) continue;
+        const QByteArray infoFile = infos + name + kInfoExtension;
         const int fd = ::open(infoFile.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            return QString();
+            problem = Files::ProblemOf(errno);
+            return QByteArray();
         }
-        const bool written = ::write(fd, info.constData(), static_cast<size_t>(info.size())) == info.size();
-        if (::close(fd) != 0 || !written) {
-            ::unlink(infoFile.constData());
-            return QString();
-        }
-        return name;
+        const ssize_t written = ::write(fd, info.constData(), static_cast<size_t>(info.size()));
+        int error = written < 0 ? errno : ENOSPC;
+        if (::close(fd) != 0) error = errno;
+        else if (written == info.size()) return name;
+        ::unlink(infoFile.constData());
+        problem = Files::ProblemOf(error);
+        return QByteArray();
     }
-    return QString();
+    problem = Problem::Taken;
+    return QByteArray();
 }
 
-bool moveInto(const QString& trash, const QString& path, const QString& pathInInfo) {
-    if (!makeTrash(trash)) return false;
-    const QByteArray info = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(pathInInfo, "/") + "\nDeletionDate=" +
+Problem moveInto(const QString& trash, const QString& path, const QByteArray& pathInInfo) {
+    if (!makeTrash(trash)) return Problem::Other;
+    const QByteArray info = "[Trash Info]\nPath=" + pathInInfo.toPercentEncoding("/") + "\nDeletionDate=" +
                             QDateTime::currentDateTime().toString("yyyy-MM-ddThh:mm:ss").toLatin1() + "\n";
-    const QString name = claimName(trash, QFileInfo(path).fileName(), info);
-    if (name.isEmpty()) return false;
-    if (::rename(native(path).constData(), native(trash + "/files/" + name).constData()) == 0) return true;
-    QFile::remove(trash + "/info/" + name + ".trashinfo");
-    return false;
+    Problem problem = Problem::None;
+    const QByteArray name = claimName(trash, native(QFileInfo(path).fileName()), info, problem);
+    if (name.isEmpty()) return problem;
+    if (::rename(native(path).constData(), native(trash + "/files/") + name) == 0) return Problem::None;
+    problem = Files::ProblemOf(errno);
+    ::unlink(native(trash + "/info/") + name + kInfoExtension);
+    return problem;
 }
 
 }  // namespace
 
 namespace Files {
 
-bool MoveToTrash(const QString& item) {
+Problem MoveToTrash(const QString& item) {
     const QString path = QDir::cleanPath(QFileInfo(item).absoluteFilePath());
     dev_t device = 0;
-    if (!deviceOf(path, &device)) return false;
+    if (!deviceOf(path, &device)) return ProblemOf(errno);
     const QString home = homeTrash();
     // The home trash's own file system is the one its nearest existing folder is on.
     QString existing = home;
     while (!QFileInfo::exists(existing) && QFileInfo(existing).path() != existing) existing = QFileInfo(existing).path();
     dev_t homeDevice = 0;
-    if (deviceOf(existing, &homeDevice) && homeDevice == device) return moveInto(home, path, path);
+    if (deviceOf(existing, &homeDevice) && homeDevice == device) return moveInto(home, path, native(path));
     // Elsewhere a move would be a copy: the item goes to the trash of its own file system.
     const QString top = topFolderOf(path, device);
     const QString trash = top + "/.Trash-" + QString::number(::getuid());
-    return moveInto(trash, path, QDir(top).relativeFilePath(path));
-}
-
-bool RemoveForGood(const QString& path) {
-    QFileInfo info(path);
-    if (info.isSymLink() || !info.isDir()) return QFile::remove(path);
-    return QDir(path).removeRecursively();
+    return moveInto(trash, path, native(QDir(top).relativeFilePath(path)));
 }
 
 }  // namespace Files

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <optional>
 #include <sys/mount.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "areaeditor/AreaEditGlobals.h"
@@ -27,6 +28,7 @@
 #include "game/Dealing.h"
 #include "game/DealingControls.h"
 #include "platform/Files.h"
+#include "platform/Folder.h"
 #include "platform/Menus.h"
 #include "platform/Text.h"
 #include "support/FullDisk.h"
@@ -40,6 +42,10 @@ const QString kNameTaken =
 const QString kNameUnusable =
     "The name you have selected cannot be used for an area. Please choose a name that is not empty, does not "
     "begin with a period and holds neither \"/\" nor \"..\".";
+
+const QString kGone =
+    "The folder of \"%1\" is no longer in the Areas folder; it may have been moved or deleted while the game was "
+    "running.";
 
 QStringList rows(ZebraListBox* list) {
     QStringList out;
@@ -81,6 +87,13 @@ protected:
         Globals::init_locations();
         ASSERT_EQ(areaNames(), QStringList({"Alder Point", "Brindle", "Cobalt Row"}));
         responder_->shown.clear();
+    }
+
+    void TearDown() override {
+        GameTest::TearDown();
+        // Names that are not UTF-8 are out of Qt's reach when the temporary folder goes.
+        const QString base = temp_->path();
+        vt::Folder(QFileInfo(base).path()).Remove(vt::Paths::NameOf(base));
     }
 
     void AddArea(const QString& name, const QByteArray& info, Qt::GlobalColor colour) {
@@ -497,7 +510,7 @@ TEST_F(AreaEditorTest, ANameTooLongForTheDiskIsToldAsSuch) {
     editor->PushButton2->click();
     Pump();
     EXPECT_EQ(responder_->AlertTexts(),
-              QStringList({"The name you have selected is too long for the disk the game's data folder is on. Please "
+              QStringList({"The name you have selected is too long for the disk your areas are on. Please "
                            "choose a shorter name."}));
     EXPECT_EQ(AreasListing(), QStringList({"Alder Point", "Brindle", "Cobalt Row"}));
 }
@@ -519,10 +532,22 @@ TEST_F(AreaEditorTest, EditingAnAreaWhoseFolderWentAwayWritesNothing) {
     editor->PushButton2->click();
     Pump();
 
-    EXPECT_EQ(responder_->AlertTexts().size(), 1);
-    EXPECT_TRUE(responder_->AlertTexts().first().startsWith("The area could not be saved."));
+    EXPECT_EQ(responder_->AlertTexts(), QStringList({"The area could not be saved. " + kGone.arg("Brindle")}));
     EXPECT_FALSE(vt::Files::Exists(areas_ + "/Brindle"));
     EXPECT_TRUE(editor->isVisible());
+}
+
+// A folder that is no longer there is nothing a delete for good could help with.
+TEST_F(AreaEditorTest, DeletingAnAreaWhoseFolderWentAwaySaysSo) {
+    AreaEditor* list = Open();
+    list->areaList->SetListIndex(1);
+    ASSERT_TRUE(QDir(areas_ + "/Brindle").removeRecursively());
+    responder_->answers = {1, 1};
+    list->BevelButton2->click();
+
+    EXPECT_EQ(responder_->OfKind(Shown::Question).size(), 1u);
+    EXPECT_EQ(responder_->AlertTexts(), QStringList({kGone.arg("Brindle")}));
+    EXPECT_EQ(rows(list->areaList), QStringList({"Alder Point", "Cobalt Row"}));
 }
 
 TEST_F(AreaEditorTest, CancelWritesNothing) {
@@ -782,6 +807,226 @@ TEST_F(AreaEditorTest, EditingWindowTitleBarAndMenus) {
     EXPECT_TRUE(FileSaveGame()->isEnabled());
     EXPECT_TRUE(FileLoadGame()->isEnabled());
     EXPECT_FALSE(FileClose()->isEnabled());
+}
+
+// What a link leads to, as it was: its bytes, and the time it was last written.
+struct Untouched {
+    QByteArray bytes;
+    timespec written{};
+    bool operator==(const Untouched& other) const {
+        return bytes == other.bytes && written.tv_sec == other.written.tv_sec &&
+               written.tv_nsec == other.written.tv_nsec;
+    }
+};
+
+Untouched untouched(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {"<gone>", {}};
+    return {readFile(path).value_or("<unreadable>"), info.st_mtim};
+}
+
+// Dated long ago, so that a write now would show.
+void backdate(const QString& path) {
+    const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+bool isLink(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// Area packs are shared as archives, which carry links: saving an area replaces a link in its
+// folder with a file of its own, and leaves what the link led to as it was.
+TEST_F(AreaEditorTest, SavingReplacesLinksInTheAreasFolderNeverWhatTheyLeadTo) {
+    QDir().mkpath(TempPath("outside"));
+    const QString outsideInfo = TempPath("outside/notes.txt");
+    const QString outsidePicture = TempPath("outside/holiday.png");
+    writeFile(outsideInfo, "Mill\nChapel Row\nDocks\nFairground\nThe Cut\nbrindle.png\nNed Lurch\n");
+    WritePicture(outsidePicture, Qt::darkYellow);
+    for (const QString& path : {outsideInfo, outsidePicture}) backdate(path);
+    const Untouched infoBefore = untouched(outsideInfo);
+    const Untouched pictureBefore = untouched(outsidePicture);
+    const QString brindle = areas_ + "/Brindle";
+    QFile::remove(brindle + "/Area Info");
+    QFile::remove(brindle + "/brindle.png");
+    ASSERT_TRUE(QFile::link(outsideInfo, brindle + "/Area Info"));
+    ASSERT_TRUE(QFile::link(outsidePicture, brindle + "/brindle.png"));
+    Globals::init_locations();
+
+    AreaEditor* list = Open();
+    EditArea* editor = EditRow(list, 1);
+    ASSERT_EQ(editor->sharkNameBox->text(), "Ned Lurch") << "a linked area still reads and plays";
+    editor->locationboxes[2]->SetText("Wharf");
+    const QString chosen = OutsidePicture("brindle.png", Qt::darkMagenta);
+    ChoosePicture(editor, chosen);
+    editor->PushButton2->click();
+    Pump();
+
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+    EXPECT_EQ(untouched(outsideInfo), infoBefore);
+    EXPECT_EQ(untouched(outsidePicture), pictureBefore);
+    EXPECT_FALSE(isLink(brindle + "/Area Info"));
+    EXPECT_FALSE(isLink(brindle + "/brindle.png"));
+    EXPECT_EQ(Info("Brindle"), "Mill\nChapel Row\nWharf\nFairground\nThe Cut\nbrindle.png\nNed Lurch\n");
+    EXPECT_EQ(readFile(brindle + "/brindle.png"), readFile(chosen));
+}
+
+// An area folder that is a link lists and plays, but the editor neither writes into what it leads
+// to nor deletes it: the link goes, to the trash or for good.
+TEST_F(AreaEditorTest, AnAreaFolderThatIsALinkIsNeverWrittenOrDeletedThrough) {
+    struct Case {
+        const char* what;
+        bool trashWorks;
+    };
+    for (const Case c : {Case{"to the trash", true}, Case{"for good", false}}) {
+        SCOPED_TRACE(c.what);
+        const QString outside = TempPath("outside/Dockside");
+        QDir(outside).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(outside));
+        writeFile(outside + "/Area Info", "Slip\nCrane\nBond\nBasin\nLock\ndock.png\nOla Brine\n");
+        WritePicture(outside + "/dock.png", Qt::darkGray);
+        backdate(outside + "/Area Info");
+        backdate(outside);
+        const Untouched infoBefore = untouched(outside + "/Area Info");
+        const Untouched folderBefore = untouched(outside);
+        ASSERT_TRUE(QFile::link(outside, areas_ + "/Dockside"));
+        Globals::init_locations();
+        ASSERT_EQ(areaNames(), QStringList({"Alder Point", "Brindle", "Cobalt Row", "Dockside"}));
+
+        AreaEditor* list = Open();
+        responder_->shown.clear();
+        EditArea* editor = EditRow(list, 3);
+        editor->locationboxes[0]->SetText("Changed");
+        ChoosePicture(editor, OutsidePicture("new.png", Qt::red));
+        editor->PushButton2->click();
+        Pump();
+        EXPECT_EQ(responder_->AlertTexts(),
+                  QStringList({"The area could not be saved. The folder of \"Dockside\" is a link to another folder. "
+                               "The area editor changes only what lies inside the Areas folder itself."}));
+        EXPECT_EQ(untouched(outside + "/Area Info"), infoBefore);
+        EXPECT_EQ(untouched(outside), folderBefore);
+        EXPECT_EQ(vt::Files::SortedEntries(outside), QStringList({"Area Info", "dock.png"}));
+        editor->PushButton3->click();
+
+        if (!c.trashWorks) {
+            writeFile(TempPath("no trash"), "x");
+            qputenv("XDG_DATA_HOME", TempPath("no trash/share").toUtf8());
+        }
+        list->areaList->SetListIndex(3);
+        responder_->answers = {1, 1};
+        list->BevelButton2->click();
+        EXPECT_FALSE(vt::Files::Exists(areas_ + "/Dockside"));
+        EXPECT_FALSE(isLink(areas_ + "/Dockside"));
+        EXPECT_EQ(responder_->OfKind(Shown::Question).size(), c.trashWorks ? 1u : 2u);
+        if (c.trashWorks) EXPECT_TRUE(isLink(Trash("Dockside")));
+        EXPECT_EQ(untouched(outside + "/Area Info"), infoBefore);
+        EXPECT_EQ(vt::Files::SortedEntries(outside), QStringList({"Area Info", "dock.png"}));
+        EXPECT_EQ(areaNames(), QStringList({"Alder Point", "Brindle", "Cobalt Row"}));
+        list->deleteLater();
+        Pump();
+    }
+}
+
+// A delete for good takes the links inside an area's folder and leaves what they lead to.
+TEST_F(AreaEditorTest, DeletingForGoodNeverFollowsALinkInsideTheFolder) {
+    const QString outside = TempPath("outside/shared");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    writeFile(outside + "/keep.txt", "keep");
+    ASSERT_TRUE(QFile::link(outside, areas_ + "/Brindle/shared"));
+    ASSERT_TRUE(QFile::link(outside + "/keep.txt", areas_ + "/Brindle/keep.txt"));
+    writeFile(TempPath("no trash"), "x");
+    qputenv("XDG_DATA_HOME", TempPath("no trash/share").toUtf8());
+
+    AreaEditor* list = Open();
+    list->areaList->SetListIndex(1);
+    responder_->answers = {1, 1};
+    list->BevelButton2->click();
+    EXPECT_FALSE(vt::Files::Exists(areas_ + "/Brindle"));
+    EXPECT_EQ(readFile(outside + "/keep.txt"), QByteArray("keep"));
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty());
+}
+
+// A folder name that is not UTF-8 (a Latin-1 "Café" from an older system) is edited and deleted
+// like any other.
+TEST_F(AreaEditorTest, AnAreaWhoseNameIsNotUtf8IsEditedAndDeleted) {
+    const std::string cafe = "Caf\xe9";
+    const QString folder = areas_ + "/" + vt::Files::DecodeName(QByteArray::fromStdString(cafe));
+    for (const bool trashWorks : {true, false}) {
+        SCOPED_TRACE(trashWorks ? "to the trash" : "for good");
+        {
+            const vt::Folder made = vt::Folder(areas_).Make(cafe);
+            ASSERT_TRUE(made.IsOpen());
+            ASSERT_EQ(made.Write("Area Info", "Rue\nQuai\nPont\nHalles\nGare\ncafe.png\nLeon\n"), vt::Files::Problem::None);
+            ASSERT_EQ(made.Write("cafe.png", readFile(OutsidePicture("cafe.png", Qt::darkRed)).value_or("")),
+                      vt::Files::Problem::None);
+        }
+        Globals::init_locations();
+        ASSERT_EQ(Globals::umbrellas.size(), 4u);
+        ASSERT_EQ(Globals::umbrellas[2]->GetName(), cafe);
+
+        AreaEditor* list = Open();
+        responder_->shown.clear();
+        EditArea* editor = EditRow(list, 2);
+        EXPECT_EQ(editor->EditField6->text(), "Caf\uFFFD");
+        editor->locationboxes[1]->SetText("Port");
+        editor->PushButton2->click();
+        Pump();
+        EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+        EXPECT_EQ(readFile(folder + "/Area Info"), QByteArray("Rue\nPort\nPont\nHalles\nGare\ncafe.png\nLeon\n"));
+        EXPECT_EQ(Globals::umbrellas[2]->GetCity(1), "Port");
+
+        if (!trashWorks) {
+            writeFile(TempPath("no trash"), "x");
+            qputenv("XDG_DATA_HOME", TempPath("no trash/share").toUtf8());
+        }
+        list->areaList->SetListIndex(2);
+        responder_->answers = {1, 1};
+        list->BevelButton2->click();
+        EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+        EXPECT_FALSE(vt::Files::Exists(folder));
+        EXPECT_EQ(responder_->OfKind(Shown::Question).size(), trashWorks ? 1u : 2u);
+        if (trashWorks) {
+            EXPECT_EQ(readFile(Trash(vt::Files::DecodeName("Caf\xe9")) + "/Area Info").value_or("").left(4), "Rue\n");
+        }
+        EXPECT_EQ(areaNames(), QStringList({"Alder Point", "Brindle", "Cobalt Row"}));
+        list->deleteLater();
+        Pump();
+    }
+}
+
+// The longest names New Area takes leave no room in the trash's record: the area still goes to
+// the trash, and its record keeps the real name.
+TEST_F(AreaEditorTest, AnAreaWithTheLongestNameGoesToTheTrash) {
+    const long limit = vt::Files::NameLimit(areas_);
+    for (const long length : {limit - 9, limit}) {
+        SCOPED_TRACE(length);
+        const std::string name = "Port " + std::string(static_cast<size_t>(length) - 5, 'o');
+        AreaEditor* list = Open();
+        EditArea* editor = NewArea(list);
+        Fill(editor, name, "", {"A", "B", "C", "D", "E"});
+        ChoosePicture(editor, OutsidePicture("p.png", Qt::red));
+        editor->PushButton2->click();
+        Pump();
+        ASSERT_TRUE(vt::Files::Exists(areas_ + "/" + vt::Q(name) + "/Area Info"));
+
+        responder_->shown.clear();
+        list->areaList->SetListIndex(3);
+        ASSERT_EQ(list->areaName->text(), vt::Q(name));
+        responder_->answers = {1, 1};
+        list->BevelButton2->click();
+        EXPECT_EQ(responder_->OfKind(Shown::Question).size(), 1u) << "no delete for good offered";
+        EXPECT_FALSE(vt::Files::Exists(areas_ + "/" + vt::Q(name)));
+        const QString trash = TempPath("home/.local/share/Trash");
+        const QStringList inTrash = vt::Files::SortedEntries(trash + "/files");
+        ASSERT_EQ(inTrash.size(), 1);
+        const QByteArray record = readFile(trash + "/info/" + inTrash[0] + ".trashinfo").value_or("");
+        EXPECT_TRUE(record.contains("/Areas/" + QByteArray::fromStdString(name).toPercentEncoding() + "\n"))
+            << record.toStdString();
+        QDir(trash).removeRecursively();
+        list->deleteLater();
+        Pump();
+    }
 }
 
 class AreaEditorMenuTest : public AreaEditorTest {

@@ -1,0 +1,46 @@
+#pragma once
+// A folder held open, so that whatever is made, written or removed through it stays inside it:
+// its entries are reached without following links, and a link is replaced or removed itself,
+// never what it points to. Folders that others fill (area packs are shared as archives, which
+// carry links) are changed through this only.
+#include <QByteArray>
+#include <QString>
+#include <string>
+
+#include "platform/Files.h"
+
+namespace vt {
+
+class Folder {
+public:
+    // The folder at path. Links on the way to it are followed: the path is the program's own.
+    explicit Folder(const QString& path);
+    ~Folder();
+    Folder(Folder&& other) noexcept;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    Folder& operator=(Folder&&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    // Why the folder is not open; None when it is.
+    Files::Problem Failure() const { return problem_; }
+
+    // A folder directly inside; a link there, even one to a folder, is not entered (Problem Link).
+    Folder Enter(const std::string& name) const;
+    // Makes a new folder inside and enters it; Taken when anything of that name is there already.
+    Folder Make(const std::string& name) const;
+    // Replaces the entry with a file of these bytes, whole or not at all (a full disk included). A
+    // regular file keeps its mode; an entry that is a link is replaced itself.
+    Files::Problem Write(const std::string& name, const QByteArray& bytes) const;
+    // Removes the entry for good, a folder with everything in it.
+    Files::Problem Remove(const std::string& name) const;
+
+private:
+    Folder(int fd, Files::Problem problem) : fd_(fd), problem_(problem) {}
+    // A failed Folder that reports the current errno.
+    static Folder Failed();
+    int fd_ = -1;
+    Files::Problem problem_ = Files::Problem::None;
+};
+
+}  // namespace vt
