@@ -44,11 +44,14 @@ std::optional<QByteArray> Read(const QString& path, qint64 maxBytes = kDocumentL
 // readable by its owner only, in a folder that, when the program makes it, only the owner can enter.
 enum class Access { Shared, Private };
 // Replaces the file whole, or leaves the old one byte for byte when anything fails, a full disk
-// included. A replaced file keeps the mode it had.
+// included. A shared file keeps the mode it had; a private one is made private whatever its mode
+// was. What an earlier write that was interrupted left beside the file goes.
 bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access = Access::Shared);
 // Makes the folder and any missing folder above it, each one created with the given mode.
 bool MakeFolders(const QString& folder, QFileDevice::Permissions mode);
-bool Append(const QString& path, const QByteArray& bytes);
+// Adds the bytes whole, or nothing when the write fails (a full disk); a private file is made
+// private first, whatever its mode was.
+bool Append(const QString& path, const QByteArray& bytes, Access access = Access::Shared);
 // Moves a file or folder into the user's trash as the freedesktop.org trash layout has it, so that
 // the desktop's trash can list and restore it. False when it could not go there; it is then untouched.
 bool MoveToTrash(const QString& path);

@@ -220,7 +220,7 @@ TEST_F(PreferencesTest, AFullDiskKeepsTheSettingsFileByteForByteAndTellsThePlaye
     EXPECT_EQ(Preferences::LoadPref("highName"), "Ada");
 }
 
-// The file holds the dealer's password.
+// The file holds the dealer's password: every write leaves it private, whatever mode it had.
 TEST_F(PreferencesTest, OnlyTheOwnerMayReadTheSettingsFile) {
     struct Case {
         const char* what;
@@ -233,8 +233,9 @@ TEST_F(PreferencesTest, OnlyTheOwnerMayReadTheSettingsFile) {
     const Case cases[] = {
         {"first run, no settings folder", false, 0, std::nullopt, 0700, 0600},
         {"first run in a folder the desktop made", true, 0755, std::nullopt, 0755, 0600},
-        {"a file from before, which the player may have opened", true, 0755, 0644, 0755, 0644},
-        {"a file the player opened to the group", true, 0750, 0640, 0750, 0640},
+        {"a file from before, readable by everyone", true, 0755, 0644, 0755, 0600},
+        {"a file opened to the group", true, 0750, 0640, 0750, 0600},
+        {"a file only its owner can read", true, 0700, 0400, 0700, 0600},
     };
     const mode_t oldMask = ::umask(022);
     for (const Case& c : cases) {
