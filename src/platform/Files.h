@@ -37,6 +37,7 @@ bool IsFolder(const QString& path);
 inline constexpr qint64 kTextFileLimit = qint64{1} << 20;    // area info, message and name lists
 inline constexpr qint64 kDocumentLimit = qint64{16} << 20;   // saved games, settings, resource files
 inline constexpr qint64 kPictureLimit = qint64{32} << 20;
+inline constexpr qint64 kSoundLimit = qint64{32} << 20;
 // The whole content of a regular file of at most maxBytes. A FIFO, device, folder or larger file
 // reads as unreadable, like one that cannot be opened, and nothing waits on it.
 std::optional<QByteArray> Read(const QString& path, qint64 maxBytes = kDocumentLimit);
