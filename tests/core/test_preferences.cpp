@@ -446,6 +446,24 @@ TEST_F(PreferencesTest, ConfigReadsTheTableOrItsDefault) {
     EXPECT_EQ(Config::Get(Config::kHighScoreKey), "%Qm7z") << "an empty value reads as the default";
 }
 
+// A mistyped limit must neither fail every request at once nor let one wait for ever.
+TEST_F(PreferencesTest, RequestTimeoutIsTheDefaultOrWithinItsBound) {
+    struct Case {
+        const char* setting;
+        int milliseconds;
+    } cases[] = {
+        {"", 15000},       {"0", 15000},      {"0.0", 15000},        {"-3", 15000},    {"-0.5", 15000},
+        {"abc", 15000},    {"nan", 15000},    {"inf", 15000},        {"1e400", 15000}, {"3", 3000},
+        {"0.3", 300},      {"2.5 s", 2500},   {"5.", 5000},          {"86400", 86400000},
+        {"86401", 86400000}, {"1e9", 86400000}, {"99999999999999999999", 86400000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        Preferences::SavePref("requestTimeout", c.setting);
+        EXPECT_EQ(Config::RequestTimeoutMs(), c.milliseconds);
+    }
+}
+
 TEST_F(PreferencesTest, DefaultsDoNotPinTheConfigurableValues) {
     Preferences::NewPrefs();
     for (const char* key : {Config::kUpdateServer, Config::kMakerSite, Config::kProductSite, Config::kSavedGameKey,
