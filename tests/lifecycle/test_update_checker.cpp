@@ -249,6 +249,15 @@ TEST_F(UpdateCheckerTest, RedirectIsFollowedOnlyOnTheSameHost) {
     ASSERT_EQ(Questions().size(), 1u);
     EXPECT_EQ(Questions()[0].message, "No updates available");
     EXPECT_EQ(otherHost.requests, 0);
+
+    // A server that sends the check round in a circle is followed a few times, then taken at its word.
+    responder_->shown.clear();
+    RudeServer circle(RudeServer::Redirect, "/versions/vantorra.txt");
+    UseServer(circle.Address());
+    Check(true);
+    EXPECT_EQ(circle.requests, 4);
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(Questions()[0].message, "No updates available");
 }
 
 TEST(VersionFileTest, ReadsTheVersionAndTheAddress) {
