@@ -89,7 +89,7 @@ void HighScores::CreateControls() {
     setTabOrder(PushButton2, modePop);
 
     sendsock = new ScoreSocket(this);
-    sendsock->onPageReceived = [this](const QByteArray& body) { sendsock_PageReceived(body); };
+    sendsock->onPageReceived = [this](const vt::Http::Answer& page) { sendsock_PageReceived(page); };
     sendsock->onError = [this](int code) { sendsock_Error(code); };
 }
 

@@ -11,6 +11,9 @@ class PopupMenu;
 class QPushButton;
 class ScoreSocket;
 class ZebraListBox;
+namespace vt::Http {
+struct Answer;
+}
 
 class HighScores : public vt::AppWindow {
     Q_OBJECT
@@ -31,7 +34,7 @@ public:
     void modePop_Change();
     void PushButton1_Action();
     void PushButton2_Action();
-    void sendsock_PageReceived(const QByteArray& body);
+    void sendsock_PageReceived(const vt::Http::Answer& page);
     void sendsock_Error(int code);
     void Event_EnableMenuItems() override;
 

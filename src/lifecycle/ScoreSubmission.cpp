@@ -1,10 +1,5 @@
 #include "lifecycle/ScoreSubmission.h"
 
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
 #include "charts/PopupMenu.h"
 #include "core/App.h"
 #include "core/Controls.h"
@@ -29,10 +24,6 @@ QUrl productPage(const char* path) {
     QUrl page = productSite();
     page.setPath(path);
     return page;
-}
-
-bool isThisMachine(const QString& host) {
-    return host.compare("localhost", Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
 }
 
 // The record travels in the Referer, on the host's "www." name.
@@ -73,9 +64,7 @@ void offerNewVersion() {
 
 }  // namespace
 
-ScoreSocket::ScoreSocket(QObject* parent) : QObject(parent), network_(new QNetworkAccessManager(this)) {}
-
-ScoreSocket::~ScoreSocket() { vt::Http::Cancel(pending_); }
+ScoreSocket::ScoreSocket(QObject* parent) : QObject(parent) {}
 
 void ScoreSocket::ClearRequestHeaders() { headers_.clear(); }
 
@@ -90,21 +79,24 @@ void ScoreSocket::SetFormData(const Form& form) {
 }
 
 void ScoreSocket::Post(const QUrl& url) {
-    QNetworkRequest request(url);
-    for (const auto& [name, value] : headers_) request.setRawHeader(name, value);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    // The form holds the account's password: it goes to the configured host and nowhere else.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    vt::Http::Cancel(pending_);
-    pending_ = network_->post(request, body_);
-    vt::Http::Watch(pending_, {Config::RequestTimeoutMs(), kLargestReply},
-                    [this](const vt::Http::Answer& answer) { replyFinished(answer); });
+    vt::Http::Request request;
+    request.url = url;
+    request.method = "POST";
+    request.headers = headers_;
+    request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    request.body = body_;
+    // The form holds the account's password: it goes to the configured host and nowhere else,
+    // so a redirect is an answer like any other.
+    request.followRedirects = false;
+    if (pending_) pending_->Drop();
+    pending_ = vt::Http::Send(std::move(request), {Config::RequestTimeoutMs(), kLargestReply},
+                              [this](const vt::Http::Answer& answer) { replyFinished(answer); }, this);
 }
 
 void ScoreSocket::replyFinished(const vt::Http::Answer& answer) {
     pending_ = nullptr;
     if (answer.answered) {
-        if (onPageReceived) onPageReceived(answer.body);
+        if (onPageReceived) onPageReceived(answer);
     } else if (onError) {
         onError(answer.error);
     }
@@ -149,8 +141,13 @@ namespace ScoreSubmission {
 
 QUrl SubmissionAddress() {
     QUrl address = productPage(kSubmitPath);
-    if (address.scheme() == "http" && !isThisMachine(address.host())) address.setScheme("https");
+    if (address.scheme() == "http" && !vt::Http::IsThisMachine(address.host())) address.setScheme("https");
     return address;
+}
+
+std::string DescribeReply(const vt::Http::Answer& page) {
+    const std::string length = vt::Str(static_cast<int64_t>(page.body.size()));
+    return "status " + vt::Str(page.status) + ", " + (page.tooLarge ? "more than " : "") + length + " bytes";
 }
 
 }  // namespace ScoreSubmission
@@ -182,7 +179,8 @@ void HighScores::PushButton1_Action() {
     sendsock->Post(ScoreSubmission::SubmissionAddress());
 }
 
-void HighScores::sendsock_PageReceived(const QByteArray& body) {
+void HighScores::sendsock_PageReceived(const vt::Http::Answer& page) {
+    const QByteArray& body = page.body;
     if (body == "SUCCESS 0") {
         Globals::ShowInfo("Thanks for your high submission. Unfortunately, your high did not make the tables.");
     } else if (body == "SUCCESS 1") {
@@ -195,8 +193,7 @@ void HighScores::sendsock_PageReceived(const QByteArray& body) {
     } else if (body == "BAD VERSION") {
         offerNewVersion();
     } else {
-        Globals::error("sendsock::PageReceived",
-                       "Unexpected return value: " + ScoreSubmission::LoggedExcerpt(body.toStdString(), storedPassword()));
+        Globals::error("sendsock::PageReceived", "Unexpected return value: " + ScoreSubmission::DescribeReply(page));
     }
 }
 

@@ -10,12 +10,7 @@
 #include <utility>
 #include <vector>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
-namespace vt::Http {
-struct Answer;
-}
+#include "platform/Http.h"
 
 // The high-score window's HTTP client: it posts a url-encoded form with the headers its window
 // sets and hands back either the page the server answered with or the transport's error code.
@@ -23,14 +18,13 @@ class ScoreSocket : public QObject {
 public:
     using Form = std::vector<std::pair<std::string, std::string>>;
 
+    // A post still waiting when the socket goes is dropped with it, unanswered.
     explicit ScoreSocket(QObject* parent);
-    // A post still waiting goes unanswered: its window is gone.
-    ~ScoreSocket() override;
 
-    // Every page the server sends, error pages included; only the body is looked at. A page
-    // longer than any answer of the score server arrives cut to kLargestReply bytes.
-    std::function<void(const QByteArray& body)> onPageReceived;
-    // A request that got no answer in time or at all: the code of QNetworkReply::NetworkError.
+    // Every page the server sends, error pages included. A page longer than any answer of the
+    // score server arrives cut to kLargestReply bytes, marked tooLarge.
+    std::function<void(const vt::Http::Answer& page)> onPageReceived;
+    // A request that got no answer in time or at all: its vt::Http::Error.
     std::function<void(int code)> onError;
 
     void ClearRequestHeaders();
@@ -46,8 +40,7 @@ public:
 private:
     void replyFinished(const vt::Http::Answer& answer);
 
-    QNetworkAccessManager* network_;
-    QPointer<QNetworkReply> pending_;
+    QPointer<vt::Http::Exchange> pending_;
     std::vector<std::pair<QByteArray, QByteArray>> headers_;
     QByteArray body_;
 };
@@ -67,11 +60,7 @@ namespace ScoreSubmission {
 // unless that host is this machine.
 QUrl SubmissionAddress();
 
-// The password written over with asterisks wherever the text holds it: as it stands, percent-
-// or form-encoded, as HTML character references or as script escapes.
-std::string MaskPassword(const std::string& text, const std::string& password);
-// What the error log keeps of an unexpected reply: the first line, password masked, at most
-// kLoggedReplyCharacters characters; "..." marks that more was left out.
-inline constexpr size_t kLoggedReplyCharacters = 200;
-std::string LoggedExcerpt(const std::string& reply, const std::string& password);
+// What the error log keeps of an unexpected reply: its status and length, never its text, which
+// may echo the account's password in any of the countless ways a server can write it.
+std::string DescribeReply(const vt::Http::Answer& page);
 }  // namespace ScoreSubmission

@@ -1,10 +1,6 @@
 #include "lifecycle/UpdateChecker.h"
 
 #include <QCoreApplication>
-
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 
 #include "core/App.h"
@@ -32,18 +28,21 @@ QUrl productSite() { return QUrl(vt::Q(Config::Get(Config::kProductSite)) + "/")
 }  // namespace
 
 // Owned by the application, so that a check still waiting when the program quits goes with it.
-UpdateChecker::UpdateChecker() : QObject(qApp), network_(new QNetworkAccessManager(this)) {}
+UpdateChecker::UpdateChecker() : QObject(qApp) {}
 
 void UpdateChecker::Get(const QString& url) {
-    QNetworkReply* reply = network_->get(QNetworkRequest(QUrl(url)));
-    vt::Http::Watch(reply, {Config::RequestTimeoutMs(), kLargestVersionFile},
-                    [this](const vt::Http::Answer& answer) { replyFinished(answer); });
+    vt::Http::Request request;
+    request.url = QUrl(url);
+    request.followRedirects = true;
+    vt::Http::Send(std::move(request), {Config::RequestTimeoutMs(), kLargestVersionFile},
+                   [this](const vt::Http::Answer& answer) { replyFinished(answer); }, this);
 }
 
 void UpdateChecker::replyFinished(const vt::Http::Answer& answer) {
-    // Any page the server sends counts, error pages included. A request that got no answer in
-    // time, or one far longer than a version file, stays silent like a failed connection.
-    if (answer.answered && !answer.tooLarge) Event_PageReceived(answer.body);
+    // Any page the server sends counts, error pages included, and so does one far longer than a
+    // version file: it names no version. A request that got no answer in time stays silent like
+    // a failed connection.
+    if (answer.answered) Event_PageReceived(answer.tooLarge ? QByteArray() : answer.body);
     deleteLater();
 }
 

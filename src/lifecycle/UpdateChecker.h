@@ -6,8 +6,6 @@
 #include <QString>
 #include <string>
 
-class QNetworkAccessManager;
-
 namespace vt::Http {
 struct Answer;
 }
@@ -34,6 +32,4 @@ private:
     void replyFinished(const vt::Http::Answer& answer);
     void Event_PageReceived(const QByteArray& body);
     void offerDownload(double newVersion, const std::string& downloadAddress);
-
-    QNetworkAccessManager* network_;
 };

@@ -20,7 +20,8 @@ bool appendTo(const QString& folder, const QByteArray& line) {
         QFile::remove(older);
         QFile::rename(path, older);
     }
-    return Files::Append(path, line);
+    // Lines may quote what a server sent, or name the player's files.
+    return Files::Append(path, line, Files::Access::Private);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // "VT Errors.log": beside the application when that folder can be written (a build, a copy in
 // the player's home), else in the user's state folder (an installation for every user). Each log
-// stays small: past kLargestLog it is kept as one older file and a new one begins.
+// stays small: past kLargestLog it is kept as one older file and a new one begins. Only its owner
+// may read it.
 #include <QByteArray>
 #include <QString>
 
@@ -13,7 +14,8 @@ inline constexpr const char* kOlderSuffix = ".1";
 
 // $XDG_STATE_HOME/vantorra, else ~/.local/state/vantorra.
 QString StateFolder();
-// Adds the line to the first log that can be written; false when none can.
+// Adds the line to the first log that takes it whole (a full disk beside the application sends
+// it to the state folder); false when none does.
 bool Append(const QByteArray& line);
 
 }  // namespace vt::ErrorLog

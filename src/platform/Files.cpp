@@ -204,16 +204,42 @@ bool MakeFolders(const QString& folder, QFileDevice::Permissions mode) {
     return QDir().mkdir(path, mode) || QFileInfo(path).isDir();
 }
 
+namespace {
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// QSaveFile links its finished temporary file in as "<name>." and six letters, then renames it
+// over the file: a kill between the two leaves that whole copy behind, and nothing else would
+// ever remove it. Only plain files of ours with no other name are taken.
+void removeLeftoversOf(const QString& path) {
+    constexpr qsizetype kRandomLetters = 6;
+    const QFileInfo target(path);
+    const QString prefix = target.fileName() + ".";
+    for (const QString& name : SortedEntries(target.absolutePath())) {
+        if (name.size() != prefix.size() + kRandomLetters || !name.startsWith(prefix)) continue;
+        const QStringView letters = QStringView(name).mid(prefix.size());
+        const bool random = std::all_of(letters.begin(), letters.end(), [](QChar c) {
+            return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        });
+        const QByteArray leftover = EncodeName(target.absolutePath() + "/" + name);
+        struct stat info;
+        if (random && ::lstat(leftover.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            info.st_nlink == 1) {
+            ::unlink(leftover.constData());
+        }
+    }
+}
+}  // namespace
+
 bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access) {
-    constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const QString folder = QFileInfo(path).absolutePath();
     if (access == Access::Private) MakeFolders(folder, kOwnerOnly | QFileDevice::ExeOwner);
     else QDir().mkpath(folder);
-    const bool replacing = QFileInfo::exists(path);
+    removeLeftoversOf(path);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    // A new private file is narrowed before a single byte goes in; a replaced file has its mode already.
-    bool written = replacing || access == Access::Shared || f.setPermissions(kOwnerOnly);
+    // A private file is narrowed before a single byte goes in, whatever mode the file it replaces
+    // had; a shared one keeps the mode it had.
+    bool written = access == Access::Shared || f.setPermissions(kOwnerOnly);
     // Writes land in a buffer: a full disk shows itself only when the bytes reach the file, and
     // QSaveFile::commit would put the short file in place of the old one all the same.
     written = written && f.write(bytes) == bytes.size() && f.flush() && ::fsync(f.handle()) == 0 &&
@@ -225,10 +251,16 @@ bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access
     return f.commit();
 }
 
-bool Append(const QString& path, const QByteArray& bytes) {
+bool Append(const QString& path, const QByteArray& bytes, Access access) {
+    // Unbuffered, so that a failed write fails here and not later, when nobody can undo it.
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    return f.write(bytes) == bytes.size();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return false;
+    if (access == Access::Private && !f.setPermissions(kOwnerOnly)) return false;
+    const qint64 before = f.size();
+    if (f.write(bytes) == bytes.size()) return true;
+    // A disk that filled up mid-write leaves no torn line behind.
+    f.resize(before);
+    return false;
 }
 
 bool CopyFolderWhole(const QString& from, const QString& to) {

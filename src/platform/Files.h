@@ -43,6 +43,7 @@ bool IsFolder(const QString& path);
 inline constexpr qint64 kTextFileLimit = qint64{1} << 20;    // area info, message and name lists
 inline constexpr qint64 kDocumentLimit = qint64{16} << 20;   // saved games, settings, resource files
 inline constexpr qint64 kPictureLimit = qint64{32} << 20;
+inline constexpr qint64 kSoundLimit = qint64{32} << 20;
 // The whole content of a regular file of at most maxBytes. A FIFO, device, folder or larger file
 // reads as unreadable, like one that cannot be opened, and nothing waits on it.
 std::optional<QByteArray> Read(const QString& path, qint64 maxBytes = kDocumentLimit);
@@ -50,7 +51,8 @@ std::optional<QByteArray> Read(const QString& path, qint64 maxBytes = kDocumentL
 // readable by its owner only, in a folder that, when the program makes it, only the owner can enter.
 enum class Access { Shared, Private };
 // Replaces the file whole, or leaves the old one byte for byte when anything fails, a full disk
-// included. A replaced file keeps the mode it had.
+// included. A shared file keeps the mode it had; a private one is made private whatever its mode
+// was. What an earlier write that was interrupted left beside the file goes.
 bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access = Access::Shared);
 // A folder everyone may look into, and only its owner change.
 inline constexpr QFileDevice::Permissions kOpenFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -59,7 +61,9 @@ inline constexpr QFileDevice::Permissions kOpenFolder = QFileDevice::ReadOwner |
                                                         QFileDevice::ExeOther;
 // Makes the folder and any missing folder above it, each one created with the given mode.
 bool MakeFolders(const QString& folder, QFileDevice::Permissions mode = kOpenFolder);
-bool Append(const QString& path, const QByteArray& bytes);
+// Adds the bytes whole, or nothing when the write fails (a full disk); a private file is made
+// private first, whatever its mode was.
+bool Append(const QString& path, const QByteArray& bytes, Access access = Access::Shared);
 // Why a file or folder was not changed, as far as the player can do something about it.
 enum class Problem { None, Missing, Link, Taken, NoAccess, Full, TooLong, Other };
 // The problem a failed call's errno stands for.

@@ -1,30 +1,144 @@
 #pragma once
-// Requests to servers the game does not control: each one ends within its time limit, and a
-// reply is never read past the size its caller expects, whatever the server does.
+// Requests to servers the game does not control: a small HTTP/1.1 client of our own on the event
+// loop, so that every part of an answer (status line, headers, body) is bounded in size, the whole
+// exchange is bounded in time, and running out of either closes the connection at once, whatever
+// the server keeps sending.
 #include <QByteArray>
-#include <QtGlobal>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
-class QNetworkReply;
+class QTcpSocket;
+class QTimer;
 
 namespace vt::Http {
 
 struct Limits {
-    int timeoutMs;     // the whole exchange, connecting included
+    int timeoutMs;     // the whole exchange: looking up the host, connecting, redirects, reading
     qint64 maxBytes;   // of the body
 };
 
-struct Answer {
-    bool answered = false;   // the server sent a page, error pages included
-    bool tooLarge = false;   // the page was longer than allowed: body holds only its start
+struct Request {
+    QUrl url;  // http or https
+    QByteArray method = "GET";
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    int error = 0;           // QNetworkReply::NetworkError of a request that got no page
+    // Only to the same host, never from https down to http, and never for a request that carries
+    // something the next address must not see.
+    bool followRedirects = false;
 };
 
-// Watches reply until it ends, then calls done once and frees the reply. Running out of time
-// fails the request with QNetworkReply::TimeoutError.
-void Watch(QNetworkReply* reply, Limits limits, std::function<void(const Answer&)> done);
-// Drops a watched request: done is never called for it.
-void Cancel(QNetworkReply* reply);
+// The failures, numbered as QNetworkReply::NetworkError numbers them, since that number is what
+// the error log shows.
+enum Error {
+    NoError = 0,
+    ConnectionRefused = 1,
+    RemoteHostClosed = 2,
+    HostNotFound = 3,
+    Timeout = 4,
+    SslHandshakeFailed = 6,
+    UnknownNetworkError = 99,
+    ProtocolUnknown = 301,
+    ProtocolFailure = 399,
+};
+
+struct Answer {
+    bool answered = false;   // the server sent a whole page, error pages included
+    bool tooLarge = false;   // the page was longer than allowed: body holds only its start
+    int status = 0;          // of the page
+    QByteArray body;
+    int error = NoError;     // of a request that got no page
+};
+
+// Longest status line, header line or chunk-size line, and all such lines of one answer together.
+inline constexpr qsizetype kLongestLine = 8 * 1024;
+inline constexpr qsizetype kLargestHead = 32 * 1024;
+
+// Reads one HTTP/1.1 answer from the bytes as they come: the status line, the headers and a body
+// of a given length, in chunks, or up to the end of the connection. Interim answers (1xx) are
+// passed over. What it keeps never grows past a line and the body's cap.
+class ResponseReader {
+public:
+    enum class State { Reading, Complete, Failed };
+    // withBody false: the answer to a HEAD request, which has none whatever its headers say.
+    explicit ResponseReader(qint64 maxBody, bool withBody = true);
+
+    State Feed(const QByteArray& bytes);
+    // The server has closed the connection.
+    State Closed();
+
+    int Status() const { return status_; }
+    const QByteArray& Body() const { return body_; }
+    // The body went past its cap: Body() holds only its start, and the answer counts as complete.
+    bool TooLarge() const { return tooLarge_; }
+    const QByteArray& Location() const { return location_; }
+
+private:
+    enum class Stage { StatusLine, Headers, Body, ChunkSize, ChunkData, ChunkEnd, Trailers };
+
+    void parse();
+    bool takeLine(QByteArray& line);
+    void parseLine(const QByteArray& line);
+    bool statusLine(const QByteArray& line);
+    bool headerLine(const QByteArray& line);
+    void headersEnded();
+    void takeBody();
+    bool chunkSizeLine(const QByteArray& line);
+
+    qint64 maxBody_;
+    bool withBody_;
+    State state_ = State::Reading;
+    Stage stage_ = Stage::StatusLine;
+    QByteArray buffer_;
+    qsizetype headBytes_ = 0;
+    int status_ = 0;
+    QByteArray location_;
+    QByteArray transferEncoding_;
+    qint64 contentLength_ = -1;  // -1 while unknown
+    qint64 remaining_ = -1;      // of the body or the chunk; -1 until the server closes
+    QByteArray body_;
+    bool tooLarge_ = false;
+};
+
+// One request, from its start until done has been called or it has been dropped.
+class Exchange : public QObject {
+public:
+    using Done = std::function<void(const Answer&)>;
+    Exchange(Request request, Limits limits, Done done, QObject* owner);
+    // Closes the connection; done is never called.
+    void Drop();
+
+private:
+    void connectToServer();
+    void sendRequest();
+    void readAvailable();
+    void react(ResponseReader::State state);
+    bool redirected();
+    void serverClosed();
+    void socketFailed(int socketError);
+    void fail(int error);
+    void finish(Answer answer);
+    void closeConnection();
+
+    Request request_;
+    Limits limits_;
+    Done done_;
+    QTimer* deadline_;
+    QTcpSocket* socket_ = nullptr;
+    std::unique_ptr<ResponseReader> reader_;
+    int redirects_ = 0;
+    bool finished_ = false;
+};
+
+// Starts the request and returns at once; done is called once, later, on the event loop. The
+// exchange goes with its owner, and then done is never called.
+QPointer<Exchange> Send(Request request, Limits limits, Exchange::Done done, QObject* owner);
+
+// localhost or a loopback address: a request there never leaves this machine.
+bool IsThisMachine(const QString& host);
 
 }  // namespace vt::Http

@@ -4,11 +4,12 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QMediaDevices>
-#include <sndfile.h>
+#include <algorithm>
+#include <cstring>
 #include <optional>
+#include <sndfile.h>
 #include <vector>
 
 #include "platform/Files.h"
@@ -46,10 +47,43 @@ Picture LoadPicture(const QString& path, bool whiteTransparent) {
     return bytes ? PictureFromBytes(*bytes, whiteTransparent) : nullptr;
 }
 
+namespace {
+// libsndfile reads the sound from memory: the file is read like every other outside file, so a
+// FIFO or a device in its place is never opened to wait on.
+struct SoundBytes {
+    const QByteArray& bytes;
+    sf_count_t at = 0;
+};
+
+SF_VIRTUAL_IO soundBytesIo() {
+    SF_VIRTUAL_IO io{};
+    io.get_filelen = [](void* data) -> sf_count_t { return static_cast<SoundBytes*>(data)->bytes.size(); };
+    io.seek = [](sf_count_t offset, int whence, void* data) -> sf_count_t {
+        auto* file = static_cast<SoundBytes*>(data);
+        const sf_count_t base = whence == SEEK_CUR ? file->at : whence == SEEK_END ? file->bytes.size() : 0;
+        file->at = std::clamp<sf_count_t>(base + offset, 0, file->bytes.size());
+        return file->at;
+    };
+    io.read = [](void* to, sf_count_t count, void* data) -> sf_count_t {
+        auto* file = static_cast<SoundBytes*>(data);
+        const sf_count_t n = std::clamp<sf_count_t>(file->bytes.size() - file->at, 0, count);
+        std::memcpy(to, file->bytes.constData() + file->at, static_cast<size_t>(n));
+        file->at += n;
+        return n;
+    };
+    io.write = [](const void*, sf_count_t, void*) -> sf_count_t { return 0; };
+    io.tell = [](void* data) -> sf_count_t { return static_cast<SoundBytes*>(data)->at; };
+    return io;
+}
+}  // namespace
+
 std::shared_ptr<Sound> Sound::Load(const QString& path) {
+    const std::optional<QByteArray> bytes = Files::Read(path, Files::kSoundLimit);
+    if (!bytes) return nullptr;
+    SoundBytes source{*bytes};
+    SF_VIRTUAL_IO io = soundBytesIo();
     SF_INFO info{};
-    QByteArray name = QFile::encodeName(path);
-    SNDFILE* file = sf_open(name.constData(), SFM_READ, &info);
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &source);
     if (!file) return nullptr;
     std::vector<short> samples(static_cast<size_t>(info.frames * info.channels));
     sf_count_t read = sf_readf_short(file, samples.data(), info.frames);

@@ -17,7 +17,8 @@ Picture PictureFromBytes(const QByteArray& bytes, bool whiteTransparent = false)
 
 class Sound {
 public:
-    // nullptr when the file is missing or is not a sound.
+    // nullptr when the file is missing, is not a regular file of at most Files::kSoundLimit bytes,
+    // or is not a sound.
     static std::shared_ptr<Sound> Load(const QString& path);
     // Plays once, without waiting. With no audio output nothing plays and nothing fails.
     void Play();

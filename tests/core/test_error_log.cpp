@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "platform/ErrorLog.h"
 #include "platform/Files.h"
+#include "support/FullDisk.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -105,6 +106,48 @@ TEST_F(ErrorLogTest, LogStartsAfreshPastItsSizeKeepingOneOlder) {
     EXPECT_EQ(Read(older), full) << "the older log is replaced, never added to";
     EXPECT_TRUE(Read(log).endsWith("two\n"));
     EXPECT_EQ(QDir(app).entryList(QDir::Files).size(), 2);
+}
+
+// Lines may quote what a server sent: only the owner may read the log, also one an earlier
+// version left readable by everyone.
+TEST_F(ErrorLogTest, OnlyTheOwnerMayReadTheLog) {
+    const QString app = TempPath("app");
+    QDir().mkpath(app);
+    PlaceApplicationIn(app);
+    const QString log = app + "/VT Errors.log";
+    const mode_t oldMask = ::umask(022);
+    for (mode_t before : {mode_t{0}, mode_t{0644}, mode_t{0666}, mode_t{0400}}) {
+        SCOPED_TRACE(before);
+        QFile::remove(log);
+        if (before != 0) {
+            ASSERT_TRUE(vt::Files::WriteAtomically(log, "an older line\n"));
+            ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), before), 0);
+        }
+        Globals::error("Test::Mode", "a line");
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(log).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_TRUE(Read(log).endsWith("(Test::Mode) a line\n"));
+    }
+    ::umask(oldMask);
+}
+
+// A full disk beside the application: the line goes to the state folder, and none of it stays
+// torn in the log it could not go to.
+TEST_F(ErrorLogTest, FullDiskSendsTheLogToTheStateFolder) {
+    FullDisk disk(TempPath("app"));
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why().toStdString() << "; a file-size limit would fill every folder at once";
+    PlaceApplicationIn(disk.Folder());
+    qputenv("XDG_STATE_HOME", TempPath("state").toUtf8());
+    const QString log = disk.Folder() + "/VT Errors.log";
+    Globals::error("Test::Disk", "before it filled up");
+    const QByteArray before = Read(log);
+    ASSERT_TRUE(before.endsWith("(Test::Disk) before it filled up\n"));
+
+    disk.Fill();
+    Globals::error("Test::Disk", "after it filled up " + std::string(8192, 'x'));
+    EXPECT_EQ(Read(log), before);
+    EXPECT_TRUE(Read(TempPath("state/vantorra/VT Errors.log")).contains("(Test::Disk) after it filled up xxx"));
 }
 
 }  // namespace

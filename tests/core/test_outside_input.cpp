@@ -7,10 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/Globals.h"
+#include "core/MediaLoaders.h"
 #include "core/Preferences.h"
 #include "core/SavedGames.h"
 #include "game/Dealing.h"
@@ -116,6 +120,24 @@ TEST_F(OutsideInputTest, SavedGame) {
         EXPECT_TRUE(LogText().endsWith("(SavedGames::LoadGame) Could not open game save file for reading\n"));
         EXPECT_EQ(responder_->AlertTexts(), QStringList{"The saved game \"game.vts\" could not be opened."});
         EXPECT_EQ(vt::WindowList::Count(), 1) << "the running game goes on";
+    }
+}
+
+// A reader that waits on a FIFO would hang the test: after a generous bound, a writer opens the
+// FIFO to set the reader free, and the test fails instead.
+TEST_F(OutsideInputTest, Sounds) {
+    const QString sound = vt::Paths::Resources() + "/police.aif";
+    for (const Stand& stand : NonFiles()) {
+        SCOPED_TRACE(stand.what);
+        Replace(sound, stand);
+        auto loaded = std::async(std::launch::async, [&] { return Media::SoundSlot("police.aif").Get(); });
+        const bool inTime = loaded.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!inTime) {
+            const int writer = ::open(QFile::encodeName(sound).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+        }
+        EXPECT_TRUE(inTime) << "the loader waited on the sound file";
+        EXPECT_EQ(loaded.get(), nullptr);
     }
 }
 

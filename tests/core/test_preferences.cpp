@@ -220,7 +220,7 @@ TEST_F(PreferencesTest, AFullDiskKeepsTheSettingsFileByteForByteAndTellsThePlaye
     EXPECT_EQ(Preferences::LoadPref("highName"), "Ada");
 }
 
-// The file holds the dealer's password.
+// The file holds the dealer's password: every write leaves it private, whatever mode it had.
 TEST_F(PreferencesTest, OnlyTheOwnerMayReadTheSettingsFile) {
     struct Case {
         const char* what;
@@ -233,8 +233,9 @@ TEST_F(PreferencesTest, OnlyTheOwnerMayReadTheSettingsFile) {
     const Case cases[] = {
         {"first run, no settings folder", false, 0, std::nullopt, 0700, 0600},
         {"first run in a folder the desktop made", true, 0755, std::nullopt, 0755, 0600},
-        {"a file from before, which the player may have opened", true, 0755, 0644, 0755, 0644},
-        {"a file the player opened to the group", true, 0750, 0640, 0750, 0640},
+        {"a file from before, readable by everyone", true, 0755, 0644, 0755, 0600},
+        {"a file opened to the group", true, 0750, 0640, 0750, 0600},
+        {"a file only its owner can read", true, 0700, 0400, 0700, 0600},
     };
     const mode_t oldMask = ::umask(022);
     for (const Case& c : cases) {
@@ -443,6 +444,24 @@ TEST_F(PreferencesTest, ConfigReadsTheTableOrItsDefault) {
     Preferences::SavePref(Config::kHighScoreKey, "");
     EXPECT_EQ(Config::Get(Config::kUpdateServer), "http://127.0.0.1:8080");
     EXPECT_EQ(Config::Get(Config::kHighScoreKey), "%Qm7z") << "an empty value reads as the default";
+}
+
+// A mistyped limit must neither fail every request at once nor let one wait for ever.
+TEST_F(PreferencesTest, RequestTimeoutIsTheDefaultOrWithinItsBound) {
+    struct Case {
+        const char* setting;
+        int milliseconds;
+    } cases[] = {
+        {"", 15000},       {"0", 15000},      {"0.0", 15000},        {"-3", 15000},    {"-0.5", 15000},
+        {"abc", 15000},    {"nan", 15000},    {"inf", 15000},        {"1e400", 15000}, {"3", 3000},
+        {"0.3", 300},      {"2.5 s", 2500},   {"5.", 5000},          {"86400", 86400000},
+        {"86401", 86400000}, {"1e9", 86400000}, {"99999999999999999999", 86400000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        Preferences::SavePref("requestTimeout", c.setting);
+        EXPECT_EQ(Config::RequestTimeoutMs(), c.milliseconds);
+    }
 }
 
 TEST_F(PreferencesTest, DefaultsDoNotPinTheConfigurableValues) {

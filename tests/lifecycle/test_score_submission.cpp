@@ -8,12 +8,17 @@
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QPushButton>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
 #include <algorithm>
-#include <functional>
 #include <cctype>
+#include <functional>
+#include <optional>
 #include <set>
 
 #include "charts/PopupMenu.h"
@@ -39,13 +44,15 @@ struct Request {
 };
 
 // The score server, on this machine only: answers every request with one fixed body and keeps
-// every request it was sent.
+// every request it was sent. With a TLS configuration it speaks HTTPS.
 class ScoreServer : public QObject {
 public:
-    ScoreServer() {
-        server_.listen(QHostAddress::LocalHost);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    explicit ScoreServer(const std::optional<QSslConfiguration>& tls = std::nullopt)
+        : server_(tls ? new QSslServer(this) : new QTcpServer(this)), scheme_(tls ? "https" : "http") {
+        if (tls) static_cast<QSslServer*>(server_)->setSslConfiguration(*tls);
+        server_->listen(QHostAddress::LocalHost);
+        connect(server_, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* socket = server_->nextPendingConnection()) {
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { receive(socket); });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
@@ -53,7 +60,8 @@ public:
     }
 
     void Serve(const QByteArray& body) { body_ = body; }
-    QString Address() const { return "http://127.0.0.1:" + QString::number(server_.serverPort()); }
+    QByteArray status = "200 OK";
+    QString Address() const { return scheme_ + "://127.0.0.1:" + QString::number(server_->serverPort()); }
     std::vector<Request> requests;
     // While held, requests wait for Release, which answers them in the order they came.
     bool hold = false;
@@ -96,12 +104,13 @@ private:
     }
 
     void answer(QTcpSocket* socket) {
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
                       QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
         socket->disconnectFromHost();
     }
 
-    QTcpServer server_;
+    QTcpServer* server_;
+    QString scheme_;
     QByteArray body_ = "SUCCESS 0";
     QHash<QTcpSocket*, QByteArray> pending_;
     std::vector<QPointer<QTcpSocket>> held_;
@@ -247,97 +256,107 @@ TEST_F(ScoreSubmissionTest, OutdatedVersionOffersTheWebsite) {
     }
 }
 
-// Only the first line of a reply, and no more than 200 characters of it, goes to the log.
-TEST_F(ScoreSubmissionTest, AnythingElseIsLoggedShortAndNotShown) {
-    const QByteArray longLine = QByteArray(150, 'a') + QByteArray(100, 'b');
+// Anything else goes to the log as its status and length only, and nothing is shown.
+TEST_F(ScoreSubmissionTest, AnythingElseIsLoggedAsStatusAndLength) {
     struct Case {
+        QByteArray status;
         QByteArray body;
         QByteArray logged;
     } cases[] = {
-        {"SUCCESS 1\n", "(sendsock::PageReceived) Unexpected return value: SUCCESS 1\n"},
-        {"<html>\r\n<body>Error 500</body>", "(sendsock::PageReceived) Unexpected return value: <html>...\n"},
-        {longLine, "Unexpected return value: " + QByteArray(150, 'a') + QByteArray(50, 'b') + "...\n"},
-        {QByteArray(199, 'x') + "\xC3\xA9\xC3\xA9", "value: " + QByteArray(199, 'x') + "\xC3\xA9...\n"},
-        {"success 1", "(sendsock::PageReceived) Unexpected return value: success 1\n"},
-        {"<html>Not here</html>", "(sendsock::PageReceived) Unexpected return value: <html>Not here</html>\n"},
-        {"", "(sendsock::PageReceived) Unexpected return value: \n"},
+        {"200 OK", "SUCCESS 1\n", "(sendsock::PageReceived) Unexpected return value: status 200, 10 bytes\n"},
+        {"200 OK", "success 1", "(sendsock::PageReceived) Unexpected return value: status 200, 9 bytes\n"},
+        {"200 OK", "", "(sendsock::PageReceived) Unexpected return value: status 200, 0 bytes\n"},
+        {"500 Internal Server Error", "<html>\r\n<body>Error 500</body>",
+         "(sendsock::PageReceived) Unexpected return value: status 500, 30 bytes\n"},
+        {"404 Not Found", QByteArray(4096, 'x'), "Unexpected return value: status 404, 4096 bytes\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body.toStdString());
+        server_.status = c.status;
         submitAndAnswer(c.body);
         EXPECT_TRUE(log().endsWith(c.logged)) << log().toStdString();
     }
     EXPECT_TRUE(responder_->shown.empty());
 }
 
-TEST_F(ScoreSubmissionTest, PasswordEchoedByTheServerNeverReachesTheLog) {
-    submitAndAnswer("echo: pass=s3cret+pass%26more, " + QByteArray(kPassword));
-    EXPECT_TRUE(log().endsWith("Unexpected return value: echo: pass=********, ********\n")) << log().toStdString();
-    EXPECT_FALSE(log().contains("s3cret"));
-}
-
-// The mask is made of the very characters such a password has: it must not be found again.
-TEST_F(ScoreSubmissionTest, PasswordOfAsterisksIsMaskedOnce) {
-    for (const char* password : {"*", "**", "********"}) {
-        SCOPED_TRACE(password);
-        Preferences::SavePref("dealerPass", Engine::encrypter(password, Config::Get(Config::kPasswordKey)));
-        submitAndAnswer("echo " + QByteArray(password) + " done");
-        EXPECT_TRUE(log().endsWith("Unexpected return value: echo ******** done\n")) << log().toStdString();
+// However a server writes the password back, no part of its reply reaches the log.
+TEST_F(ScoreSubmissionTest, NoWritingOfThePasswordReachesTheLog) {
+    const char* password = "s3cr\xC3\xA9t pass&more";  // the é makes room for the writings of non-ASCII letters
+    Preferences::SavePref("dealerPass", Engine::encrypter(password, Config::Get(Config::kPasswordKey)));
+    const QByteArray writings[] = {
+        "s3cr\xC3\xA9t pass&more",
+        "pass=s3cr%C3%A9t+pass%26more",
+        "\\x73\\x33\\x63\\x72\\xC3\\xA9\\x74\\x20pass\\x26more",
+        "%u0073%u0033cr%u00E9t%u0020pass%u0026more",
+        "s3cr&eacute;t pass&amp;more",
+        "s3cr\xE9t pass&more",  // Latin-1
+        "S3CR\xC3\x89T PASS&MORE",
+        "s 3 c r \xC3\xA9 t   p a s s & m o r e",
+        "first s3cr\xC3\xA9t, then pass&more",
+    };
+    for (const QByteArray& writing : writings) {
+        SCOPED_TRACE(writing.toStdString());
+        submitAndAnswer("echo: " + writing);
+        EXPECT_TRUE(log().endsWith("Unexpected return value: status 200, " +
+                                   QByteArray::number(writing.size() + 6) + " bytes\n"))
+            << log().toStdString();
+        EXPECT_FALSE(log().contains("echo")) << log().toStdString();
     }
 }
 
-TEST(PasswordMaskTest, EveryWritingOfThePasswordIsMasked) {
+// However the server misbehaves (it never finishes its answer, or drags its head out without
+// end), the submission ends within its limit, closes the connection, reads no more than a bounded
+// part of what was sent, and leaves one short line in the log.
+TEST_F(ScoreSubmissionTest, ServerThatMisbehavesIsGivenUpOn) {
+    Preferences::SavePref("requestTimeout", "0.5");
     struct Case {
-        const char* password;
-        const char* text;
-        const char* masked;
+        RudeServer::Manner manner;
+        const char* logged;
     } cases[] = {
-        {"s3cret pass&more", "s3cret pass&more", "********"},
-        {"s3cret pass&more", "pass=s3cret+pass%26more&x", "pass=********&x"},
-        {"s3cret pass&more", "s3cret%20pass%26more", "********"},
-        {"s3cret pass&more", "s3cret%20pass%26more", "********"},
-        {"s3cret pass&more", "%73%33cret pass&amp;more", "********"},
-        {"s3cret pass&more", "s3cret&#32;pass&#x26;more;", "********;"},
-        {"s3cret pass&more", "s3cret\\u0020pass\\u0026more", "********"},
-        {"a/b\"c", "{\"p\":\"a\\/b\\\"c\"}", "{\"p\":\"********\"}"},
-        {"Ünïcödé", "%C3%9Cn%c3%afc%C3%B6d%C3%a9 &#220;n&#xEF;c&ouml;", "******** &#220;n&#xEF;c&ouml;"},
-        {"Ünïcödé", "&#220;&#x000EF;", "&#220;&#x000EF;"},
-        {"a%b", "a%b a%25b a%2525b", "******** ******** a%2525b"},
-        {"pw", "PW pw", "PW ********"},
-        {"", "nothing to hide", "nothing to hide"},
-        {"*", "* ** x", "******** ****************"
-                        " x"},
+        {RudeServer::Stall, "(sendsock::Error) Submission error: 4\n"},
+        {RudeServer::Trickle, "(sendsock::Error) Submission error: 4\n"},
+        {RudeServer::EndlessHeaderLine, "(sendsock::Error) Submission error: 399\n"},
+        {RudeServer::EndlessHeaderLines, "(sendsock::Error) Submission error: 399\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.password) + " in " + c.text);
-        EXPECT_EQ(ScoreSubmission::MaskPassword(c.text, c.password), c.masked);
-    }
-}
-
-// A server that never finishes answering, or floods the socket, is given up on in time and
-// leaves one short line in the log.
-TEST_F(ScoreSubmissionTest, ServerThatNeverFinishesIsGivenUpOn) {
-    Preferences::SavePref("requestTimeout", "0.3");
-    for (RudeServer::Manner manner : {RudeServer::Stall, RudeServer::Trickle}) {
-        SCOPED_TRACE(manner);
-        RudeServer rude(manner);
+        SCOPED_TRACE(c.manner);
+        RudeServer rude(c.manner);
         Preferences::SavePref("productSite", vt::S(rude.Address()));
         const QByteArray before = log();
         submitRank(1);
         ASSERT_TRUE(waitUntil([&] { return log() != before; }));
-        EXPECT_TRUE(log().endsWith("(sendsock::Error) Submission error: 4\n")) << log().toStdString();
+        EXPECT_TRUE(log().endsWith(c.logged)) << log().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return rude.dropped == 1; })) << "the connection is still open";
+        EXPECT_LT(rude.bytesSent, 16 * 1024 * 1024);
     }
     EXPECT_TRUE(responder_->shown.empty());
 }
 
-TEST_F(ScoreSubmissionTest, FloodIsCutShortAndLoggedAsAnExcerpt) {
+TEST_F(ScoreSubmissionTest, FloodIsCutShortAndLoggedAsAReplyTooLong) {
     RudeServer rude(RudeServer::Flood);
     Preferences::SavePref("productSite", vt::S(rude.Address()));
     submitRank(1);
     ASSERT_TRUE(waitUntil([&] { return !log().isEmpty(); }));
-    EXPECT_TRUE(log().endsWith("Unexpected return value: " + QByteArray(200, '9') + "...\n")) << log().left(300).toStdString();
+    EXPECT_TRUE(log().endsWith("Unexpected return value: status 200, more than 4096 bytes\n")) << log().toStdString();
     EXPECT_LT(rude.bytesSent, 16 * 1024 * 1024);
     EXPECT_TRUE(responder_->shown.empty());
+}
+
+// The form holds the password: a redirect is never followed, wherever it leads.
+TEST_F(ScoreSubmissionTest, RedirectIsNotFollowed) {
+    RudeServer otherHost(RudeServer::Stall, QByteArray(), QHostAddress("127.0.0.2"));
+    ASSERT_TRUE(otherHost.Listening());
+    for (const QString& target : {server_.Address(), otherHost.Address()}) {
+        SCOPED_TRACE(target.toStdString());
+        RudeServer redirect(RudeServer::Redirect, target.toUtf8() + "/dealer/high_submit.php");
+        Preferences::SavePref("productSite", vt::S(redirect.Address()));
+        const QByteArray before = log();
+        submitRank(1);
+        ASSERT_TRUE(waitUntil([&] { return log() != before; }));
+        EXPECT_TRUE(log().endsWith("Unexpected return value: status 302, 0 bytes\n")) << log().toStdString();
+    }
+    EXPECT_TRUE(server_.requests.empty());
+    EXPECT_EQ(otherHost.requests, 0);
 }
 
 // Pressing Submit again while the server has not answered: only the latest submission answers.
@@ -353,6 +372,41 @@ TEST_F(ScoreSubmissionTest, SecondSubmitReplacesThePendingOne) {
     EXPECT_EQ(responder_->AlertTexts(),
               QStringList{"Thanks for your high submission. Unfortunately, your high did not make the tables."});
     EXPECT_TRUE(log().isEmpty()) << log().toStdString();
+}
+
+// The password leaves this machine only over TLS: a submission to an HTTPS server whose
+// certificate the system trusts goes through and is answered; one it does not trust is refused
+// before a byte of the form is sent.
+TEST_F(ScoreSubmissionTest, SubmissionOverTlsIsAnswered) {
+    ASSERT_TRUE(QSslSocket::supportsSsl());
+    const QString folder = QStringLiteral(TEST_SOURCE_DIR) + "/tests/support/tls/";
+    const std::optional<QByteArray> pem = vt::Files::Read(folder + "test-server.crt");
+    const std::optional<QByteArray> key = vt::Files::Read(folder + "test-server.key");
+    ASSERT_TRUE(pem && key);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(*pem));
+    tls.setPrivateKey(QSslKey(*key, QSsl::Rsa));
+    ScoreServer secure(tls);
+    Preferences::SavePref("productSite", vt::S(secure.Address()));
+    ASSERT_EQ(ScoreSubmission::SubmissionAddress().scheme(), "https");
+
+    submitRank(1);
+    ASSERT_TRUE(waitUntil([&] { return !log().isEmpty(); }));
+    EXPECT_TRUE(log().endsWith("(sendsock::Error) Submission error: 6\n")) << log().toStdString();
+    EXPECT_TRUE(secure.requests.empty());
+
+    const QSslConfiguration system = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = system;
+    trusting.addCaCertificate(QSslCertificate(*pem));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    secure.Serve("SUCCESS 1");
+    submitRank(1);
+    const bool answered = waitUntil([&] { return !responder_->shown.empty(); });
+    QSslConfiguration::setDefaultConfiguration(system);
+    ASSERT_TRUE(answered) << log().toStdString();
+    EXPECT_EQ(responder_->AlertTexts(), QStringList{"Thanks for your high submission. You got an all time high!"});
+    ASSERT_EQ(secure.requests.size(), 1u);
+    EXPECT_EQ(secure.requests[0].body, "login=ace+dealer&pass=s3cret+pass%26more&days=15&mode=0");
 }
 
 TEST_F(ScoreSubmissionTest, FailedConnectionIsLoggedOnly) {

@@ -178,29 +178,86 @@ TEST_F(UpdateCheckerTest, ServerThatCannotBeReachedShowsNothing) {
     EXPECT_TRUE(responder_->shown.empty());
 }
 
-// A server that takes the request and never finishes its answer fails the check like a lost
-// connection: the checker goes, and nothing is shown, also from the menu.
-TEST_F(UpdateCheckerTest, ServerThatNeverFinishesFailsTheCheckInTime) {
-    Preferences::SavePref("requestTimeout", "0.3");
-    for (RudeServer::Manner manner : {RudeServer::Stall, RudeServer::Trickle}) {
+// A server that takes the request and never finishes its answer, or drags its head out without
+// end, fails the check like a lost connection: the checker goes within its limit, the connection
+// is closed, no more than a bounded part of what was sent is read, and nothing is shown, also
+// from the menu.
+TEST_F(UpdateCheckerTest, ServerThatMisbehavesFailsTheCheckInTime) {
+    Preferences::SavePref("requestTimeout", "0.5");
+    for (RudeServer::Manner manner :
+         {RudeServer::Stall, RudeServer::Trickle, RudeServer::EndlessHeaderLine, RudeServer::EndlessHeaderLines}) {
         SCOPED_TRACE(manner);
         RudeServer rude(manner);
         UseServer(rude.Address());
         Check(false);
         Check(true);
         EXPECT_EQ(rude.requests, 2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rude.dropped == 2; }, 10000)) << "a connection is still open";
+        EXPECT_LT(rude.bytesSent, 16 * 1024 * 1024);
         EXPECT_TRUE(responder_->shown.empty());
     }
 }
 
-// A version file is one short line: a reply far longer is no version file, and is not read on.
-TEST_F(UpdateCheckerTest, FloodOfDataIsCutShortAndFailsTheCheck) {
+// A version file is one short line: a reply far longer names no version, and is not read on.
+TEST_F(UpdateCheckerTest, FloodOfDataIsCutShortAndReadsAsNoNewVersion) {
     RudeServer rude(RudeServer::Flood);
     UseServer(rude.Address());
     Check(true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return rude.dropped == 1; }, 10000));
     EXPECT_LT(rude.bytesSent, 16 * 1024 * 1024);
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(Questions()[0].message, "No updates available");
+}
+
+// An error page past the cap is an answer all the same: asked for, the check says there is no
+// newer version; at start-up it stays silent. A version file of exactly the cap is read.
+TEST_F(UpdateCheckerTest, RepliesAtAndPastTheCap) {
+    const QByteArray errorPage = "99.5 " + QByteArray(6 * 1024, 'x');
+    server_.Serve(errorPage, "503 Service Unavailable");
+    Check(false);
     EXPECT_TRUE(responder_->shown.empty());
+    Check(true);
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(Questions()[0].message, "No updates available");
+
+    responder_->shown.clear();
+    const QByteArray atTheCap = "99.5 " + kDownload.toUtf8() + " ";
+    server_.Serve(atTheCap + QByteArray(UpdateChecker::kLargestVersionFile - atTheCap.size(), 'x'));
+    responder_->answers = {1};
+    Check(false);
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_TRUE(Questions()[0].message.startsWith("There is a new version of Vantorra (99.5)"));
+}
+
+// A redirect on the update server's own host is followed; one to another host is an answer that
+// names no version, and that host is never asked.
+TEST_F(UpdateCheckerTest, RedirectIsFollowedOnlyOnTheSameHost) {
+    server_.Serve("99.5 " + kDownload.toUtf8());
+    RudeServer sameHost(RudeServer::Redirect, server_.Address().toUtf8() + "/versions/vantorra.txt");
+    UseServer(sameHost.Address());
+    responder_->answers = {3};
+    Check(false);
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_TRUE(Questions()[0].message.startsWith("There is a new version of Vantorra (99.5)"));
+
+    responder_->shown.clear();
+    RudeServer otherHost(RudeServer::Stall, QByteArray(), QHostAddress("127.0.0.2"));
+    ASSERT_TRUE(otherHost.Listening());
+    RudeServer elsewhere(RudeServer::Redirect, otherHost.Address().toUtf8() + "/versions/vantorra.txt");
+    UseServer(elsewhere.Address());
+    Check(true);
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(Questions()[0].message, "No updates available");
+    EXPECT_EQ(otherHost.requests, 0);
+
+    // A server that sends the check round in a circle is followed a few times, then taken at its word.
+    responder_->shown.clear();
+    RudeServer circle(RudeServer::Redirect, "/versions/vantorra.txt");
+    UseServer(circle.Address());
+    Check(true);
+    EXPECT_EQ(circle.requests, 4);
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(Questions()[0].message, "No updates available");
 }
 
 TEST(VersionFileTest, ReadsTheVersionAndTheAddress) {

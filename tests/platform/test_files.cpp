@@ -80,6 +80,27 @@ TEST_F(FilesTest, AFolderIsCopiedWholeWithItsFilesAndFoldersOnly) {
     EXPECT_EQ(vt::Files::Read(to + "/top"), QByteArray("top"));
 }
 
+// A kill between linking the finished temporary file in and renaming it over the file leaves a
+// whole copy named "<name>." and six letters: the next write of the file removes it, and nothing
+// that merely looks like it.
+TEST_F(FilesTest, TemporaryFileOfAnInterruptedWriteGoesAtTheNextWrite) {
+    const QString file = TempPath("Vantorra Preferences");
+    const QByteArray whole(64 * 1024, 's');
+    const QString leftovers[] = {file + ".xMVniq", file + ".QRSTUV"};
+    for (const QString& leftover : leftovers) ASSERT_TRUE(vt::Files::WriteAtomically(leftover, whole));
+    const QString kept[] = {file + ".bak", file + ".xMVni", file + ".xMVniq1", file + ".xMVn1q",
+                            TempPath("Other File.xMVniq"), file + ".linkto", file + ".linked"};
+    for (const QString& other : kept) ASSERT_TRUE(vt::Files::WriteAtomically(other, "keep"));
+    QFile::remove(file + ".linkto");
+    ASSERT_TRUE(QFile::link(file + ".bak", file + ".linkto"));
+    ASSERT_EQ(::link(QFile::encodeName(file + ".linked").constData(), QFile::encodeName(TempPath("second name")).constData()), 0);
+
+    ASSERT_TRUE(vt::Files::WriteAtomically(file, "new", vt::Files::Access::Private));
+    EXPECT_EQ(vt::Files::Read(file), QByteArray("new"));
+    for (const QString& leftover : leftovers) EXPECT_FALSE(QFileInfo::exists(leftover)) << leftover.toStdString();
+    for (const QString& other : kept) EXPECT_TRUE(QFileInfo(other).isSymLink() || QFileInfo::exists(other)) << other.toStdString();
+}
+
 TEST_F(FilesTest, PicturesAndResourceFilesThatAreNoFilesReadAsNone) {
     const QString fifo = TempPath("fifo.png");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);

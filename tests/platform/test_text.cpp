@@ -15,6 +15,7 @@ TEST(TextVal, ReadsTheLeadingNumberOnly) {
         {"", 0},         {"abc", 0},        {"42", 42},         {"-20,44", -20},   {"300", 300},
         {" 7 days", 7},  {"3.5x", 3.5},     {"1e3", 1000},      {"1e", 1},         {"-", 0},
         {".5", 0.5},     {"12abc34", 12},   {"+8", 8},          {"0042", 42},      {"1.2.3", 1.2},
+        {"5.", 5},       {"5. days", 5},    {"-5.", -5},        {".", 0},          {"5.e1", 50},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.expected) << c.text;
 }

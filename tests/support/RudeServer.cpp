@@ -6,10 +6,13 @@ namespace {
 constexpr qint64 kFloodChunk = 64 * 1024;
 constexpr qint64 kFloodTotal = 1024 * kFloodChunk;
 constexpr int kTrickleMs = 50;
+const QByteArray kHeadOfAPage = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                QByteArray::number(kFloodTotal) + "\r\n\r\n";
 }  // namespace
 
-RudeServer::RudeServer(Manner manner) : manner_(manner) {
-    server_.listen(QHostAddress::LocalHost);
+RudeServer::RudeServer(Manner manner, const QByteArray& location, const QHostAddress& address)
+    : manner_(manner), location_(location) {
+    server_.listen(address);
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -26,25 +29,42 @@ RudeServer::RudeServer(Manner manner) : manner_(manner) {
     });
 }
 
-QString RudeServer::Address() const { return "http://127.0.0.1:" + QString::number(server_.serverPort()); }
+QString RudeServer::Address() const {
+    return "http://" + server_.serverAddress().toString() + ":" + QString::number(server_.serverPort());
+}
 
 void RudeServer::start(QTcpSocket* socket) {
     ++requests;
-    if (manner_ == Stall) return;
     auto send = [this, socket](const QByteArray& bytes) { bytesSent += socket->write(bytes); };
-    send("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(kFloodTotal) +
-         "\r\n\r\n");
-    if (manner_ == Trickle) {
+    switch (manner_) {
+    case Stall:
+        return;
+    case Trickle: {
+        send(kHeadOfAPage);
         auto* timer = new QTimer(socket);
         connect(timer, &QTimer::timeout, socket, [send] { send("9"); });
         timer->start(kTrickleMs);
         return;
     }
+    case Flood:
+        return flood(socket, kHeadOfAPage, QByteArray(kFloodChunk, '9'));
+    case EndlessHeaderLine:
+        return flood(socket, "HTTP/1.1 200 OK\r\nX-Filler: ", QByteArray(kFloodChunk, 'a'));
+    case EndlessHeaderLines:
+        return flood(socket, "HTTP/1.1 200 OK\r\n", QByteArray("X-Filler: aaaaaaaaaaaaaaaa\r\n").repeated(2048));
+    case Redirect:
+        send("HTTP/1.1 302 Found\r\nLocation: " + location_ + "\r\nContent-Length: 0\r\n\r\n");
+        return;
+    }
+}
+
+void RudeServer::flood(QTcpSocket* socket, const QByteArray& head, const QByteArray& filler) {
+    bytesSent += socket->write(head);
     // Writes the next chunk whenever the last one has gone out, until the client hangs up.
-    const qint64 headerBytes = bytesSent;
-    auto more = [this, socket, send, headerBytes] {
-        if (socket->bytesToWrite() < kFloodChunk && bytesSent - headerBytes < kFloodTotal) {
-            send(QByteArray(kFloodChunk, '9'));
+    const qint64 headBytes = bytesSent;
+    auto more = [this, socket, filler, headBytes] {
+        if (socket->bytesToWrite() < filler.size() && bytesSent - headBytes < kFloodTotal) {
+            bytesSent += socket->write(filler);
         }
     };
     connect(socket, &QTcpSocket::bytesWritten, socket, more);

@@ -1,6 +1,7 @@
 #pragma once
 // A web server on 127.0.0.1 that misbehaves the ways real ones do: it takes the request and never
-// answers, answers one byte at a time, or sends far more than anyone asked for.
+// answers, answers one byte at a time, sends far more than anyone asked for, or sends the client
+// somewhere else.
 #include <QObject>
 #include <QTcpServer>
 #include <QTimer>
@@ -11,10 +12,15 @@ public:
         Stall,    // reads the request, says nothing
         Trickle,  // sends the headers, then a byte of the body now and then
         Flood,    // one line of 64 MB, as fast as the client takes it
+        EndlessHeaderLine,   // a status line, then one header line that never ends, as fast as the client takes it
+        EndlessHeaderLines,  // a status line, then header lines without end, as fast as the client takes them
+        Redirect,            // "302 Found" to the location given
     };
 
-    explicit RudeServer(Manner manner);
+    explicit RudeServer(Manner manner, const QByteArray& location = QByteArray(),
+                        const QHostAddress& address = QHostAddress::LocalHost);
     QString Address() const;
+    bool Listening() const { return server_.isListening(); }
 
     int requests = 0;
     qint64 bytesSent = 0;
@@ -23,7 +29,10 @@ public:
 
 private:
     void start(class QTcpSocket* socket);
+    // Sends the head, then the filler again and again for as long as the client reads it.
+    void flood(QTcpSocket* socket, const QByteArray& head, const QByteArray& filler);
 
     Manner manner_;
+    QByteArray location_;
     QTcpServer server_;
 };
