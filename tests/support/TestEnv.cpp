@@ -247,8 +247,8 @@ void GameTest::TearDown() {
     // The application object keeps what start-up, Quit and a session's end did (whether the settings
     // were read, written, or the program is quitting): the next test starts it afresh, as a new run would.
     delete TheApp();
-    // Windows deleted without closing leave their flags behind; the next test starts with none shown.
-    Maintenance::transopen = Maintenance::chartOpen = Maintenance::historyOpen = false;
+    // A test that stopped before it moved back from another working folder leaves the next one
+    // where the run started.
     QDir::setCurrent(workingFolder_);
 }
 
