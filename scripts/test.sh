@@ -10,8 +10,11 @@ scripts/deps.sh
 # in a process of its own (a process per test would spend most of the run starting Qt). A group that
 # fails shows the end of its output, and its tests then run one process each, which names the test
 # behind a crash or a sanitizer report that ends the process.
+# Each group runs its tests in an order drawn anew for every run, so that a test that leans on one
+# run before it shows; VANTORRA_TEST_SEED=<the printed seed> replays an order (with as many cores).
 run_tests() {
   local dir="$1" program="$1/tests/vantorra_tests" groups status=0
+  local seed="${VANTORRA_TEST_SEED:-$((RANDOM % 99999 + 1))}"
   groups="$(nproc)"
   export QT_QPA_PLATFORM=offscreen
   rm -rf "$dir/test-groups" && mkdir -p "$dir/test-groups"
@@ -25,16 +28,17 @@ run_tests() {
     return 1
   fi
   local pids=() lists=("$dir"/test-groups/*.list)
-  echo "Running $(cat "${lists[@]}" | wc -l) tests in ${#lists[@]} processes"
+  echo "Running $(cat "${lists[@]}" | wc -l) tests in ${#lists[@]} processes, in the order of seed $seed"
   for list in "${lists[@]}"; do
-    timeout 1500 "$program" --gtest_filter="$(paste -sd: "$list")" >"${list%.list}.log" 2>&1 &
+    timeout 1500 "$program" --gtest_filter="$(paste -sd: "$list")" --gtest_shuffle --gtest_random_seed="$seed" \
+      >"${list%.list}.log" 2>&1 &
     pids+=($!)
   done
   for i in "${!lists[@]}"; do
     wait "${pids[i]}" && continue
     status=1
     local log="${lists[i]%.list}.log"
-    echo "== A group of tests failed; the end of its output ($log):"
+    echo "== A group of tests failed (order of seed $seed); the end of its output ($log):"
     tail -n 80 "$log"
     echo "== Its tests one by one:"
     local alone=0 test

@@ -36,14 +36,8 @@ vt::Picture areaPicture(const QString& folder, const std::string& fileName) {
 // The market shows the same few arrows on every rebuild of its list, so a picture that loaded is
 // kept for the rest of the run. One that could not be loaded is looked for again on each call, so
 // that a file put back while the game runs is found.
-// Kept by name for one data folder; another data folder starts afresh.
-std::unordered_map<std::string, vt::Picture>& loadedImages(const QString& dataFolder) {
-    static QString keptFor;
+std::unordered_map<std::string, vt::Picture>& loadedImages() {
     static std::unordered_map<std::string, vt::Picture> pictures;
-    if (dataFolder != keptFor) {
-        keptFor = dataFolder;
-        pictures.clear();
-    }
     return pictures;
 }
 
@@ -111,10 +105,9 @@ void ProcessAreaFolder(const QString& folder) {
 }
 
 vt::Picture LoadInPicture(const std::string& name) {
-    const QString dataFolder = GetDataFolder();
-    auto& kept = loadedImages(dataFolder);
+    auto& kept = loadedImages();
     if (auto found = kept.find(name); found != kept.end()) return found->second;
-    const QString path = vt::Paths::Child(vt::Paths::Child(dataFolder, "Images"), name);
+    const QString path = vt::Paths::Child(vt::Paths::Child(GetDataFolder(), "Images"), name);
     if (!vt::Files::Exists(path)) {
         ShowInfo("Missing file: " + name);
         return nullptr;
@@ -123,5 +116,7 @@ vt::Picture LoadInPicture(const std::string& name) {
     if (picture) kept.emplace(name, picture);
     return picture;
 }
+
+void ForgetLoadedPictures() { loadedImages().clear(); }
 
 }  // namespace Globals

@@ -352,13 +352,13 @@ void ZebraListBox::applyColumnWidths() {
     int taken = 0;
     int unset = 0;
     for (int i = 0; i < columnCount(); ++i) {
-        std::string spec = i < static_cast<int>(given.size()) ? vt::S(vt::Q(given[i]).trimmed()) : std::string();
-        if (spec.empty() || spec == "*") {
+        std::string wanted = i < static_cast<int>(given.size()) ? vt::S(vt::Q(given[i]).trimmed()) : std::string();
+        if (wanted.empty() || wanted == "*") {
             ++unset;
             continue;
         }
-        const double number = vt::Val(spec);
-        widths[i] = spec.back() == '%' ? vt::ToInt32(available * number / 100.0) : vt::ToInt32(number);
+        const double number = vt::Val(wanted);
+        widths[i] = wanted.back() == '%' ? vt::ToInt32(available * number / 100.0) : vt::ToInt32(number);
         taken += widths[i];
     }
     const int share = unset ? std::max((available - taken) / unset, 16) : 0;

@@ -80,5 +80,7 @@ void ProcessAreaFolder(const QString& folder);
 // A picture of "Images" that loaded once is handed out again without reading its file; a missing
 // or unreadable one is looked for again at every call.
 vt::Picture LoadInPicture(const std::string& name);
+// LoadInPicture reads every picture from its file again, as at the start of a run.
+void ForgetLoadedPictures();
 
 }  // namespace Globals

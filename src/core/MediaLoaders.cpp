@@ -11,18 +11,30 @@ QString FileInResources(const char* fileName) {
     if (!vt::Files::IsFolder(resources)) return {};
     return vt::Paths::Child(resources, fileName);
 }
+
+// Counts the runs ForgetLoaded began; a slot holds what it loaded in the current one only.
+unsigned& currentRun() {
+    static unsigned run = 1;
+    return run;
+}
 }  // namespace
 
+void ForgetLoaded() { ++currentRun(); }
+
 SoundRef SoundSlot::Get() {
-    if (!loaded_) {
-        loaded_ = true;
+    if (loadedInRun_ != currentRun()) {
+        loadedInRun_ = currentRun();
         const QString path = FileInResources(fileName_);
-        if (!path.isEmpty()) permaSound_ = vt::Sound::Load(path);
+        permaSound_ = path.isEmpty() ? nullptr : vt::Sound::Load(path);
     }
     return permaSound_;
 }
 
 vt::Picture PictureSlot::Get() {
+    if (loadedInRun_ != currentRun()) {
+        loadedInRun_ = currentRun();
+        pic_ = nullptr;
+    }
     if (!pic_) {
         const QString path = FileInResources(fileName_);
         if (!path.isEmpty()) pic_ = vt::LoadPicture(path, whiteTransparent_);

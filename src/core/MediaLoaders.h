@@ -19,7 +19,7 @@ public:
 private:
     const char* fileName_;
     SoundRef permaSound_;
-    bool loaded_ = false;
+    unsigned loadedInRun_ = 0;  // none
 };
 
 // A picture is looked for at every call until it has been loaded once.
@@ -32,7 +32,11 @@ private:
     const char* fileName_;
     bool whiteTransparent_;
     vt::Picture pic_;
+    unsigned loadedInRun_ = 0;  // none
 };
+
+// Every slot lets go of what it loaded and looks for its file again, as at the start of a run.
+void ForgetLoaded();
 
 // Plays the sound when there is one.
 void Play(const SoundRef& sound);

@@ -650,8 +650,12 @@ TEST_F(AreaEditorTest, DeleteAsksAndMovesTheFolderToTheTrashOnlyOnDelete) {
 }
 
 TEST_F(AreaEditorTest, DeletingMakesTheTrashWhenThereIsNoneAndWritesNothingWhereTheGameRuns) {
+    // A relative data folder means nothing to the trash: it stays in the home, not in the folder
+    // the game was started from.
+    QDir().mkpath(TempPath("fresh home"));
+    qputenv("HOME", QFile::encodeName(TempPath("fresh home")));
+    qputenv("XDG_DATA_HOME", ".local/share");
     const QString data = TempPath("fresh home/.local/share");
-    qputenv("XDG_DATA_HOME", data.toUtf8());
     QDir().mkpath(TempPath("working"));
     const QString before = QDir::currentPath();
     QDir::setCurrent(TempPath("working"));

@@ -324,6 +324,17 @@ TEST_F(LoadInPictureTest, ALoadedPictureIsHandedOutAgainWithoutItsFile) {
     EXPECT_TRUE(responder_->shown.empty());
 }
 
+// A new run (each test starts as one) reads every picture from its file again.
+TEST_F(LoadInPictureTest, ANewRunReadsEveryPictureFromItsFileAgain) {
+    WritePicture(images_ + "/up.png");
+    ASSERT_NE(Globals::LoadInPicture("up.png"), nullptr);
+    ASSERT_TRUE(QFile::remove(images_ + "/up.png"));
+
+    Globals::ForgetLoadedPictures();
+    EXPECT_EQ(Globals::LoadInPicture("up.png"), nullptr);
+    EXPECT_EQ(responder_->AlertTexts(), QStringList({"Missing file: up.png"}));
+}
+
 // A file that failed is looked for again: once it is there and readable, the next call loads it.
 TEST_F(LoadInPictureTest, APictureThatFailedIsTriedAgain) {
     struct Case {

@@ -261,3 +261,27 @@ TEST_F(MediaLoadersTest, FilesOfTheWrongKindGiveNothing) {
     Remove("coat.jpg");
     EXPECT_EQ(Media::PictureSlot("coat.jpg", false).Get(), nullptr);
 }
+
+// A new run (each test starts as one) looks for every file again, whatever the slots kept before.
+TEST_F(MediaLoadersTest, ANewRunLooksForEveryFileAgain) {
+    Remove("police.aif");
+    WritePicture(InResources("coat.jpg"), 40);
+    Media::SoundSlot police("police.aif");
+    Media::PictureSlot coat("coat.jpg", false);
+    EXPECT_EQ(police.Get(), nullptr);
+    const vt::Picture first = coat.Get();
+    ASSERT_NE(first, nullptr);
+
+    WriteSound(InResources("police.aif"), 800);
+    WritePicture(InResources("coat.jpg"), 60);
+    EXPECT_EQ(police.Get(), nullptr);
+    EXPECT_EQ(coat.Get(), first);
+
+    Media::ForgetLoaded();
+    const Media::SoundRef sound = police.Get();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->FrameCount(), 800);
+    const vt::Picture second = coat.Get();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->width(), 60);
+}

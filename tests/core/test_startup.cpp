@@ -18,6 +18,7 @@
 #include "core/SavedGames.h"
 #include "game/Dealing.h"
 #include "lifecycle/NewGame.h"
+#include "lifecycle/UpdateChecker.h"
 #include "platform/Files.h"
 #include "platform/Menus.h"
 #include "platform/SingleInstance.h"
@@ -71,6 +72,13 @@ protected:
         return enabled;
     }
 
+    // Start-up decides on the version check before it returns, and a check it began lives until
+    // its answer is handled; what start-up left pending runs first, in case it began one later.
+    bool VersionCheckStarted() {
+        Pump();
+        return !qApp->findChildren<UpdateChecker*>().isEmpty() || !server_.paths.isEmpty();
+    }
+
     App* app_ = nullptr;
     VersionServer server_;
 };
@@ -113,15 +121,13 @@ TEST_F(StartUp, LaterRunReadsTheSettingsAndAsksNothing) {
     EXPECT_TRUE(responder_->OfKind(Shown::Question).empty());
     EXPECT_TRUE(Preferences::sounds);
     ASSERT_TRUE(Maintenance::loc);
-    QTest::qWait(300);
-    EXPECT_TRUE(server_.paths.isEmpty()) << "no version check when it is switched off";
+    EXPECT_FALSE(VersionCheckStarted()) << "no version check when it is switched off";
 }
 
 TEST_F(StartUp, AnAbsentUpdateSettingMakesNoRequest) {
     WriteSettings("sounds\t0\r");
     app_->Event_Open();
-    QTest::qWait(300);
-    EXPECT_TRUE(server_.paths.isEmpty());
+    EXPECT_FALSE(VersionCheckStarted());
     EXPECT_FALSE(Preferences::sounds);
 }
 

@@ -1,7 +1,7 @@
 // Close requests from the window system (a close box, Alt+F4, a taskbar's close) to every window
 // of the trade, encounter, game start and game end dialogs: a window without a close box either
-// refuses them or takes them as its own button; a window with one closes as its Part's close box
-// does, and nothing of the game changes on the way.
+// refuses them or takes them as its own button; a window with one closes just as a click on its
+// own close box closes it, and nothing of the game changes on the way.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>

@@ -12,7 +12,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "core/Area.h"
 #include "core/Controls.h"
@@ -188,18 +190,32 @@ const Placement kControls[] = {
 #undef CONTROL
 
 TEST_F(DealingWindow, EveryControlSitsAtItsPlaceOnItsTabWithItsText) {
-    // 83 widgets and the clock make the window's 84 controls.
-    EXPECT_EQ(std::size(kControls), 83u);
     ASSERT_NE(game_->Timer1, nullptr);
+    std::set<QWidget*> listed;
     for (const Placement& p : kControls) {
         SCOPED_TRACE(p.name);
         QWidget* w = p.control(*game_);
         ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(listed.insert(w).second) << "listed twice";
         EXPECT_EQ(placeOf(w), QRect(p.left, p.top, p.width, p.height));
         EXPECT_EQ(tabOf(w), p.tab);
         if (p.text) {
             EXPECT_EQ(textOf(w), QString::fromUtf8(p.text));
         }
+    }
+
+    // The window holds those controls and no others: besides the clock, every widget placed on the
+    // window or on a tab's layer is one of them (the market list's heading canvas lies on the list).
+    std::vector<QWidget*> placed;
+    for (QWidget* layer : {game_->content(), game_->tabPages[0], game_->tabPages[1], game_->tabPages[2],
+                           game_->tabPages[3]}) {
+        for (QWidget* w : layer->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (std::find(game_->tabPages.begin(), game_->tabPages.end(), w) == game_->tabPages.end()) placed.push_back(w);
+        }
+    }
+    EXPECT_FALSE(placed.empty());
+    for (QWidget* w : placed) {
+        EXPECT_TRUE(listed.count(w)) << "not listed: " << w->metaObject()->className() << " \"" << vt::S(textOf(w)) << "\"";
     }
 }
 

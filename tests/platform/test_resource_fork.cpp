@@ -164,26 +164,52 @@ TEST(ResourceForkTest, ReferenceToDataOutsideTheFileIsNoResource) {
     EXPECT_FALSE(fork->Get("TEXT", 2).has_value());
 }
 
-// Whatever a broken file holds, reading it must not run past its end.
-TEST(ResourceForkTest, EveryTruncationIsReadSafely) {
+// The map comes last, so a file cut short anywhere has lost part of it: that is a damaged file,
+// never a fork with some of its resources.
+TEST(ResourceForkTest, AFileCutShortAnywhereReadsAsNoFork) {
     QByteArray good = forkWithPicture();
     for (int length = 0; length < good.size(); ++length) {
-        auto fork = vt::ResourceFork::FromBytes(good.left(length));
-        if (fork) fork->GetPicture(5007);
+        SCOPED_TRACE(length);
+        EXPECT_EQ(vt::ResourceFork::FromBytes(good.left(length)), nullptr);
     }
-    SUCCEED();
 }
 
-TEST(ResourceForkTest, FlippedBytesInTheMapAreReadSafely) {
-    QByteArray good = forkWithPicture();
+// A flipped bit in the map may cost resources or the whole fork, but what is still handed out is
+// what was written: the player sees the title picture or none, never another resource's bytes.
+TEST(ResourceForkTest, AFlippedBitInTheMapNeverHandsOutOtherBytes) {
+    // "hell" takes eight bytes with its length word, so the picture's data starts at offset 8: one
+    // flipped bit of a data offset (0 or 8) points a reference at the other resource's data.
+    const struct {
+        const char* type;
+        int id;
+        QByteArray data;
+    } written[] = {{"TEXT", 128, "hell"}, {vt::kPictureResourceType, 5007, png(testImage())}, {"VTHN", 5015, "Ann,Bob"}};
+    vt::ResourceWriter writer;
+    for (const auto& resource : written) writer.Add(resource.type, resource.id, resource.data);
+    const QByteArray good = writer.Bytes();
     const int mapStart = good.mid(4, 4).toHex().toInt(nullptr, 16);
+
+    int forksLost = 0;
     for (int at = mapStart; at < good.size(); ++at) {
-        QByteArray bad = good;
-        bad[at] = static_cast<char>(~bad[at]);
-        auto fork = vt::ResourceFork::FromBytes(bad);
-        if (fork) fork->GetPicture(5007);
+        for (int bit = 0; bit < 8; ++bit) {
+            SCOPED_TRACE(testing::Message() << "byte " << at << ", bit " << bit);
+            QByteArray bad = good;
+            bad[at] = static_cast<char>(bad[at] ^ (1 << bit));
+            auto fork = vt::ResourceFork::FromBytes(bad);
+            if (!fork) {
+                ++forksLost;
+                continue;
+            }
+            EXPECT_LE(fork->Count(), std::size(written));
+            for (const auto& resource : written) {
+                EXPECT_EQ(fork->Get(resource.type, resource.id).value_or(resource.data), resource.data) << resource.type;
+            }
+            if (vt::Picture title = fork->GetPicture(5007)) {
+                EXPECT_EQ(title->convertToFormat(QImage::Format_RGB32), testImage());
+            }
+        }
     }
-    SUCCEED();
+    EXPECT_GT(forksLost, 0) << "some flips damage the map beyond reading";
 }
 
 class ResourceForkFileTest : public GameTest {};

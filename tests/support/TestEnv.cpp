@@ -12,14 +12,25 @@
 #include <QTest>
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
+#include <filesystem>
 
+#include "areaeditor/AreaEditGlobals.h"
+#include "areaeditor/AreaEditor.h"
+#include "areaeditor/EditArea.h"
+#include "charts/PriceChart.h"
+#include "charts/PriceHistory.h"
+#include "charts/TransactionRecord.h"
 #include "core/App.h"
 #include "core/Globals.h"
+#include "core/HighSave.h"
 #include "core/Maintenance.h"
+#include "core/MediaLoaders.h"
 #include "lifecycle/NewGame.h"
 #include "lifecycle/UpdateChecker.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
+#include "core/SavedGames.h"
+#include "game/Dealing.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
 
@@ -135,16 +146,78 @@ bool CloseFromWindowSystem(QWidget* window) {
     return !guard || !guard->isVisible();
 }
 
-void GameTest::SetUp() {
-    temp_ = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(temp_->isValid());
-    QDir(temp_->path()).mkpath("config");
-    QDir(temp_->path()).mkpath("home");
-    qputenv("XDG_CONFIG_HOME", (temp_->path() + "/config").toUtf8());
-    qputenv("HOME", (temp_->path() + "/home").toUtf8());
+TestFolder::~TestFolder() {
+    if (!isValid()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(QFile::encodeName(path()).toStdString(), ignored);
+}
+
+namespace {
+
+// The folders the game finds through the environment are the test's own: its settings, home,
+// trash and runtime folder; the state and cache folders are the ones in its home.
+void useOwnFolders(const QString& folder) {
+    for (const char* sub : {"config", "home", "data", "runtime"}) QDir(folder).mkpath(sub);
+    QFile::setPermissions(folder + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + "/config"));
+    qputenv("HOME", QFile::encodeName(folder + "/home"));
     // Files the game moves to the trash land in the test's own.
-    QDir(temp_->path()).mkpath("data");
-    qputenv("XDG_DATA_HOME", (temp_->path() + "/data").toUtf8());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder + "/data"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder + "/runtime"));
+    qunsetenv("XDG_STATE_HOME");
+    qunsetenv("XDG_CACHE_HOME");
+}
+
+// Everything the game keeps for the whole run, as it is before start-up.
+void startAsANewRun() {
+    Globals::cash = Globals::bank = Globals::loan = 0;
+    Globals::stats = {};
+    Globals::currentDrugs.clear();
+    Globals::umbrellas.clear();
+    Globals::transactions.clear();
+    Globals::drugsdealt.clear();
+    Globals::totaldays = 0;
+    Globals::timedGame = false;
+    Globals::secondsElapsed = 0;
+    Globals::dontAskSave = false;
+    Globals::totalgames = 0;
+    Globals::dlog_message.clear();
+    Globals::ForgetLoadedPictures();
+    Media::ForgetLoaded();
+
+    Maintenance::vt = nullptr;
+    Maintenance::loc = nullptr;
+    Maintenance::ae = nullptr;
+    Maintenance::tr = nullptr;
+    Maintenance::pc = nullptr;
+    Maintenance::ph = nullptr;
+    Maintenance::transopen = Maintenance::chartOpen = Maintenance::historyOpen = false;
+
+    AreaEditGlobals::openingdocument = false;
+    AreaEditGlobals::editDef.reset();
+    AreaEditGlobals::workingFile.clear();
+    AreaEditGlobals::newWin = nullptr;
+
+    HighSave::HighNames.clear();
+    HighSave::TheHighScores.clear();
+    HighSave::highsthatigot = 0;
+
+    SavedGames::currentgame.clear();
+    SavedGames::gameSaved = false;
+    SavedGames::saveText.clear();
+    SavedGames::saveData.clear();
+
+    Preferences::Reset();
+    Preferences::sounds = false;
+}
+
+}  // namespace
+
+void GameTest::SetUp() {
+    workingFolder_ = QDir::currentPath();
+    temp_ = std::make_unique<TestFolder>();
+    ASSERT_TRUE(temp_->isValid());
+    useOwnFolders(temp_->path());
     vt::Paths::SetBundle(TEST_BUNDLE_DIR);
     // The game plays the bundle's areas until a test's start-up makes the player's own.
     Globals::areasFolder.clear();
@@ -156,10 +229,9 @@ void GameTest::SetUp() {
     responder_ = scripted.get();
     vt::SetResponder(std::move(scripted));
     Menu::Install();
-    // Each test starts as the program does before start-up: no settings table, no game window.
-    Preferences::Reset();
-    Maintenance::loc = nullptr;
-    Maintenance::transopen = Maintenance::chartOpen = Maintenance::historyOpen = false;
+    // Each test starts as the program does before start-up: no settings table, no game window,
+    // no picture or sound loaded yet.
+    startAsANewRun();
     // Every test plays the same dice: a day's chance events happen, or not, on every run alike.
     Globals::r = std::make_unique<vt::Random>(20261214);
     // No test may reach a server outside this machine: the version check, which starts by itself,
@@ -179,8 +251,9 @@ void GameTest::TearDown() {
     // The application object keeps what start-up, Quit and a session's end did (whether the settings
     // were read, written, or the program is quitting): the next test starts it afresh, as a new run would.
     delete TheApp();
-    // Windows deleted without closing leave their flags behind; the next test starts with none shown.
-    Maintenance::transopen = Maintenance::chartOpen = Maintenance::historyOpen = false;
+    // A test that stopped before it moved back from another working folder leaves the next one
+    // where the run started.
+    QDir::setCurrent(workingFolder_);
 }
 
 QString GameTest::UseBundleCopy() {

@@ -56,6 +56,16 @@ public:
 // Every visible text of a window (labels, buttons, fields), in creation order.
 QStringList VisibleTexts(QWidget* window);
 
+// A test's own folder in $TMPDIR. It goes with all it holds, names that are no UTF-8 included,
+// which QTemporaryDir can neither spell nor remove.
+class TestFolder : public QTemporaryDir {
+public:
+    TestFolder() { setAutoRemove(false); }
+    ~TestFolder();
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+};
+
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -66,8 +76,11 @@ protected:
     QString PrefsFolder() const;
     QString TempPath(const QString& name) const;
 
-    std::unique_ptr<QTemporaryDir> temp_;
+    std::unique_ptr<TestFolder> temp_;
     ScriptedResponder* responder_ = nullptr;
+
+private:
+    QString workingFolder_;
 };
 
 // Processes pending events (deferred deletes included).

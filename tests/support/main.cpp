@@ -2,9 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+
+#include "support/TestEnv.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt and the sound system make a runtime folder in $TMPDIR when the session has none, and
+    // leave it there; a running game's own must not be touched either. The run has one of its own,
+    // which goes when the run ends (each test then has its own inside its folder).
+    TestFolder runtime;
+    if (!runtime.isValid()) return 1;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
