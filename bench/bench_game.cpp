@@ -25,7 +25,7 @@
 #include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
-#include "core/SavedGames.h"
+#include "game/SavedGames.h"
 #include "dialogs/Die.h"
 #include "dialogs/Police.h"
 #include "dialogs/QuantityDialog.h"

@@ -6,14 +6,14 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-#include "charts/PopupMenu.h"
+#include "core/PopupMenu.h"
 #include "charts/QFLineGraph.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "platform/Text.h"
 
 namespace {

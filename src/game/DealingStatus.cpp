@@ -11,7 +11,7 @@
 #include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
-#include "core/SavedGames.h"
+#include "game/SavedGames.h"
 #include "game/Dealing.h"
 #include "lifecycle/NewGame.h"
 #include "platform/Text.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/MediaLoaders.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Controls.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"

@@ -5,8 +5,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include "charts/PopupMenu.h"
-#include "core/App.h"
+#include "core/PopupMenu.h"
+#include "app/App.h"
 #include "core/Controls.h"
 #include "core/Engine.h"
 #include "core/Globals.h"

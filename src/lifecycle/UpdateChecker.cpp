@@ -7,7 +7,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "core/Preferences.h"
 #include "platform/Http.h"

@@ -28,7 +28,7 @@
 #include "dialogs/ShadyDeal.h"
 #include "dialogs/TerritoryTaken.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "lifecycle/NewGame.h"
 #include "platform/Files.h"
 #include "platform/Text.h"

@@ -16,7 +16,7 @@
 #include "core/Maintenance.h"
 #include "core/Preferences.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "game/EventDraws.h"
 #include "lifecycle/EndGame.h"
 #include "lifecycle/NewGame.h"

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <map>
 
-#include "charts/PopupMenu.h"
+#include "core/PopupMenu.h"
 #include "charts/PriceHistory.h"
 #include "core/Area.h"
 #include "core/Controls.h"
@@ -24,7 +24,7 @@
 #include "lifecycle/HighScores.h"
 #include "dialogs/TerritoryTaken.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "game/EventDraws.h"
 #include "lifecycle/EndGame.h"
 #include "platform/Text.h"

@@ -16,7 +16,7 @@
 #include <cctype>
 #include <set>
 
-#include "charts/PopupMenu.h"
+#include "core/PopupMenu.h"
 #include "core/Controls.h"
 #include "core/Engine.h"
 #include "core/HighSave.h"

@@ -13,7 +13,7 @@
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "lifecycle/NewGame.h"

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <sys/xattr.h>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Area.h"
 #include "core/Controls.h"
 #include "core/Drug.h"
@@ -19,7 +19,7 @@
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Preferences.h"
-#include "core/SavedGames.h"
+#include "game/SavedGames.h"
 #include "game/Dealing.h"
 #include "lifecycle/NewGame.h"
 #include "platform/Files.h"

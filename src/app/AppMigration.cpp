@@ -2,7 +2,7 @@
 // forks of three files of the Preferences folder. Only the high-score tables are carried over.
 #include <QFile>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Preferences.h"
 #include "platform/Files.h"
 #include "platform/ResourceFork.h"

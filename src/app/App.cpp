@@ -1,4 +1,4 @@
-#include "core/App.h"
+#include "app/App.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -12,7 +12,7 @@
 #include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
-#include "core/SavedGames.h"
+#include "game/SavedGames.h"
 #include "lifecycle/About.h"
 #include "lifecycle/HighScores.h"
 #include "lifecycle/NewGame.h"

@@ -4,7 +4,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Menu.h"

@@ -1,4 +1,4 @@
-#include "core/SavedGames.h"
+#include "game/SavedGames.h"
 
 #include <QFileInfo>
 #include <QPushButton>
