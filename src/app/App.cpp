@@ -7,8 +7,10 @@
 #include <QUrl>
 #include <unistd.h>
 
+#include "app/AppHooks.h"
 #include "areaeditor/AreaEditor.h"
 #include "core/Globals.h"
+#include "core/Hooks.h"
 #include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
@@ -35,7 +37,6 @@ void openVersionCheck(bool showNegativeResult) {
     checker->Get(vt::Q(Config::Get(Config::kUpdateServer)) + "/versions/vantorra.txt");
 }
 
-void openNewGameWindow() { Maintenance::loc = new NewGame(); }
 }  // namespace
 
 App* TheApp() { return theApp; }
@@ -61,6 +62,7 @@ App::~App() {
 App* App::Start() {
     if (theApp) return theApp;
     FileTypes::_Initialize();
+    AppHooks::Install();
     theApp = new App();
     Menu::Install();
     theApp->_ApplicationAddMenuHandlers();
@@ -109,7 +111,7 @@ void App::Event_Open() {
     Globals::init_locations();
     Preferences::sounds = Preferences::LoadBool("sounds");
     Globals::r = std::make_unique<vt::Random>();
-    openNewGameWindow();
+    Hooks::openNewGameWindow();
     if (Preferences::LoadBool("updateCheck")) openVersionCheck(false);
     quitWhenNoWindowIsLeft();
     if (endOnceOpen_) EndSession();
@@ -145,7 +147,7 @@ bool App::_FileNew_Action() {
     // The closed game leaves a new-game window of its own behind; it goes with the rest, so that
     // one new-game window is left.
     if (!Globals::CloseGameAndAllWindows()) return false;
-    openNewGameWindow();
+    Hooks::openNewGameWindow();
     return false;
 }
 
@@ -251,11 +253,7 @@ void App::quitWhenNoWindowIsLeft() {
             Event_Close();
             qApp->quit();
         } else {
-            openNewGameWindow();
+            Hooks::openNewGameWindow();
         }
     });
 }
-
-QString App::ShortVersion() { return VANTORRA_SHORT_VERSION; }
-
-QString App::ResourceFork() { return vt::Paths::Resources() + "/Vantorra.rsrc"; }

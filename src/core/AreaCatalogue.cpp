@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "core/Globals.h"
-#include "core/Maintenance.h"
-#include "game/Dealing.h"
+#include "core/Hooks.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
@@ -60,7 +59,7 @@ void init_locations() {
         if (vt::Files::IsFolder(item)) ProcessAreaFolder(item);
     }
     // The area editor reads the areas again while a game may be running.
-    if (Maintenance::vt) Maintenance::vt->followAreas();
+    Hooks::areasReloaded();
 }
 
 void ProcessAreaFolder(const QString& folder) {

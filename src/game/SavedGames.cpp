@@ -11,7 +11,6 @@
 #include "core/Maintenance.h"
 #include "core/Preferences.h"
 #include "game/Dealing.h"
-#include "lifecycle/NewGame.h"
 #include "platform/Files.h"
 #include "platform/Responder.h"
 #include "platform/Text.h"

@@ -7,7 +7,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
-#include "app/App.h"
+#include "core/AppInfo.h"
 #include "core/Globals.h"
 #include "core/Preferences.h"
 #include "platform/Http.h"
@@ -55,7 +55,7 @@ UpdateChecker::VersionFile UpdateChecker::ParseVersionFile(const QByteArray& bod
 void UpdateChecker::Event_PageReceived(const QByteArray& body) {
     const VersionFile offered = ParseVersionFile(body);
     double newVersion = offered.version;
-    double current = vt::Val(vt::S(App::ShortVersion()));
+    double current = vt::Val(vt::S(AppInfo::ShortVersion()));
     if (current < newVersion) {
         offerDownload(newVersion, offered.downloadAddress);
     } else if (ShowNegativeResult) {

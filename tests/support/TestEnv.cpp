@@ -14,6 +14,7 @@
 #include <QtTest/qtestspontaneevent.h>
 
 #include "app/App.h"
+#include "app/AppHooks.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "lifecycle/NewGame.h"
@@ -152,6 +153,8 @@ void GameTest::SetUp() {
     responder_ = scripted.get();
     vt::SetResponder(std::move(scripted));
     Menu::Install();
+    // The windows reach each other as in the program.
+    AppHooks::Install();
     // Each test starts as the program does before start-up: no settings table, no game window.
     Preferences::Reset();
     Maintenance::loc = nullptr;
