@@ -201,7 +201,9 @@ TEST_F(SideWindowsTest, FileCloseIsOfferedInEveryWindowAndSaveAsInTheRecord) {
         vt::WindowList::BringToFront(w.window());
         vt::Menus::RunEnablingPass();
         EXPECT_TRUE(FileClose()->isEnabled());
-        if (std::string(w.title) == "Transaction Record") EXPECT_TRUE(FileSaveAs()->isEnabled());
+        if (std::string(w.title) == "Transaction Record") {
+            EXPECT_TRUE(FileSaveAs()->isEnabled());
+        }
     }
 }
 

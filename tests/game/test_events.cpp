@@ -315,7 +315,9 @@ TEST_F(EventsTest, MuggersTakeHalfTheCashOfAnUnarmedPlayer) {
         EXPECT_EQ(Globals::stats[4], c.stolen ? 1 : 0);
         EXPECT_EQ(Globals::stats[5], c.stolen);
         EXPECT_EQ(seen(), c.stolen ? QStringList{kMuggers} : QStringList{});
-        if (c.stolen) EXPECT_EQ(cashWhileTold, c.cash) << "the player is told before the cash goes";
+        if (c.stolen) {
+            EXPECT_EQ(cashWhileTold, c.cash) << "the player is told before the cash goes";
+        }
         responder_->modalHandlers.clear();
     }
 }

@@ -513,7 +513,9 @@ TEST_F(SavedGameTest, ASaveOntoAFullDiskKeepsTheOldFileAndTellsThePlayer) {
     EXPECT_EQ(vt::Files::SortedEntries(disk.Folder()), QStringList({"far along.vts"}));
     ASSERT_EQ(responder_->AlertTexts().size(), 1);
     EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("The game could not be saved as \"far along.vts\". The disk may be full"));
-    if (disk.Mounted()) EXPECT_TRUE(logText().contains("(SavedGames::SaveGame) Could not create save file"));
+    if (disk.Mounted()) {
+        EXPECT_TRUE(logText().contains("(SavedGames::SaveGame) Could not create save file"));
+    }
 }
 
 TEST_F(SavedGameTest, SavedFilesAreStampedAsSavedGames) {
@@ -763,7 +765,9 @@ TEST_F(SavedGameTest, NewGameAndLoadLeaveOneGameOrOneNewGameWindowWhateverTheAns
             EXPECT_FALSE(game_);
             EXPECT_FALSE(side);
         }
-        if (!c.file.isEmpty()) EXPECT_TRUE(QFile::exists(c.file));
+        if (!c.file.isEmpty()) {
+            EXPECT_TRUE(QFile::exists(c.file));
+        }
     }
 }
 

@@ -25,7 +25,7 @@
 #include "platform/Window.h"
 
 void ScriptedResponder::Alert(const QString& title, const QString& message, const QString& explanation) {
-    shown.push_back({Shown::Alert, title, message, explanation, 0});
+    shown.push_back({Shown::Alert, title, message, explanation, 0, vt::Icon::Note, QString()});
 }
 
 int ScriptedResponder::Ask(const vt::Question& q) {
@@ -34,7 +34,7 @@ int ScriptedResponder::Ask(const vt::Question& q) {
         answer = answers.front();
         answers.pop_front();
     }
-    shown.push_back({Shown::Question, q.title, q.message, q.explanation, answer, q.icon});
+    shown.push_back({Shown::Question, q.title, q.message, q.explanation, answer, q.icon, QString()});
     return answer;
 }
 
@@ -63,7 +63,7 @@ void ScriptedResponder::RunModal(vt::AppWindow* window) {
     if (!window) return;
     window->show();
     QPointer<vt::AppWindow> guard(window);
-    shown.push_back({Shown::Modal, window->windowTitle(), QString(), VisibleTexts(window).join("\n"), 0});
+    shown.push_back({Shown::Modal, window->windowTitle(), QString(), VisibleTexts(window).join("\n"), 0, vt::Icon::Note, QString()});
     if (!modalHandlers.empty()) {
         auto handler = modalHandlers.front();
         modalHandlers.pop_front();
@@ -82,12 +82,12 @@ void ScriptedResponder::RunModal(vt::AppWindow* window) {
 void ScriptedResponder::ShowWithoutWaiting(vt::AppWindow* window) {
     if (!window) return;
     vt::ShowInFront(window);
-    shown.push_back({Shown::Window, window->windowTitle(), QString(), VisibleTexts(window).join("\n"), 0});
+    shown.push_back({Shown::Window, window->windowTitle(), QString(), VisibleTexts(window).join("\n"), 0, vt::Icon::Note, QString()});
 }
 
 bool ScriptedResponder::Open(const QUrl& url) {
     opened.push_back(url);
-    shown.push_back({Shown::OpenUrl, url.toString(), QString(), QString(), 0});
+    shown.push_back({Shown::OpenUrl, url.toString(), QString(), QString(), 0, vt::Icon::Note, QString()});
     return desktopOpens;
 }
 
