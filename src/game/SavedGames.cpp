@@ -319,7 +319,7 @@ void rememberFolderOf(const QString& path) {
 
 QString dialogFolder() {
     const QString last = vt::Q(Preferences::LoadPref(kFolderKey));
-    return !last.isEmpty() && QFileInfo(last).isDir() ? last : vt::Paths::Documents();
+    return !last.isEmpty() && vt::Files::IsFolder(last) ? last : vt::Paths::Documents();
 }
 
 // A name typed without an extension would be hidden from File > Load, which lists saved games only.
