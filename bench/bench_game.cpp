@@ -20,12 +20,13 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "app/AppHooks.h"
 #include "core/Controls.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
-#include "core/SavedGames.h"
+#include "game/SavedGames.h"
 #include "dialogs/Die.h"
 #include "dialogs/Police.h"
 #include "dialogs/QuantityDialog.h"
@@ -373,6 +374,7 @@ int main(int argc, char** argv) {
     thePlayer = player.get();
     vt::SetResponder(std::move(player));
     Menu::Install();
+    AppHooks::Install();
     vt::Files::WriteAtomically(Preferences::FilePath(), "updateCheck\t0\rsounds\t0\raskSave\t0\r");
     Preferences::QueryPrefs();
     Preferences::MakeTable();

@@ -13,7 +13,7 @@
 #include <QWindow>
 #include <cstdio>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Maintenance.h"
 #include "lifecycle/NewGame.h"
 #include "platform/Files.h"

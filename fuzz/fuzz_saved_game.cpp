@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 #include "core/Area.h"
 #include "core/Globals.h"
-#include "core/SavedGames.h"
+#include "game/SavedGames.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Folder();

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config python3
   qt6-base-dev qt6-multimedia-dev
   libsndfile1-dev
   libgtest-dev googletest libbenchmark-dev

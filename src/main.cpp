@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Preferences.h"
 #include "platform/Files.h"
 #include "platform/SingleInstance.h"

@@ -11,7 +11,7 @@
 #include "core/Controls.h"
 #include "core/Globals.h"
 #include "core/Menu.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 

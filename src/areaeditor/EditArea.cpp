@@ -11,7 +11,7 @@
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Menu.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "platform/Files.h"
 #include "platform/Responder.h"
 #include "platform/Text.h"

@@ -6,14 +6,14 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-#include "charts/PopupMenu.h"
+#include "core/PopupMenu.h"
 #include "charts/QFLineGraph.h"
 #include "core/Globals.h"
+#include "core/Hooks.h"
 #include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
-#include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "platform/Text.h"
 
 namespace {
@@ -30,13 +30,6 @@ constexpr int kPopupFromBottom = kHeight - 286;
 const char* const kDrugNames[] = {"Acid",    "Cocaine", "Ludes",   "PCP",          "Heroin", "Weed",
                                   "Shrooms", "Speed",   "Ecstasy", "Crystal Meth", "RU-486", "Morphine",
                                   "Hash",    "Opium",   "Crack",   "Peyote"};
-
-// The days played so far, oldest first; empty without a game window.
-const std::vector<std::string>& priceRecord() {
-    static const std::vector<std::string> none;
-    const Dealing* game = Maintenance::vt;
-    return game ? game->priceRecord : none;
-}
 
 // The game's length in days.
 int gameLength() { return Globals::totaldays - 1; }
@@ -108,7 +101,7 @@ void PriceHistory::drugPop_Change() { DrawGraph(drugPop->ListIndex()); }
 
 void PriceHistory::DrawGraph(int drug) {
     if (drug < 0 || drug >= static_cast<int>(Globals::currentDrugs.size()) || !Globals::currentDrugs[drug]) return;
-    const auto graph = PriceGraph(*Globals::currentDrugs[drug], drug, priceRecord(), gameLength());
+    const auto graph = PriceGraph(*Globals::currentDrugs[drug], drug, Hooks::priceRecord(), gameLength());
     priceGraph->SetBackdrop(graph->DrawGraph(priceGraph->width(), priceGraph->height()));
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/PopupMenu.h"
+#include "core/PopupMenu.h"
 #include "platform/Window.h"
 
 class Drug;

@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "core/Globals.h"
-#include "core/Maintenance.h"
-#include "game/Dealing.h"
-#include "lifecycle/NewGame.h"
+#include "core/Hooks.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
@@ -73,8 +71,7 @@ void init_locations() {
         if (vt::Files::IsFolder(item)) ProcessAreaFolder(item);
     }
     // The area editor reads the areas again while a game or a new-game window may be open.
-    if (Maintenance::vt) Maintenance::vt->followAreas();
-    if (Maintenance::loc) Maintenance::loc->followAreas();
+    Hooks::areasReloaded();
 }
 
 void ProcessAreaFolder(const QString& folder) {

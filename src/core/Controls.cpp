@@ -1,9 +1,7 @@
 #include "core/Controls.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -14,6 +12,7 @@
 #include <algorithm>
 
 #include "core/Menu.h"
+#include "platform/Clipboard.h"
 #include "platform/Fonts.h"
 #include "platform/Text.h"
 
@@ -132,7 +131,7 @@ std::function<bool()> NumberField::MenuHandler(const std::string& itemName) {
 }
 
 void NumberField::pasteClipboard() {
-    if (!isReadOnly()) PasteDigits(QGuiApplication::clipboard()->text());
+    if (!isReadOnly()) PasteDigits(vt::Clipboard::Text());
 }
 
 void NumberField::keyPressEvent(QKeyEvent* event) {
@@ -160,15 +159,14 @@ void NumberField::contextMenuEvent(QContextMenuEvent* event) {
         const bool pastes = disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
                             disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
         if (!pastes) continue;
-        connect(action, &QAction::triggered, this, [this] { PasteDigits(QGuiApplication::clipboard()->text()); });
+        connect(action, &QAction::triggered, this, [this] { PasteDigits(vt::Clipboard::Text()); });
     }
     menu->popup(event->globalPos());
 }
 
 void NumberField::mouseReleaseEvent(QMouseEvent* event) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
-        if (!isReadOnly()) PasteDigits(clipboard->text(QClipboard::Selection));
+    if (event->button() == Qt::MiddleButton && vt::Clipboard::HasSelection()) {
+        if (!isReadOnly()) PasteDigits(vt::Clipboard::SelectionText());
         event->accept();
         return;
     }

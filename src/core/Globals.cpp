@@ -3,9 +3,8 @@
 #include <QDateTime>
 #include <QLocale>
 
-#include "core/Maintenance.h"
+#include "core/Hooks.h"
 #include "core/MessageBox.h"
-#include "game/Dealing.h"
 #include "platform/ErrorLog.h"
 #include "platform/Files.h"
 #include "platform/Responder.h"
@@ -39,7 +38,7 @@ bool chanceRoll(int n) { return rng().InRange(1, n) == 1; }
 
 void TransAdd(const std::string& action, const std::string& item, int64_t amount, int64_t price) {
     transactions.emplace_back(action, item, amount, price);
-    if (Maintenance::vt) Maintenance::vt->updt(7);
+    Hooks::transactionAdded();
 }
 
 void dlog(const std::string& message) {
@@ -96,8 +95,7 @@ void CloseAllWindows(vt::AppWindow* except) {
 }
 
 bool CloseGameAndAllWindows() {
-    Dealing* game = Maintenance::vt;
-    if (game && !game->isClosing() && !game->Close()) return false;
+    if (!Hooks::closeGame()) return false;
     CloseAllWindows(nullptr);
     return true;
 }

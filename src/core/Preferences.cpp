@@ -6,7 +6,7 @@
 
 #include "core/Globals.h"
 #include "core/HighSave.h"
-#include "lifecycle/ReadMe.h"
+#include "core/Hooks.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
@@ -75,7 +75,7 @@ void offerReadMe() {
         "It appears that this is your first time running Vantorra. Would you like to view the Read Me file now? "
         "If you ever want to look at it later, you can select it from the Help menu.",
         "View Read Me", "No, Thanks", "");
-    if (answer == 1) ReadMe::Show();
+    if (answer == 1) Hooks::showReadMe();
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "core/MessageBox.h"
 #include "dialogs/OfferWindow.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "platform/Text.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "core/Preferences.h"
 #include "dialogs/Die.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "game/Weapons.h"
 #include "platform/Fonts.h"
 #include "platform/Responder.h"

@@ -10,7 +10,7 @@
 #include "core/Maintenance.h"
 #include "core/MediaLoaders.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "platform/Responder.h"
 #include "platform/Text.h"
 

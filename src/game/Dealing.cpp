@@ -14,7 +14,7 @@
 
 #include "core/Controls.h"
 #include "core/MediaLoaders.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "platform/Fonts.h"
 
 namespace {

@@ -11,9 +11,10 @@
 
 #include "core/Area.h"
 #include "core/Globals.h"
+#include "core/Hooks.h"
 #include "core/Maintenance.h"
 #include "core/Controls.h"
-#include "charts/PopupMenu.h"
+#include "core/PopupMenu.h"
 #include "charts/PriceHistory.h"
 #include "dialogs/ChemistryLab.h"
 #include "dialogs/CoatUpgrade.h"
@@ -23,8 +24,7 @@
 #include "dialogs/ShadyDeal.h"
 #include "dialogs/TerritoryTaken.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
-#include "lifecycle/EndGame.h"
+#include "core/DealingControls.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
@@ -416,7 +416,7 @@ void Dealing::gameover() {
     gameIsOver = true;
     Globals::cash = Globals::cash + Globals::bank - Globals::loan;
     // The statement closes this window and every other one a moment after it opens.
-    EndGame::Get()->show();
+    Hooks::showEndGame();
 }
 
 void Dealing::genmessages() {

@@ -6,7 +6,7 @@
 
 #include "core/Globals.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "game/Weapons.h"
 #include "platform/Text.h"
 

@@ -10,15 +10,15 @@
 
 #include "core/Area.h"
 #include "core/Globals.h"
+#include "core/Hooks.h"
 #include "core/Maintenance.h"
 #include "core/MediaLoaders.h"
 #include "core/Preferences.h"
-#include "core/SavedGames.h"
+#include "game/SavedGames.h"
 #include "core/Controls.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "game/Weapons.h"
-#include "lifecycle/NewGame.h"
 #include "platform/Text.h"
 
 namespace {
@@ -57,7 +57,7 @@ vt::Picture smallNoWeaponPicture() {
 }  // namespace
 
 void Dealing::newGame() {
-    if (Maintenance::loc) Maintenance::loc->Close();
+    Hooks::closeNewGameWindow();
     SavedGames::gameSaved = false;
     prepare();
     genDrugLists();

@@ -8,12 +8,12 @@
 #include "charts/TransactionRecord.h"
 #include "core/Controls.h"
 #include "core/Globals.h"
+#include "core/Hooks.h"
 #include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
-#include "core/SavedGames.h"
+#include "game/SavedGames.h"
 #include "game/Dealing.h"
-#include "lifecycle/NewGame.h"
 #include "platform/Text.h"
 
 namespace {
@@ -133,8 +133,8 @@ bool Dealing::Event_CancelClose(bool) {
     }
     Globals::dontAskSave = true;
     Globals::CloseAllWindows(nullptr);
-    Maintenance::loc = nullptr;
-    Maintenance::loc = new NewGame();
+    Maintenance::loc.clear();
+    Hooks::openNewGameWindow();
     return false;
 }
 

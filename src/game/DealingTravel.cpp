@@ -16,7 +16,7 @@
 #include "core/Preferences.h"
 #include "dialogs/Die.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "platform/Text.h"
 
 namespace {

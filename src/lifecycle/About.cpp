@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/App.h"
+#include "core/AppInfo.h"
 #include "core/MediaLoaders.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
@@ -129,7 +129,7 @@ void About::fitLinkRow() {
 }
 
 void About::StaticText2_Open() {
-    StaticText2->setText("Version: " + App::ShortVersion());
+    StaticText2->setText("Version: " + AppInfo::ShortVersion());
     widenToText(StaticText2);
 }
 

@@ -14,7 +14,7 @@
 #include "core/HighSave.h"
 #include "core/MediaLoaders.h"
 #include "core/Preferences.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "lifecycle/HighScores.h"
 #include "platform/Fonts.h"
 #include "platform/Text.h"

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "charts/PopupMenu.h"
+#include "core/PopupMenu.h"
 #include "core/Controls.h"
 #include "core/HighSave.h"
 #include "core/Menu.h"

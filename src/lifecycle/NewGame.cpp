@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 
-#include "core/App.h"
+#include "core/AppInfo.h"
 #include "core/Controls.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
@@ -102,7 +102,7 @@ void NewGame::AddMenuHandlers() {
 }
 
 void NewGame::locpic_Open() {
-    std::shared_ptr<const vt::ResourceFork> resources = vt::ResourceFork::OpenFile(App::ResourceFork());
+    std::shared_ptr<const vt::ResourceFork> resources = vt::ResourceFork::OpenFile(AppInfo::ResourceFork());
     showPicture(locpic, resources ? resources->GetPicture(kTitlePictureId) : nullptr);
 }
 

@@ -1,7 +1,7 @@
 #include "lifecycle/ScoreSubmission.h"
 
-#include "charts/PopupMenu.h"
-#include "core/App.h"
+#include "core/PopupMenu.h"
+#include "core/AppInfo.h"
 #include "core/Controls.h"
 #include "core/Engine.h"
 #include "core/Globals.h"
@@ -173,7 +173,7 @@ void HighScores::PushButton1_Action() {
     const std::string score = vt::NthField(HighSave::TheHighScores, ",", row);
     form.emplace_back("days", vt::Str(selectedDays()));
     form.emplace_back("mode", vt::Str(modePop->ListIndex()));
-    sendsock->SetRequestHeader("User-Agent", "Vantorra/" + App::ShortVersion().toUtf8());
+    sendsock->SetRequestHeader("User-Agent", "Vantorra/" + AppInfo::ShortVersion().toUtf8());
     sendsock->SetRequestHeader("Referer", refererAddress(EncodeHigh(score)).toEncoded());
     sendsock->SetFormData(form);
     sendsock->Post(ScoreSubmission::SubmissionAddress());

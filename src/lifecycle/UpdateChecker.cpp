@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QUrl>
 
-#include "core/App.h"
+#include "core/AppInfo.h"
 #include "core/Globals.h"
 #include "core/Preferences.h"
 #include "platform/Http.h"
@@ -54,7 +54,7 @@ UpdateChecker::VersionFile UpdateChecker::ParseVersionFile(const QByteArray& bod
 void UpdateChecker::Event_PageReceived(const QByteArray& body) {
     const VersionFile offered = ParseVersionFile(body);
     double newVersion = offered.version;
-    double current = vt::Val(vt::S(App::ShortVersion()));
+    double current = vt::Val(vt::S(AppInfo::ShortVersion()));
     if (current < newVersion) {
         offerDownload(newVersion, offered.downloadAddress);
     } else if (ShowNegativeResult) {

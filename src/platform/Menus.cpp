@@ -1,7 +1,6 @@
 #include "platform/Menus.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -9,6 +8,7 @@
 #include <QPointer>
 #include <map>
 
+#include "platform/Clipboard.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
 
@@ -58,7 +58,7 @@ void enableEditing(const QLineEdit& field) {
     const bool writable = !field.isReadOnly();
     enable("EditCut", selected && writable);
     enable("EditCopy", selected);
-    enable("EditPaste", writable && !QGuiApplication::clipboard()->text().isEmpty());
+    enable("EditPaste", writable && !Clipboard::Text().isEmpty());
     enable("EditSelectAll", !field.text().isEmpty());
 }
 

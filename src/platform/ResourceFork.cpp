@@ -113,6 +113,12 @@ std::optional<QByteArray> forkFromAttribute(const QString& path) {
     return fork;
 }
 
+// On this system a file's fork can live in its AppleDouble companion "._" + name beside it.
+QString companionOf(const QString& path) {
+    const QFileInfo info(path);
+    return info.absolutePath() + "/._" + info.fileName();
+}
+
 }  // namespace
 
 std::shared_ptr<const ResourceFork> ResourceFork::FromBytes(const QByteArray& bytes) {
@@ -182,11 +188,18 @@ std::shared_ptr<const ResourceFork> ResourceFork::OpenFile(const QString& path) 
 std::shared_ptr<const ResourceFork> ResourceFork::OpenForkOf(const QString& path) {
     QFileInfo info(path);
     if (!info.exists()) return nullptr;
-    std::optional<QByteArray> companion = Files::Read(info.absolutePath() + "/._" + info.fileName());
+    std::optional<QByteArray> companion = Files::Read(companionOf(path));
     std::optional<QByteArray> fork = companion ? forkFromAppleDouble(*companion) : std::nullopt;
     if (!fork) fork = forkFromAttribute(path);
     return fork ? FromBytes(*fork) : nullptr;
 }
+
+void ResourceFork::RemoveWithFork(const QString& path) {
+    QFile::remove(path);
+    RemoveCompanionOf(path);
+}
+
+void ResourceFork::RemoveCompanionOf(const QString& path) { QFile::remove(companionOf(path)); }
 
 std::optional<QByteArray> ResourceFork::Get(const std::string& type, int id) const {
     auto it = entries_.find({typeCode(type), id});

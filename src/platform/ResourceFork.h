@@ -34,6 +34,10 @@ public:
     static std::shared_ptr<const ResourceFork> OpenFile(const QString& path);
     // The resource fork of an existing file; nullptr when the file has none or it is damaged.
     static std::shared_ptr<const ResourceFork> OpenForkOf(const QString& path);
+    // Deletes a file and its AppleDouble companion, so that its fork does not outlive it.
+    static void RemoveWithFork(const QString& path);
+    // Deletes the file's AppleDouble companion alone, and with it the fork kept there.
+    static void RemoveCompanionOf(const QString& path);
 
     // type is a four-character code such as "VTHN".
     std::optional<QByteArray> Get(const std::string& type, int id) const;

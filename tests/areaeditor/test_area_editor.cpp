@@ -19,14 +19,14 @@
 #include "areaeditor/AreaEditor.h"
 #include "areaeditor/AreaWriter.h"
 #include "areaeditor/EditArea.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Controls.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "platform/Files.h"
 #include "platform/Folder.h"
 #include "platform/Menus.h"
@@ -719,7 +719,9 @@ TEST_F(AreaEditorTest, WhenTheTrashFailsDeletingForGoodIsAskedAndAFailureTold) {
         writeFile(TempPath("no trash"), "x");
         qputenv("XDG_DATA_HOME", TempPath("no trash/share").toUtf8());
         const QByteArray where = QFile::encodeName(areas_);
-        if (c.readOnlyAreas) ASSERT_EQ(::mount(nullptr, where.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        if (c.readOnlyAreas) {
+            ASSERT_EQ(::mount(nullptr, where.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        }
         Globals::init_locations();
         AreaEditor* list = Open();
         responder_->shown.clear();
@@ -731,7 +733,9 @@ TEST_F(AreaEditorTest, WhenTheTrashFailsDeletingForGoodIsAskedAndAFailureTold) {
         EXPECT_EQ(questions[1].message, "\"Brindle\" could not be moved to the trash.");
         EXPECT_EQ(vt::Files::Exists(areas_ + "/Brindle/Area Info"), !c.gone);
         EXPECT_EQ(responder_->AlertTexts().size(), c.failureTold ? 1 : 0);
-        if (c.failureTold) EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("\"Brindle\" could not be deleted"));
+        if (c.failureTold) {
+            EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("\"Brindle\" could not be deleted"));
+        }
         EXPECT_EQ(areaNames(), c.gone ? QStringList() : QStringList({"Brindle"}));
         list->deleteLater();
         Pump();

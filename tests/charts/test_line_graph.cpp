@@ -360,7 +360,9 @@ TEST_F(LineGraphTest, YMarksSplitTheRangeIntoEqualStepsFromBottomToTop) {
         const int row = g.GetTopSpace() + (10 - k) * 19;
         EXPECT_EQ(count(image, kBlack, QRect(g.GetLeftSpace() - 8, row - 1, 1, 3)), 1) << "one tick";
         // The x axis covers the lowest grid line.
-        if (k > 0) EXPECT_EQ(count(image, kGrid, QRect(g.GetLeftSpace() + 20, row - 1, 1, 3)), 1) << "grid line";
+        if (k > 0) {
+            EXPECT_EQ(count(image, kGrid, QRect(g.GetLeftSpace() + 20, row - 1, 1, 3)), 1) << "grid line";
+        }
     }
     EXPECT_EQ(count(image, kBlack, QRect(g.GetLeftSpace() - 8, 0, 1, 230)), 11) << "no other ticks";
 }

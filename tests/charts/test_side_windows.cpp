@@ -11,7 +11,7 @@
 #include <functional>
 #include <set>
 
-#include "charts/PopupMenu.h"
+#include "core/PopupMenu.h"
 #include "charts/PriceChart.h"
 #include "charts/PriceHistory.h"
 #include "charts/QFLineGraph.h"
@@ -23,7 +23,7 @@
 #include "core/Preferences.h"
 #include "dialogs/Buy.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "platform/Menus.h"
 #include "platform/Text.h"
 #include "support/GameFixture.h"
@@ -201,7 +201,9 @@ TEST_F(SideWindowsTest, FileCloseIsOfferedInEveryWindowAndSaveAsInTheRecord) {
         vt::WindowList::BringToFront(w.window());
         vt::Menus::RunEnablingPass();
         EXPECT_TRUE(FileClose()->isEnabled());
-        if (std::string(w.title) == "Transaction Record") EXPECT_TRUE(FileSaveAs()->isEnabled());
+        if (std::string(w.title) == "Transaction Record") {
+            EXPECT_TRUE(FileSaveAs()->isEnabled());
+        }
     }
 }
 

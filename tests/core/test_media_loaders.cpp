@@ -205,7 +205,9 @@ TEST_F(MediaLoadersTest, WhiteLetsTheCanvasThroughOnlyWhereAsked) {
         const QColor white = picture->pixelColor(kWhiteWidth / 2, kHeight / 2);
         const QColor red = picture->pixelColor(kWhiteWidth + 12, kHeight / 2);
         EXPECT_EQ(white.alpha(), c.whiteTransparent ? 0 : 255);
-        if (!c.whiteTransparent) EXPECT_GE(white.lightness(), 250);
+        if (!c.whiteTransparent) {
+            EXPECT_GE(white.lightness(), 250);
+        }
         EXPECT_EQ(red.alpha(), 255);
         EXPECT_GT(red.red(), 150);
     }

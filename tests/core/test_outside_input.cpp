@@ -16,7 +16,7 @@
 #include "core/Globals.h"
 #include "core/MediaLoaders.h"
 #include "core/Preferences.h"
-#include "core/SavedGames.h"
+#include "game/SavedGames.h"
 #include "game/Dealing.h"
 #include "platform/Files.h"
 #include "support/GameFixture.h"

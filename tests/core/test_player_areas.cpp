@@ -9,7 +9,7 @@
 #include <QMap>
 
 #include "areaeditor/AreaEditor.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "lifecycle/NewGame.h"

@@ -9,7 +9,7 @@
 #include "core/Drug.h"
 #include "dialogs/Die.h"
 #include "dialogs/EncounterTest.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "platform/Text.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "dialogs/Buy.h"
 #include "dialogs/Sell.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "platform/Text.h"
 #include "support/TestEnv.h"
 

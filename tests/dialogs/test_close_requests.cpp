@@ -23,7 +23,7 @@
 #include "dialogs/Sell.h"
 #include "dialogs/ShadyDeal.h"
 #include "dialogs/TerritoryTaken.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "lifecycle/About.h"
 #include "lifecycle/EndGame.h"
 #include "lifecycle/HighScores.h"

@@ -28,7 +28,7 @@
 #include "dialogs/ShadyDeal.h"
 #include "dialogs/TerritoryTaken.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "lifecycle/NewGame.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -674,7 +674,9 @@ TEST_F(TerritoryTest, TheDealerIsNamedFromTheNamesFileOrGenerically) {
         SCOPED_TRACE(c.title);
         QFile::remove(names);
         QFile::remove(log);
-        if (c.content) ASSERT_TRUE(vt::Files::WriteAtomically(names, QByteArray(c.content)));
+        if (c.content) {
+            ASSERT_TRUE(vt::Files::WriteAtomically(names, QByteArray(c.content)));
+        }
         std::vector<double> draws = c.draws;
         draws.push_back(4000);
         Globals::rng().Queue(draws);

@@ -11,7 +11,7 @@
 #include "dialogs/EncounterTest.h"
 #include "dialogs/Die.h"
 #include "dialogs/Police.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "platform/Text.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "core/Maintenance.h"
 #include "core/Preferences.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "lifecycle/NewGame.h"
 #include "platform/Text.h"
 #include "support/GameFixture.h"

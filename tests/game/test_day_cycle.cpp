@@ -16,7 +16,7 @@
 #include "core/Maintenance.h"
 #include "core/Preferences.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "game/EventDraws.h"
 #include "lifecycle/EndGame.h"
 #include "lifecycle/NewGame.h"
@@ -250,9 +250,13 @@ TEST_F(DayCycleTest, WagesComeFromCashElseBankNeverSplit) {
             QCheckBox* box = lawyer ? game->lawCheck : game->chemCheck;
             EXPECT_EQ(box->isVisible(), c.paid);
             EXPECT_EQ(lawyer ? game->lawyerRate != 0 : game->chemLab[0] == 1, c.paid);
-            if (!lawyer) EXPECT_EQ(game->coat > 0, c.paid) << "only a paid student delivers";
+            if (!lawyer) {
+                EXPECT_EQ(game->coat > 0, c.paid) << "only a paid student delivers";
+            }
             ASSERT_EQ(messages().size(), c.paid ? 0u : 1u);
-            if (!c.paid) EXPECT_EQ(Globals::dlog_message, lawyer ? kLawyerLeft : kStudentLeft);
+            if (!c.paid) {
+                EXPECT_EQ(Globals::dlog_message, lawyer ? kLawyerLeft : kStudentLeft);
+            }
             if (c.paid) {
                 EXPECT_EQ(Globals::transactions[0].ToString(),
                           lawyer ? "Pay;Lawyer;1;500" : "Pay;Chemistry Student;1;500");

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <map>
 
-#include "charts/PopupMenu.h"
+#include "core/PopupMenu.h"
 #include "charts/PriceHistory.h"
 #include "core/Area.h"
 #include "core/Controls.h"
@@ -24,7 +24,7 @@
 #include "lifecycle/HighScores.h"
 #include "dialogs/TerritoryTaken.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "game/EventDraws.h"
 #include "lifecycle/EndGame.h"
 #include "platform/Text.h"
@@ -315,7 +315,9 @@ TEST_F(EventsTest, MuggersTakeHalfTheCashOfAnUnarmedPlayer) {
         EXPECT_EQ(Globals::stats[4], c.stolen ? 1 : 0);
         EXPECT_EQ(Globals::stats[5], c.stolen);
         EXPECT_EQ(seen(), c.stolen ? QStringList{kMuggers} : QStringList{});
-        if (c.stolen) EXPECT_EQ(cashWhileTold, c.cash) << "the player is told before the cash goes";
+        if (c.stolen) {
+            EXPECT_EQ(cashWhileTold, c.cash) << "the player is told before the cash goes";
+        }
         responder_->modalHandlers.clear();
     }
 }

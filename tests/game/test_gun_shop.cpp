@@ -12,7 +12,7 @@
 #include "core/Preferences.h"
 #include "charts/TransactionRecord.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "lifecycle/NewGame.h"
 #include "game/Weapons.h"
 #include "platform/Text.h"

@@ -16,7 +16,7 @@
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "game/EventDraws.h"
 #include "lifecycle/NewGame.h"
 #include "platform/Files.h"

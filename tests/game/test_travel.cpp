@@ -20,7 +20,7 @@
 #include "dialogs/Die.h"
 #include "dialogs/Police.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "game/DealingTestAccess.h"
 #include "platform/Text.h"
 #include "support/GameFixture.h"

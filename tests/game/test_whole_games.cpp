@@ -27,7 +27,7 @@
 #include "dialogs/Die.h"
 #include "dialogs/Police.h"
 #include "game/Dealing.h"
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 #include "lifecycle/EndGame.h"
 #include "lifecycle/HighScores.h"
 #include "lifecycle/NewGame.h"

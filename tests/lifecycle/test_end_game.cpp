@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <functional>
 
-#include "charts/PopupMenu.h"
+#include "core/PopupMenu.h"
 #include "core/Controls.h"
 #include "core/Engine.h"
 #include "core/Globals.h"

@@ -9,8 +9,8 @@
 #include <QTest>
 #include <set>
 
-#include "charts/PopupMenu.h"
-#include "core/App.h"
+#include "core/PopupMenu.h"
+#include "app/App.h"
 #include "core/Controls.h"
 #include "core/HighSave.h"
 #include "core/Menu.h"

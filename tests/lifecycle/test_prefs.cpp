@@ -12,7 +12,7 @@
 #include <QSlider>
 #include <QTabWidget>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Controls.h"
 #include "core/Engine.h"
 #include "core/Menu.h"

@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Menu.h"
 #include "lifecycle/ReadMe.h"
 #include "platform/Menus.h"

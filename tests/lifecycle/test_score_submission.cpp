@@ -21,7 +21,7 @@
 #include <optional>
 #include <set>
 
-#include "charts/PopupMenu.h"
+#include "core/PopupMenu.h"
 #include "core/Controls.h"
 #include "core/Engine.h"
 #include "core/HighSave.h"

@@ -14,7 +14,7 @@
 #include "areaeditor/AreaEditGlobals.h"
 #include "areaeditor/AreaEditor.h"
 #include "areaeditor/EditArea.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Controls.h"
 #include "core/Globals.h"
 #include "core/Preferences.h"

@@ -20,7 +20,8 @@
 #include "charts/PriceChart.h"
 #include "charts/PriceHistory.h"
 #include "charts/TransactionRecord.h"
-#include "core/App.h"
+#include "app/App.h"
+#include "app/AppHooks.h"
 #include "core/Globals.h"
 #include "core/HighSave.h"
 #include "core/Maintenance.h"
@@ -29,13 +30,13 @@
 #include "lifecycle/UpdateChecker.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
-#include "core/SavedGames.h"
+#include "game/SavedGames.h"
 #include "game/Dealing.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
 
 void ScriptedResponder::Alert(const QString& title, const QString& message, const QString& explanation) {
-    shown.push_back({Shown::Alert, title, message, explanation, 0});
+    shown.push_back({Shown::Alert, title, message, explanation, 0, vt::Icon::Note, QString()});
     if (whileShown) whileShown(Shown(shown.back()));
 }
 
@@ -45,7 +46,7 @@ int ScriptedResponder::Ask(const vt::Question& q) {
         answer = answers.front();
         answers.pop_front();
     }
-    shown.push_back({Shown::Question, q.title, q.message, q.explanation, answer, q.icon});
+    shown.push_back({Shown::Question, q.title, q.message, q.explanation, answer, q.icon, QString()});
     if (whileShown) whileShown(Shown(shown.back()));
     return answer;
 }
@@ -75,7 +76,7 @@ void ScriptedResponder::RunModal(vt::AppWindow* window) {
     if (!window) return;
     window->show();
     QPointer<vt::AppWindow> guard(window);
-    shown.push_back({Shown::Modal, window->windowTitle(), QString(), VisibleTexts(window).join("\n"), 0});
+    shown.push_back({Shown::Modal, window->windowTitle(), QString(), VisibleTexts(window).join("\n"), 0, vt::Icon::Note, QString()});
     if (!modalHandlers.empty()) {
         auto handler = modalHandlers.front();
         modalHandlers.pop_front();
@@ -94,12 +95,12 @@ void ScriptedResponder::RunModal(vt::AppWindow* window) {
 void ScriptedResponder::ShowWithoutWaiting(vt::AppWindow* window) {
     if (!window) return;
     vt::ShowInFront(window);
-    shown.push_back({Shown::Window, window->windowTitle(), QString(), VisibleTexts(window).join("\n"), 0});
+    shown.push_back({Shown::Window, window->windowTitle(), QString(), VisibleTexts(window).join("\n"), 0, vt::Icon::Note, QString()});
 }
 
 bool ScriptedResponder::Open(const QUrl& url) {
     opened.push_back(url);
-    shown.push_back({Shown::OpenUrl, url.toString(), QString(), QString(), 0});
+    shown.push_back({Shown::OpenUrl, url.toString(), QString(), QString(), 0, vt::Icon::Note, QString()});
     return desktopOpens;
 }
 
@@ -229,6 +230,8 @@ void GameTest::SetUp() {
     responder_ = scripted.get();
     vt::SetResponder(std::move(scripted));
     Menu::Install();
+    // The windows reach each other as in the program.
+    AppHooks::Install();
     // Each test starts as the program does before start-up: no settings table, no game window,
     // no picture or sound loaded yet.
     startAsANewRun();

@@ -1,4 +1,4 @@
-#include "core/SavedGames.h"
+#include "game/SavedGames.h"
 
 #include <QFileInfo>
 #include <QPushButton>
@@ -11,7 +11,6 @@
 #include "core/Maintenance.h"
 #include "core/Preferences.h"
 #include "game/Dealing.h"
-#include "lifecycle/NewGame.h"
 #include "platform/Files.h"
 #include "platform/Responder.h"
 #include "platform/Text.h"
@@ -320,7 +319,7 @@ void rememberFolderOf(const QString& path) {
 
 QString dialogFolder() {
     const QString last = vt::Q(Preferences::LoadPref(kFolderKey));
-    return !last.isEmpty() && QFileInfo(last).isDir() ? last : vt::Paths::Documents();
+    return !last.isEmpty() && vt::Files::IsFolder(last) ? last : vt::Paths::Documents();
 }
 
 // A name typed without an extension would be hidden from File > Load, which lists saved games only.

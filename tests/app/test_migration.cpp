@@ -1,6 +1,6 @@
 #include <QFile>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/HighSave.h"
 #include "core/Preferences.h"
 #include "platform/Files.h"

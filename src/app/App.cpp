@@ -1,4 +1,4 @@
-#include "core/App.h"
+#include "app/App.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -8,12 +8,14 @@
 #include <unistd.h>
 #include <utility>
 
+#include "app/AppHooks.h"
 #include "areaeditor/AreaEditor.h"
 #include "core/Globals.h"
+#include "core/Hooks.h"
 #include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
-#include "core/SavedGames.h"
+#include "game/SavedGames.h"
 #include "lifecycle/About.h"
 #include "lifecycle/HighScores.h"
 #include "lifecycle/NewGame.h"
@@ -35,8 +37,6 @@ void openVersionCheck(bool showNegativeResult) {
     checker->ShowNegativeResult = showNegativeResult;
     checker->Get(vt::Q(Config::Get(Config::kUpdateServer)) + "/versions/vantorra.txt");
 }
-
-void openNewGameWindow() { Maintenance::loc = new NewGame(); }
 
 // The editor changes the player's own areas only: an edit of the shipped ones would be undone by
 // the next build or upgrade. Start-up may have failed to make them; they are tried again here.
@@ -76,6 +76,7 @@ App::~App() {
 App* App::Start() {
     if (theApp) return theApp;
     FileTypes::_Initialize();
+    AppHooks::Install();
     theApp = new App();
     Menu::Install();
     theApp->_ApplicationAddMenuHandlers();
@@ -123,7 +124,7 @@ void App::Event_Open() {
     Globals::init_locations();
     Preferences::sounds = Preferences::LoadBool("sounds");
     Globals::r = std::make_unique<vt::Random>();
-    openNewGameWindow();
+    Hooks::openNewGameWindow();
     if (Preferences::LoadBool("updateCheck")) openVersionCheck(false);
     quitWhenNoWindowIsLeft();
     started_ = true;
@@ -172,7 +173,7 @@ bool App::_FileNew_Action() {
     // The closed game leaves a new-game window of its own behind; it goes with the rest, so that
     // one new-game window is left.
     if (!Globals::CloseGameAndAllWindows()) return false;
-    openNewGameWindow();
+    Hooks::openNewGameWindow();
     return false;
 }
 
@@ -279,11 +280,7 @@ void App::quitWhenNoWindowIsLeft() {
             Event_Close();
             qApp->quit();
         } else {
-            openNewGameWindow();
+            Hooks::openNewGameWindow();
         }
     });
 }
-
-QString App::ShortVersion() { return VANTORRA_SHORT_VERSION; }
-
-QString App::ResourceFork() { return vt::Paths::Resources() + "/Vantorra.rsrc"; }

@@ -1,4 +1,4 @@
-#include "game/DealingControls.h"
+#include "core/DealingControls.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -55,10 +55,6 @@ public:
     void EndSession();
     // From here on the stop signals and the desktop's session end come to EndSession.
     void WatchForSessionEnd();
-    // The application's short version ("1.2").
-    static QString ShortVersion();
-    // The application's own resource fork.
-    static QString ResourceFork();
 
 private:
     App();

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <sys/xattr.h>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Area.h"
 #include "core/Controls.h"
 #include "core/Drug.h"
@@ -19,7 +19,7 @@
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Preferences.h"
-#include "core/SavedGames.h"
+#include "game/SavedGames.h"
 #include "game/Dealing.h"
 #include "lifecycle/NewGame.h"
 #include "platform/Files.h"
@@ -513,7 +513,9 @@ TEST_F(SavedGameTest, ASaveOntoAFullDiskKeepsTheOldFileAndTellsThePlayer) {
     EXPECT_EQ(vt::Files::SortedEntries(disk.Folder()), QStringList({"far along.vts"}));
     ASSERT_EQ(responder_->AlertTexts().size(), 1);
     EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("The game could not be saved as \"far along.vts\". The disk may be full"));
-    if (disk.Mounted()) EXPECT_TRUE(logText().contains("(SavedGames::SaveGame) Could not create save file"));
+    if (disk.Mounted()) {
+        EXPECT_TRUE(logText().contains("(SavedGames::SaveGame) Could not create save file"));
+    }
 }
 
 TEST_F(SavedGameTest, SavedFilesAreStampedAsSavedGames) {
@@ -763,7 +765,9 @@ TEST_F(SavedGameTest, NewGameAndLoadLeaveOneGameOrOneNewGameWindowWhateverTheAns
             EXPECT_FALSE(game_);
             EXPECT_FALSE(side);
         }
-        if (!c.file.isEmpty()) EXPECT_TRUE(QFile::exists(c.file));
+        if (!c.file.isEmpty()) {
+            EXPECT_TRUE(QFile::exists(c.file));
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "charts/PopupMenu.h"
+#include "core/PopupMenu.h"
 
 PopupMenu::PopupMenu(QWidget* parent) : QComboBox(parent) {
     // activated, unlike currentIndexChanged, also reports a pick of the item already selected.

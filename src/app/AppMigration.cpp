@@ -1,8 +1,6 @@
 // The older version kept its settings, window positions and high-score tables in the resource
 // forks of three files of the Preferences folder. Only the high-score tables are carried over.
-#include <QFile>
-
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Preferences.h"
 #include "platform/Files.h"
 #include "platform/ResourceFork.h"
@@ -10,17 +8,6 @@
 
 namespace {
 QString preferencesItem(const char* name) { return vt::Paths::Child(vt::Paths::Preferences(), name); }
-
-QString forkCompanion(const QString& path) {
-    int slash = path.lastIndexOf('/');
-    return path.left(slash + 1) + "._" + path.mid(slash + 1);
-}
-
-// On this system a file's resource fork can outlive the file in its "._" companion; it goes with the file.
-void removeWithFork(const QString& path) {
-    QFile::remove(path);
-    QFile::remove(forkCompanion(path));
-}
 }  // namespace
 
 void App::MigrateOldPrefs() {
@@ -33,10 +20,10 @@ void App::MigrateOldPrefs() {
     // start-up converts again.
     if (!Preferences::SaveTable(Preferences::Notice::LogOnly) || !Preferences::FileHoldsTable()) return;
     // The new settings file has no fork, so no later start-up converts again.
-    QFile::remove(forkCompanion(settings));
+    vt::ResourceFork::RemoveCompanionOf(settings);
 
     const QString positions = preferencesItem("Vantorra Positions");
-    if (vt::Files::Exists(positions)) removeWithFork(positions);
+    if (vt::Files::Exists(positions)) vt::ResourceFork::RemoveWithFork(positions);
 
     const QString highs = preferencesItem("Vantorra Highs");
     if (!vt::Files::Exists(highs)) return;
@@ -47,7 +34,7 @@ void App::MigrateOldPrefs() {
     }
     // The older tables go only once their copies can be read back from the new file.
     if (!Preferences::SaveTable(Preferences::Notice::LogOnly) || !Preferences::FileHoldsTable()) return;
-    removeWithFork(highs);
+    vt::ResourceFork::RemoveWithFork(highs);
 }
 
 void App::MigrateOldHighs(int days, const std::string& mode) {

@@ -10,12 +10,12 @@
 #include <unistd.h>
 #include <csignal>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
-#include "core/SavedGames.h"
+#include "game/SavedGames.h"
 #include "game/Dealing.h"
 #include "lifecycle/NewGame.h"
 #include "lifecycle/UpdateChecker.h"

@@ -7,11 +7,11 @@
 #include <csignal>
 #include <cstring>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Preferences.h"
-#include "core/SavedGames.h"
+#include "game/SavedGames.h"
 #include "game/Dealing.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
