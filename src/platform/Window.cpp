@@ -204,6 +204,27 @@ void AppWindow::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
+bool AppWindow::focusNextPrevChild(bool next) {
+    QWidget* focus = focusWidget();
+    const bool justDisabled = focus && !focus->isEnabled() && focus != keptFocus_ && focus->isVisible();
+    if (keptFocus_) keptFocus_->removeEventFilter(this);
+    keptFocus_ = nullptr;
+    if (justDisabled) {
+        keptFocus_ = focus;
+        focus->installEventFilter(this);
+        return true;
+    }
+    return QMainWindow::focusNextPrevChild(next);
+}
+
+bool AppWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == keptFocus_ && event->type() == QEvent::EnabledChange && keptFocus_->isEnabled()) {
+        keptFocus_->removeEventFilter(this);
+        keptFocus_ = nullptr;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 int AppWindow::Left() const { return geometry().x(); }
 int AppWindow::Top() const { return geometry().y(); }
 

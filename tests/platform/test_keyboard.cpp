@@ -17,6 +17,7 @@
 #include "areaeditor/AreaEditGlobals.h"
 #include "core/Area.h"
 #include "core/Controls.h"
+#include "core/Drug.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/MessageBox.h"
@@ -156,6 +157,68 @@ TEST_F(KeyboardTest, TheMessageWindowAnswersReturnWithOk) {
     });
     Globals::dlog("You got mugged!");
     EXPECT_TRUE(closed);
+}
+
+// A purchase or sale that spends the last dollar, fills the coat or empties the drug leaves the
+// button it was made from disabled. The focus stays on that button, so the player's next Return
+// presses nothing, and never the button that follows it ("Dump Stash", which sells everything at
+// the minimum price); Tab still moves on.
+TEST_F(KeyboardTest, ReturnAfterATradeThatUsedEverythingUpPressesNothing) {
+    struct TradeCase {
+        const char* what;
+        bool buying;
+        double cash;
+        int64_t freeSpace;
+        int64_t held;
+    };
+    const TradeCase cases[] = {
+        {"a purchase spends the last dollar", true, 300, 50, 4},
+        {"a purchase fills the coat", true, 1e6, 3, 4},
+        {"a sale empties the drug", false, 1e6, 50, 4},
+    };
+    for (const TradeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Activate(game);
+        Drug& drug = *Globals::currentDrugs[0];
+        drug.SetValid(true);
+        drug.SetAvailable(true);
+        drug.SetMinPrice(1);
+        drug.SetMaxPrice(100000);
+        drug.SetPrice(100);
+        drug.SetQuantity(c.held);
+        game->coat = c.held;
+        game->coatmax = c.held + c.freeSpace;
+        Globals::cash = c.cash;
+        game->updatedruglist();
+        game->DrugsBox->setFocus();
+        game->DrugsBox->SetListIndex(0);
+        QPushButton* trade = c.buying ? game->BuyButton : game->SellButton;
+        while (game->focusWidget() != trade) Press(game, Qt::Key_Tab);
+        // The player confirms the quantity the window offers, all he can buy or sell, with Return.
+        responder_->modalHandlers.push_back([](vt::AppWindow* window) { Press(window, Qt::Key_Return); });
+        Press(game, Qt::Key_Return);
+        Pump();
+        ASSERT_TRUE(responder_->modalHandlers.empty()) << "the trade window opened";
+        ASSERT_FALSE(trade->isEnabled());
+        EXPECT_EQ(game->focusWidget(), trade);
+
+        const int64_t coat = game->coat;
+        const double cash = Globals::cash;
+        const size_t windows = responder_->shown.size();
+        QSignalSpy dump(game->DumpStashButton, &QPushButton::clicked);
+        QSignalSpy go(game->GoBtn, &QPushButton::clicked);
+        Press(game, Qt::Key_Return);
+        Pump();
+        EXPECT_EQ(dump.count(), 0);
+        EXPECT_EQ(go.count(), 0);
+        EXPECT_EQ(game->coat, coat);
+        EXPECT_EQ(Globals::cash, cash);
+        EXPECT_EQ(responder_->shown.size(), windows);
+
+        Press(game, Qt::Key_Tab);
+        EXPECT_NE(game->focusWidget(), trade) << "Tab moves on from the disabled button";
+        EXPECT_TRUE(game->focusWidget()->isEnabled());
+    }
 }
 
 // About, Preferences and the high-score table have no cancel button: Escape closes them, as does
