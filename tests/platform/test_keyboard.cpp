@@ -146,17 +146,25 @@ TEST_F(KeyboardTest, ReturnAndKeypadEnterGoThereFromAnyControlButAPushButton) {
     EXPECT_EQ(go.count(), 0);
 }
 
-TEST_F(KeyboardTest, TheMessageWindowAnswersReturnWithOk) {
-    bool closed = false;
-    responder_->modalHandlers.push_back([&](vt::AppWindow* window) {
-        QPointer<vt::AppWindow> alive(window);
-        Press(window, Qt::Key_Return);
-        Pump();
-        closed = !alive || alive->isClosing();
-        if (alive && !closed) alive->Close();
-    });
-    Globals::dlog("You got mugged!");
-    EXPECT_TRUE(closed);
+TEST_F(KeyboardTest, TheMessageWindowAnswersReturnAndEscapeWithOk) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
+        bool closed = false;
+        int oks = 0;
+        responder_->modalHandlers.push_back([&](vt::AppWindow* window) {
+            QPointer<vt::AppWindow> alive(window);
+            auto* box = qobject_cast<MessageBox*>(window);
+            ASSERT_NE(box, nullptr);
+            QObject::connect(box->PushButton1, &QPushButton::clicked, [&] { ++oks; });
+            Press(window, key);
+            Pump();
+            closed = !alive || alive->isClosing();
+            if (alive && !closed) alive->Close();
+        });
+        Globals::dlog("You got mugged!");
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(oks, 1);
+    }
 }
 
 // A purchase or sale that spends the last dollar, fills the coat or empties the drug leaves the
