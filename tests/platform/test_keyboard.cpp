@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -228,6 +230,36 @@ TEST_F(KeyboardTest, ReturnAfterATradeThatUsedEverythingUpPressesNothing) {
         EXPECT_TRUE(game->focusWidget()->isEnabled());
     }
 }
+
+// Alt and a letter of its title opens each menu, as on the desktop; the titles read as before.
+struct MenuKey {
+    Qt::Key key;
+    const char* menu;
+    const char* title;
+};
+
+class MenuKeyTest : public KeyboardTest, public ::testing::WithParamInterface<MenuKey> {};
+
+TEST_P(MenuKeyTest, AltAndALetterOfItsTitleOpensTheMenu) {
+    const MenuKey& m = GetParam();
+    Activate(game);
+    game->DrugsBox->setFocus();
+    Press(game, m.key, Qt::AltModifier);
+    QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(open, nullptr) << "a menu opened";
+    EXPECT_EQ(open->objectName(), m.menu);
+    EXPECT_EQ(open->title(), m.title);
+    EXPECT_EQ(open->menuAction()->iconText(), QString(m.title).remove('&')) << "the title shows its own text";
+    QTest::keyClick(open, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMenu, MenuKeyTest,
+                         ::testing::Values(MenuKey{Qt::Key_F, "File", "&File"}, MenuKey{Qt::Key_E, "Edit", "&Edit"},
+                                           MenuKey{Qt::Key_X, "ExtrasMenu", "E&xtras"},
+                                           MenuKey{Qt::Key_H, "Web", "&Help"}),
+                         [](const ::testing::TestParamInfo<MenuKey>& info) { return std::string(info.param.menu); });
 
 // About, Preferences and the high-score table have no cancel button: Escape closes them, as does
 // File > Close from its shortcut.
