@@ -245,7 +245,7 @@ TEST_P(MenuKeyTest, AltAndALetterOfItsTitleOpensTheMenu) {
     Activate(game);
     game->DrugsBox->setFocus();
     Press(game, m.key, Qt::AltModifier);
-    QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
     auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(open, nullptr) << "a menu opened";
     EXPECT_EQ(open->objectName(), m.menu);
@@ -260,6 +260,20 @@ INSTANTIATE_TEST_SUITE_P(EveryMenu, MenuKeyTest,
                                            MenuKey{Qt::Key_X, "ExtrasMenu", "E&xtras"},
                                            MenuKey{Qt::Key_H, "Web", "&Help"}),
                          [](const ::testing::TestParamInfo<MenuKey>& info) { return std::string(info.param.menu); });
+
+// The focused button or list is drawn with a ring, also when the mouse put the focus there: Return
+// presses the focused button, so the player has to see which one it is.
+TEST_F(KeyboardTest, TheFocusedButtonAndListAreDrawnDifferently) {
+    Activate(game);
+    for (QWidget* control : std::vector<QWidget*>{game->PriceChartBevel, game->DrugsBox, game->areas}) {
+        SCOPED_TRACE(vt::S(control->metaObject()->className()));
+        game->GoBtn->setFocus(Qt::MouseFocusReason);
+        const QImage unfocused = control->grab().toImage();
+        control->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        EXPECT_NE(control->grab().toImage(), unfocused);
+    }
+}
 
 // About, Preferences and the high-score table have no cancel button: Escape closes them, as does
 // File > Close from its shortcut.
