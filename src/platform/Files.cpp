@@ -59,10 +59,14 @@ QString Preferences() {
 QString Child(const QString& folder, const std::string& name) {
     return folder + "/" + Files::DecodeName(QByteArray::fromStdString(name));
 }
-QString Documents() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+namespace {
+QString userFolderOrHome(QStandardPaths::StandardLocation location) {
+    const QString folder = QStandardPaths::writableLocation(location);
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
+}  // namespace
+QString Documents() { return userFolderOrHome(QStandardPaths::DocumentsLocation); }
+QString Pictures() { return userFolderOrHome(QStandardPaths::PicturesLocation); }
 }  // namespace Paths
 
 namespace Files {

@@ -22,6 +22,8 @@ QString Preferences();    // the user's settings folder ($XDG_CONFIG_HOME, else 
 QString Child(const QString& folder, const std::string& name);
 // Where the player keeps documents: the desktop's documents folder when there is one, else home.
 QString Documents();
+// Where the player keeps pictures: the desktop's pictures folder when there is one, else home.
+QString Pictures();
 }  // namespace Paths
 
 namespace Files {
