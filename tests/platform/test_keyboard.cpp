@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -273,6 +274,30 @@ TEST_F(KeyboardTest, TheFocusedButtonAndListAreDrawnDifferently) {
         ASSERT_TRUE(control->hasFocus());
         EXPECT_NE(control->grab().toImage(), unfocused);
     }
+}
+
+// A window of a fixed size offers no maximise button: it chooses its own buttons, so the toolkit
+// adds none.
+TEST_F(KeyboardTest, WindowsOfAFixedSizeOfferNoMaximise) {
+    game->PriceChartBevel->click();
+    game->PriceHistoryBevel->click();
+    game->TransactionsBevel->click();
+    auto* message = MessageBox::Get();
+    std::vector<vt::AppWindow*> windows = {game, About::Get(), Prefs::Get(), HighScores::Get(), message};
+    for (int i = 0; i < vt::WindowList::Count(); ++i) {
+        vt::AppWindow* window = vt::WindowList::At(i);
+        if (std::find(windows.begin(), windows.end(), window) == windows.end()) windows.push_back(window);
+    }
+    ASSERT_GE(windows.size(), 8u);
+    for (vt::AppWindow* window : windows) {
+        SCOPED_TRACE(vt::S(window->windowTitle()));
+        window->show();
+        Pump();
+        const bool fixed = window->minimumSize() == window->maximumSize();
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::CustomizeWindowHint)) << "the window chooses its buttons";
+        if (fixed) EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    }
+    message->Close();
 }
 
 // About, Preferences and the high-score table have no cancel button: Escape closes them, as does
