@@ -29,6 +29,6 @@ inline void ShrinkTextToFit(QLabel* label, int largest, int smallest) {
     }
 }
 
-// The label's own size in pixels, whatever the font was given in.
+// The widget's text size in pixels, whether its font was given in pixels or points.
 inline int TextSizeOf(const QWidget& widget) { return QFontInfo(widget.font()).pixelSize(); }
 }  // namespace vt
