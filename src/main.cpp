@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "core/Preferences.h"
 #include "platform/Files.h"
+#include "platform/FocusStyle.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
 
@@ -27,6 +28,7 @@ public:
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
+    vt::ShowKeyboardFocus(qapp);
     QApplication::setApplicationName("Vantorra");
     QApplication::setApplicationVersion(VANTORRA_VERSION);
     QApplication::setDesktopFileName("vantorra");

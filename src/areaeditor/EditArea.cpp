@@ -136,7 +136,8 @@ void EditArea::showArea(const Area& area) {
 }
 
 void EditArea::PushButton1_Action() {
-    QString file = vt::responder().ChooseOpenFile("Choose a Picture", vt::FileTypes::NameFilter("special/any"));
+    QString file = vt::responder().ChooseOpenFile("Choose a Picture", vt::FileTypes::NameFilter("special/any"),
+                                                  vt::Paths::Pictures());
     if (file.isEmpty()) return;
     pictureSet = true;
     picpointer = file;

@@ -217,6 +217,7 @@ vt::Picture QFLineGraph::DrawGraph(int width, int height) {
         return graph;
     }
     graph = newPicture(w, h);
+    axisValueBoxes.clear();
     DrawBackground();
     if (labelAxes) {
         leftSpace += 20;
@@ -379,7 +380,7 @@ void QFLineGraph::DrawYMarks() {
         const int tw = pixel(textWidth(g, t));
         const int row = pixel(topSpace + (yMax - v) / yScale);
         g.setPen(qcolor(foreColor));
-        drawText(g, t, leftSpace - 14 - tw, row + 4);
+        DrawAxisValue(g, t, leftSpace - 14 - tw, row + 4);
         line(g, qcolor(foreColor), leftSpace - 10, row, leftSpace, row);
         if (xGrid) line(g, kGridColor, leftSpace + 1, row, w - rightSpace, row);
     }
@@ -395,10 +396,21 @@ void QFLineGraph::DrawXMarks() {
         const int tw = pixel(textWidth(g, t));
         const int column = pixel(leftSpace + (v - xMin) / xScale);
         g.setPen(qcolor(foreColor));
-        drawText(g, t, pixel(column - tw / 2.0), h - bottomSpace + 22);
+        DrawAxisValue(g, t, pixel(column - tw / 2.0), h - bottomSpace + 22);
         line(g, qcolor(foreColor), column, h - bottomSpace, column, h - bottomSpace + 10);
         if (yGrid) line(g, kGridColor, column, topSpace, column, h - bottomSpace - 1);
     }
+}
+
+void QFLineGraph::DrawAxisValue(QPainter& g, const std::string& text, int x, int y) {
+    constexpr int kClearance = 3;
+    const QRect box = QFontMetrics(g.font(), g.device()).boundingRect(vt::Q(text)).translated(x, y);
+    const QRect kept = box.adjusted(-kClearance, 0, kClearance, 0);
+    for (const QRect& drawn : axisValueBoxes) {
+        if (drawn.intersects(kept)) return;
+    }
+    drawText(g, text, x, y);
+    axisValueBoxes.push_back(box);
 }
 
 void QFLineGraph::DrawAxisTitles() {

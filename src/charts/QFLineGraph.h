@@ -3,6 +3,7 @@
 // given size. The ranges widen to take in every point added; the picture is drawn anew, whole, by
 // every DrawGraph.
 #include <QImage>
+#include <QRect>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -105,6 +106,8 @@ public:
     int GetGraphHeight() const { return graphHeight; }
     int LineCount() const { return static_cast<int>(myLines.size()); }
     const QFLine& Line(int index) const { return *myLines.at(index); }
+    // Where the last drawing put the values of its axes' marks.
+    const std::vector<QRect>& AxisValueBoxes() const { return axisValueBoxes; }
 
 private:
     void DrawBackground();
@@ -117,6 +120,9 @@ private:
     void DrawAxisTitles();
     void MakeRangesDrawable();
     bool PlotAreaFits() const;
+    // Draws a mark's value with its baseline's left end at x, y, unless it would touch a value
+    // drawn before it: a crowded axis shows every second or third value rather than a smudge.
+    void DrawAxisValue(QPainter& g, const std::string& text, int x, int y);
 
     std::shared_ptr<QImage> graph;
     double xMin = 0.0;
@@ -153,4 +159,5 @@ private:
     std::string xNumberFormat;
     std::string yNumberFormat;
     int gradientDirection = 0;
+    std::vector<QRect> axisValueBoxes;
 };

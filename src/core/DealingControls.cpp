@@ -1,7 +1,10 @@
 #include "core/DealingControls.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolButton>
 
 GameCanvas::GameCanvas(QWidget* parent) : QWidget(parent) {}
@@ -15,6 +18,28 @@ void GameCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (backdrop_) painter.drawImage(0, 0, *backdrop_);
     if (onPaint) onPaint(painter);
+    if (hasFocus()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = rect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+}
+
+void GameCanvas::PressableFromKeyboard(const QString& name) {
+    setFocusPolicy(Qt::StrongFocus);
+    setToolTip(name);
+    setAccessibleName(name);
+}
+
+void GameCanvas::keyPressEvent(QKeyEvent* event) {
+    const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (press && focusPolicy() != Qt::NoFocus && onMouseDown) {
+        onMouseDown(width() / 2, height() / 2);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void GameCanvas::mousePressEvent(QMouseEvent* event) {

@@ -22,9 +22,14 @@ public:
     // Answers true to consume the press.
     std::function<bool(int x, int y)> onMouseDown;
 
+    // A picture the player clicks can also be reached with Tab and pressed with Space or Return,
+    // as a press at its middle; the tool tip names it.
+    void PressableFromKeyboard(const QString& name);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     vt::Picture backdrop_;

@@ -75,6 +75,7 @@ MessageBox::MessageBox() : AppWindow(Kind::MovableModal, 466, 114) {
     PushButton1 = new QPushButton("OK", content());
     PushButton1->setGeometry(377, 74, 69, 20);
     PushButton1->setDefault(true);
+    SetCancelButton(PushButton1);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
 
     bindMenu("FileClose", [this] { return _FileClose_Action(); });

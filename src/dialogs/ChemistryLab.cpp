@@ -33,6 +33,7 @@ ChemistryLab::ChemistryLab() : AppWindow(Kind::MovableModal, 400, 134) {
     PushButton1 = Offer::AddButton(area, "Hire", 311, 94, 69);
     PushButton1->setDefault(true);
     PushButton2 = Offer::AddButton(area, "Don't Hire", 204, 94, 95);
+    SetCancelButton(PushButton2);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
 

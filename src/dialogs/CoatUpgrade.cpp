@@ -35,6 +35,7 @@ CoatUpgrade::CoatUpgrade() : AppWindow(Kind::MovableModal, 377, 114) {
     PushButton1 = Offer::AddButton(area, "Don't Buy", 194, 74, 82);
     PushButton2 = Offer::AddButton(area, "Buy", 288, 74, 69);
     PushButton2->setDefault(true);
+    SetCancelButton(PushButton1);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
 

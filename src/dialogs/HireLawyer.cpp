@@ -34,6 +34,7 @@ HireLawyer::HireLawyer() : AppWindow(Kind::MovableModal, 400, 174) {
     PushButton1 = Offer::AddButton(area, "Hire", 311, 134, 69, kButtonTextSize);
     PushButton1->setDefault(true);
     PushButton2 = Offer::AddButton(area, "Don't Hire", 216, 134, 83, kButtonTextSize);
+    SetCancelButton(PushButton2);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
 

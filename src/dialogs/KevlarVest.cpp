@@ -34,6 +34,7 @@ KevlarVest::KevlarVest() : AppWindow(Kind::MovableModal, 419, 169) {
     PushButton1 = Offer::AddButton(area, "Buy", 315, 129, 84, kButtonTextSize);
     PushButton1->setDefault(true);
     PushButton2 = Offer::AddButton(area, "No, Thanks", 212, 129, 91, kButtonTextSize);
+    SetCancelButton(PushButton2);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
 

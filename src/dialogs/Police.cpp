@@ -117,6 +117,10 @@ Police::Police() : vt::AppWindow(Kind::MovableModal, 504, 207) {
     BevelButton3 = new QPushButton("Run!", area);
     BevelButton3->setGeometry(424, 162, 60, 25);
     connect(BevelButton3, &QPushButton::clicked, this, [this] { BevelButton3_Action(); });
+    Canvas2->PressableFromKeyboard(QStringLiteral("Shoot with the rifle"));
+    Canvas3->PressableFromKeyboard(QStringLiteral("Shoot with the handgun"));
+    // Return runs, as it did before the weapons could take the focus.
+    BevelButton3->setFocus();
 
     pistolbox_Open();
     riflebox_Open();

@@ -39,6 +39,7 @@ ShadyDeal::ShadyDeal() : AppWindow(Kind::MovableModal, 522, 154) {
     PushButton1 = Offer::AddButton(area, "Take Offer", 408, 114, 94);
     PushButton1->setDefault(true);
     PushButton2 = Offer::AddButton(area, "Refuse Offer", 284, 114, 112);
+    SetCancelButton(PushButton2);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
 

@@ -68,6 +68,8 @@ TerritoryTaken::TerritoryTaken() : AppWindow(Kind::MovableModal, 466, 150) {
     PushButton1 = Offer::AddButton(area, "Pay", 377, 110, 69, kButtonTextSize);
     PushButton1->setDefault(true);
     PushButton2 = Offer::AddButton(area, "Leave", 296, 110, 69, kButtonTextSize);
+    // Leaving passes a day; Escape turns the demand down as the close box does.
+    SetClosesOnEscape(true);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
 

@@ -25,6 +25,8 @@ constexpr int kWidth = 331;
 constexpr int kFoldedHeight = 164;
 constexpr int kUnfoldedHeight = 354;
 constexpr int kTableSize = 10;
+constexpr int kMessageTextSize = 12;
+constexpr int kSmallestTextSize = 8;
 constexpr int kCloseOthersAfterMs = 100;
 const char* const kNoName = "No name idiot";
 const char* const kMoney = "\\$###,###";
@@ -107,7 +109,7 @@ void EndGame::CreateControls() {
     for (QLabel* message : {StaticText3, endmsg}) {
         message->setWordWrap(true);
         message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        vt::SetTextSize(message, 12);
+        vt::SetTextSize(message, kMessageTextSize);
     }
     GroupBox1 = new QGroupBox(Canvas1);
     GroupBox1->setGeometry(0, 0, 290, 70);
@@ -193,8 +195,10 @@ void EndGame::countFinishedGame() {
 }
 
 void EndGame::showMessage(const std::string& text) {
-    endmsg->setText(vt::Q(text));
-    StaticText3->setText(vt::Q(text));
+    for (QLabel* message : {endmsg, StaticText3}) {
+        message->setText(vt::Q(text));
+        vt::ShrinkTextToFit(message, kMessageTextSize, kSmallestTextSize);
+    }
 }
 
 void EndGame::setupside() {
@@ -208,7 +212,14 @@ void EndGame::setupside() {
     muggers->setText(vt::Q("Muggers: " + vt::Str(Globals::stats[4]) + " (Stole " +
                            money(static_cast<double>(Globals::stats[5])) + ")"));
     addicts->setText(vt::Q("Addicts: " + vt::Str(Globals::stats[6])));
-    drugsdealtbox->setText(vt::Q("Drugs dealt: " + Globals::drugsdealt));
+    // Shown with a blank after each comma, so that a long list wraps between the names.
+    drugsdealtbox->setText(vt::Q("Drugs dealt: " + vt::Join(vt::Split(Globals::drugsdealt, ","), ", ")));
+    // Sums of billions and a larger desktop font can outgrow the places laid out for them.
+    const int textSize = vt::TextSizeOf(*StaticText2);
+    for (QLabel* label : {totalspent, drugspent, gunspent, dailyearn, drugsdealtbox, policeenc, muggers, addicts,
+                          StaticText2}) {
+        vt::ShrinkTextToFit(label, textSize, kSmallestTextSize);
+    }
 }
 
 // A score equal to an entry goes below it; the scores change here and are stored only by OK.

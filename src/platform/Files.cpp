@@ -69,10 +69,14 @@ QString Child(const QString& folder, const std::string& name) {
     return folder + "/" + Files::DecodeName(QByteArray::fromStdString(name));
 }
 std::string NameOf(const QString& path) { return Files::EncodeName(QFileInfo(path).fileName()).toStdString(); }
-QString Documents() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+namespace {
+QString userFolderOrHome(QStandardPaths::StandardLocation location) {
+    const QString folder = QStandardPaths::writableLocation(location);
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
+}  // namespace
+QString Documents() { return userFolderOrHome(QStandardPaths::DocumentsLocation); }
+QString Pictures() { return userFolderOrHome(QStandardPaths::PicturesLocation); }
 }  // namespace Paths
 
 namespace Files {

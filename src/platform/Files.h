@@ -28,6 +28,8 @@ QString Child(const QString& folder, const std::string& name);
 std::string NameOf(const QString& path);
 // Where the player keeps documents: the desktop's documents folder when there is one, else home.
 QString Documents();
+// Where the player keeps pictures: the desktop's pictures folder when there is one, else home.
+QString Pictures();
 }  // namespace Paths
 
 namespace Files {

@@ -89,6 +89,18 @@ std::function<bool()> handlerFor(const std::string& name) {
     return it == state().appHandlers.end() ? nullptr : it->second;
 }
 
+// The title with Alt and its first letter no earlier title took marked as its key ("E&xtras" after
+// "&Edit"); a title with none of its letters free gets no key.
+QString withAltKey(const QString& title, QString& taken) {
+    for (int i = 0; i < title.size(); ++i) {
+        const QChar letter = title[i].toLower();
+        if (!letter.isLetter() || taken.contains(letter)) continue;
+        taken += letter;
+        return title.left(i) + '&' + title.mid(i);
+    }
+    return title;
+}
+
 }  // namespace
 
 QKeySequence ShortcutFor(const std::string& text) {
@@ -133,8 +145,9 @@ QAction* Item(const std::string& name) {
 
 QMenuBar* CreateMenuBar(QWidget* owner) {
     auto* bar = new QMenuBar(owner);
+    QString taken;
     for (const MenuDef& def : state().definition) {
-        QMenu* menu = bar->addMenu(Q(def.text));
+        QMenu* menu = bar->addMenu(withAltKey(Q(def.text), taken));
         menu->setObjectName(Q(def.name));
         for (const ItemDef& item : def.items) menu->addAction(Item(item.name));
         QObject::connect(menu, &QMenu::aboutToShow, menu, [] { RunEnablingPass(); });

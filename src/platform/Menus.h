@@ -44,7 +44,8 @@ bool IsBuilt();
 const std::vector<MenuDef>& Definition();
 // The item of that name, or nullptr when the bar has none.
 QAction* Item(const std::string& name);
-// A menu bar for one window, holding the shared items.
+// A menu bar for one window, holding the shared items; each menu opens with Alt and a letter of
+// its title, underlined.
 QMenuBar* CreateMenuBar(QWidget* owner);
 // Lets the shortcuts work in windows that show no menu bar.
 void AttachShortcuts(QWidget* window);

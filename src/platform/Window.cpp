@@ -137,6 +137,8 @@ bool AppWindow::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
         if (!closed_) WindowList::BringToFront(this);
         if (e->type() == QEvent::WindowActivate) Menus::RunEnablingPass();
+        // Its focus ring shows only while its window is active.
+        if (keptFocus_) keptFocus_->update();
     }
     return QMainWindow::event(e);
 }
@@ -202,6 +204,27 @@ void AppWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+bool AppWindow::focusNextPrevChild(bool next) {
+    QWidget* focus = focusWidget();
+    const bool justDisabled = focus && !focus->isEnabled() && focus != keptFocus_ && focus->isVisible();
+    if (keptFocus_) keptFocus_->removeEventFilter(this);
+    keptFocus_ = nullptr;
+    if (justDisabled) {
+        keptFocus_ = focus;
+        focus->installEventFilter(this);
+        return true;
+    }
+    return QMainWindow::focusNextPrevChild(next);
+}
+
+bool AppWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == keptFocus_ && event->type() == QEvent::EnabledChange && keptFocus_->isEnabled()) {
+        keptFocus_->removeEventFilter(this);
+        keptFocus_ = nullptr;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 int AppWindow::Left() const { return geometry().x(); }

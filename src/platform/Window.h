@@ -64,6 +64,11 @@ protected:
     bool event(QEvent* event) override;
     // Reached by the keys the focused control left alone.
     void keyPressEvent(QKeyEvent* event) override;
+    // A control that is disabled while it has the focus keeps it: Qt would hand the focus to the
+    // next control, and the player's next Return would press a button he never chose (after a
+    // purchase that spends the last dollar, "Dump Stash"). Tab moves on from it as from any other.
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* content_;
@@ -71,6 +76,8 @@ private:
     void focusDefaultButton();
 
     QPointer<QAbstractButton> cancelButton_;
+    // The disabled control that kept the focus, until it is enabled again or the focus moves on.
+    QPointer<QWidget> keptFocus_;
     bool closesOnEscape_ = false;
     bool shownBefore_ = false;
     bool closing_ = false;

@@ -440,6 +440,25 @@ TEST_F(AreaEditorTest, PictureOfTheSameNameReplacesTheOneInTheFolder) {
     EXPECT_TRUE(responder_->AlertTexts().isEmpty());
 }
 
+// The picture chooser opens where the player keeps pictures, else at home: never in the game's
+// own folders or wherever the game was started from.
+TEST_F(AreaEditorTest, ThePictureChooserOpensInPicturesElseAtHome) {
+    const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
+    const QString pictures = home + "/Pictures";
+    for (bool havePictures : {false, true}) {
+        SCOPED_TRACE(havePictures ? "with a Pictures folder" : "without");
+        if (havePictures) ASSERT_TRUE(QDir().mkpath(pictures));
+        AreaEditGlobals::openingdocument = false;
+        QPointer<EditArea> editor = new EditArea();
+        ChoosePicture(editor, QString());
+        const std::vector<Shown> dialogs = responder_->OfKind(Shown::OpenDialog);
+        ASSERT_FALSE(dialogs.empty());
+        EXPECT_EQ(dialogs.back().folder, havePictures ? pictures : QDir::homePath());
+        editor->Close();
+        Pump();
+    }
+}
+
 // A chosen picture reaches the area's folder before "Area Info" names it; when it cannot, the area's
 // files stay as they were and the player learns why.
 TEST_F(AreaEditorTest, APictureThatCannotBeCopiedLeavesTheAreaAsItWas) {

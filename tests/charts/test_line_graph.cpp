@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "charts/PriceHistory.h"
 #include "charts/QFLineGraph.h"
+#include "core/Drug.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -683,6 +685,32 @@ TEST_F(LineGraphTest, DrawingAgainStartsFromTheEnlargedMargins) {
     EXPECT_LT(second.width(), first.width());
     EXPECT_LT(second.height(), first.height());
     EXPECT_GT(second.top(), first.top());
+}
+
+}  // namespace
+
+namespace {
+
+// The price history's graph of a whole game, as its window draws it at its default size and at
+// narrower and larger ones.
+TEST_F(LineGraphTest, AxisValuesNeverOverlapAndEachAxisKeepsSome) {
+    Drug drug("Acid");
+    drug.SetMinPrice(1000);
+    drug.SetMaxPrice(4500);
+    for (int days : {15, 30, 60, 120}) {
+        std::vector<std::string> record;
+        for (int day = 0; day < days; ++day) record.push_back(std::to_string(1000 + 30 * day));
+        for (QSize size : {QSize(450, 278), QSize(250, 180), QSize(1200, 700)}) {
+            SCOPED_TRACE(testing::Message() << days << " days at " << size.width() << "x" << size.height());
+            std::unique_ptr<QFLineGraph> graph = PriceGraph(drug, 0, record, days);
+            ASSERT_TRUE(graph->DrawGraph(size.width(), size.height()));
+            const std::vector<QRect>& boxes = graph->AxisValueBoxes();
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                for (size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " " << j;
+            }
+            EXPECT_GE(boxes.size(), 4u) << "at least the two ends of each axis";
+        }
+    }
 }
 
 }  // namespace

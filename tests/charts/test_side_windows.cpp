@@ -27,6 +27,7 @@
 #include "platform/Menus.h"
 #include "platform/Text.h"
 #include "support/GameFixture.h"
+#include "support/Ink.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -321,6 +322,36 @@ TEST_F(SideWindowsTest, TheChartListsTheMarketsRangesInDrugOrder) {
         EXPECT_TRUE(box->topLevelItem(row)->textAlignment(1) & Qt::AlignRight);
         EXPECT_TRUE(box->topLevelItem(row)->textAlignment(2) & Qt::AlignHCenter);
     }
+}
+
+// As the player sees it: the minimums end at one right edge, whatever their length, and the dashes
+// sit in the middle of their column.
+TEST_F(SideWindowsTest, TheChartsMinimumsAreRightAlignedAndTheDashesCentred) {
+    Globals::currentDrugs[4]->SetMinPrice(5);
+    Globals::currentDrugs[5]->SetMinPrice(123456);
+    game->PriceChartBevel->click();
+    PriceChart* chart = Maintenance::pc;
+    ASSERT_NE(chart, nullptr);
+    ZebraListBox* box = chart->pricebox;
+    Pump();
+    const QImage shown = box->viewport()->grab().toImage();
+    std::set<int> rightEdges, leftEdges;
+    for (int row = 0; row < box->ListCount(); ++row) {
+        SCOPED_TRACE(row);
+        const QModelIndex minimum = box->model()->index(row, 1);
+        if (!shown.rect().contains(box->visualRect(minimum))) continue;
+        const auto ink = InkColumns(shown, box->visualRect(minimum));
+        ASSERT_TRUE(ink);
+        rightEdges.insert(ink->second);
+        leftEdges.insert(ink->first);
+        const QRect dashCell = box->visualRect(box->model()->index(row, 2));
+        const auto dashes = InkColumns(shown, dashCell);
+        ASSERT_TRUE(dashes);
+        EXPECT_NEAR((dashes->first + dashes->second) / 2.0, dashCell.center().x(), 2.0);
+    }
+    // Digits end a pixel apart at most, by the shapes of their glyphs.
+    EXPECT_LE(*rightEdges.rbegin() - *rightEdges.begin(), 1) << "one right edge";
+    EXPECT_GT(*leftEdges.rbegin() - *leftEdges.begin(), 20) << "minimums of different lengths start at different places";
 }
 
 TEST_F(SideWindowsTest, TheChartFollowsANewMarketOnlyWhenRefilled) {

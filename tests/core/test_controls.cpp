@@ -637,6 +637,43 @@ TEST_F(ControlsTest, SettingRowsKeepsTheRowsTheChoiceAndTheScrollAndChangesWhatD
     EXPECT_NE(pictureSpot(2), QColor(220, 0, 0));
 }
 
+// A list that shrinks from under its choice has no choice; the view alone would choose the row
+// before the one that went, and the player's next Return would act on a row he never chose.
+TEST_F(ControlsTest, AChoiceThatGoesWithTheRowsLeavesNoChoice) {
+    struct ShrinkCase {
+        const char* what;
+        int chosen, from, to;
+        int left;  // the choice afterwards
+    };
+    const ShrinkCase cases[] = {
+        {"the chosen row is the first to go", 10, 20, 10, -1},
+        {"the chosen row is the only one to go", 19, 20, 19, -1},
+        {"every row goes", 0, 3, 0, -1},
+        {"a later row is chosen", 15, 20, 10, -1},
+        {"the chosen row is the last kept", 9, 20, 10, 9},
+    };
+    for (const ShrinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* list = Place(new ZebraListBox(host_->content(), 2), 10, 10, 200, 120);
+        auto rows = [](int count) {
+            std::vector<ZebraListBox::Row> shown;
+            for (int i = 0; i < count; ++i) shown.push_back({{std::to_string(i), "Row " + std::to_string(i)}, nullptr});
+            return shown;
+        };
+        list->SetRows(rows(c.from));
+        list->setFocus();
+        list->SetListIndex(c.chosen);
+        std::vector<int> seen;
+        list->onChange = [&] { seen.push_back(list->ListIndex()); };
+        list->SetRows(rows(c.to));
+        Pump();
+        EXPECT_EQ(list->ListIndex(), c.left);
+        EXPECT_EQ(list->selectedItems().size(), c.left < 0 ? 0u : 1u) << "as painted";
+        EXPECT_EQ(seen, c.left < 0 ? std::vector<int>{-1} : std::vector<int>{});
+        delete list;
+    }
+}
+
 TEST_F(ControlsTest, ColumnWidthsTakePixelsPercentAndTheRest) {
     struct WidthCase {
         const char* widths;

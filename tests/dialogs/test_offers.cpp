@@ -504,6 +504,27 @@ TEST_F(OfferTest, ARefusedOrClosedOfferLeavesNoTrace) {
     }
 }
 
+// Escape answers as the way out without change does: the refusing button, and for the territory
+// demand, whose Leave passes a day, the close box.
+TEST_F(OfferTest, EscapeRefusesEveryOffer) {
+    const GameState before = state();
+    for (const Opener& o : kAllOffers) {
+        SCOPED_TRACE(o.title);
+        const OfferView offer = o.open();
+        int refusals = 0;
+        if (offer.refuse) QObject::connect(offer.refuse, &QPushButton::clicked, [&] { ++refusals; });
+        Play(offer, [&] {
+            offer.window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(offer.window));
+            QWidget* focus = offer.window->focusWidget();
+            QTest::keyClick(focus ? focus : offer.window.data(), Qt::Key_Escape);
+            EXPECT_TRUE(gone(offer)) << "the key closed it, before the test would";
+        });
+        EXPECT_EQ(refusals, offer.refuse ? 1 : 0);
+        EXPECT_TRUE(state() == before);
+    }
+}
+
 // ---- The shady deal --------------------------------------------------------------------------
 
 class ShadyDealTest : public OfferTest {

@@ -107,6 +107,35 @@ TEST_F(PoliceTest, OpeningLineComesFromTheCallerWhoDoesNotWaitForTheFight) {
     EXPECT_TRUE(seen.isNull()) << "the window frees itself once it has closed";
 }
 
+// Every answer to the police can be given from the keyboard: Tab comes to both weapons and to
+// "Run!", Space or Return fires the weapon that has the focus, and the window opens on "Run!".
+TEST_F(PoliceTest, TheWeaponsAndRunArePressedFromTheKeyboard) {
+    game->pistol = 1;
+    game->rifle = 0;
+    Encounter(std::vector<double>{100, 0, 6} + kPoliceMiss, [&](Police& p) {
+        p.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+        EXPECT_EQ(p.focusWidget(), p.BevelButton3);
+        std::vector<QWidget*> stops;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(p.focusWidget(), Qt::Key_Tab);
+            stops.push_back(p.focusWidget());
+        }
+        EXPECT_EQ(stops, (std::vector<QWidget*>{p.Canvas2, p.Canvas3, p.BevelButton3}));
+
+        QTest::keyClick(p.focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(p.focusWidget(), p.Canvas3);
+        QTest::keyClick(p.Canvas3, Qt::Key_Space);
+        EXPECT_EQ(message(p), "You hit for 6 damage.\nThe police miss.");
+
+        QTest::keyClick(p.Canvas3, Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(p.focusWidget(), p.Canvas2);
+        QTest::keyClick(p.Canvas2, Qt::Key_Return);
+        EXPECT_EQ(message(p), "You don't have a rifle!");
+        EXPECT_FALSE(p.isClosing());
+    });
+}
+
 TEST_F(PoliceTest, ShotHitsUpToTheWeaponsAccuracyAndTakesFourToItsDamage) {
     struct Case {
         int type;  // 0 handgun, 1 rifle

@@ -24,6 +24,7 @@
 #include "game/DealingTestAccess.h"
 #include "platform/Text.h"
 #include "support/GameFixture.h"
+#include "support/Ink.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -167,6 +168,35 @@ TEST_F(TravelTest, GoThereMovesToTheChosenPlaceAndTakesAWholeDay) {
     }
     EXPECT_EQ(game->areas->ListIndex(), -1);
     EXPECT_FALSE(game->GoBtn->isEnabled()) << "the refilled list has no place chosen";
+}
+
+// As the player sees it: the place he is at reads in italics, every other place upright. The
+// places' names differ only in their last digit, so the rest of each row paints alike but for the
+// slant.
+TEST_F(TravelTest, ThePlaceThePlayerIsAtIsPaintedInItalics) {
+    goTo(3);
+    game->areas->SetScrollPosition(0);
+    Pump();
+    const QImage shown = game->areas->viewport()->grab().toImage();
+    auto nameWithoutDigit = [&](int row) {
+        QRect cell = game->areas->visualItemRect(game->areas->topLevelItem(row));
+        const QString common = QStringLiteral("Old Quarter");
+        cell.setWidth(game->areas->fontMetrics().horizontalAdvance(common) - 2);
+        return InkOf(shown, cell);
+    };
+    const QImage upright = nameWithoutDigit(0);
+    ASSERT_GT(InkCount(upright), 40) << "the name shows";
+    // The stripes behind alternate rows may tip a few edge pixels of smoothed text either way.
+    const int fewPixels = InkCount(upright) / 20;
+    for (int row = 1; row < 5; ++row) {
+        SCOPED_TRACE(row);
+        const int differing = InkDifference(nameWithoutDigit(row), upright);
+        if (row == 3) {
+            EXPECT_GT(differing, 4 * fewPixels) << "slanted";
+        } else {
+            EXPECT_LE(differing, fewPixels) << "upright";
+        }
+    }
 }
 
 TEST_F(TravelTest, GoThereFollowsTheChoiceAndIgnoresThePlaceThePlayerIsAt) {

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "lifecycle/HighScores.h"
 #include "lifecycle/NewGame.h"
 #include "platform/Files.h"
+#include "platform/Fonts.h"
 #include "platform/Text.h"
 #include "support/GameFixture.h"
 #include "support/TestEnv.h"
@@ -296,6 +298,37 @@ TEST_F(EndGameTest, ClockrushScoreIsTheMoneyPerSecond) {
     EXPECT_EQ(highs[0]->modePop->currentText(), "Normal");
 }
 
+// The longest statement the game makes (a Clockrush high score of billions, every drug dealt) shows
+// whole, at the desktop's default font and at a larger one (a screen of 120 DPI).
+TEST_F(EndGameTest, TheLongestStatementAndStatisticsShowWhole) {
+    const QFont desktopFont = QApplication::font();
+    for (double scale : {1.0, 1.25}) {
+        SCOPED_TRACE(scale);
+        QFont font = desktopFont;
+        font.setPointSizeF(desktopFont.pointSizeF() * scale);
+        QApplication::setFont(font);
+        HighSave::CreateNewHighs();
+        startGame(120, true);
+        Globals::secondsElapsed = 1;
+        Globals::stats = {0, 987654321987, 123456789012, 99, 99, 987654321, 99};
+        std::vector<std::string> names;
+        for (const auto& drug : Globals::currentDrugs) names.push_back(drug->GetName());
+        Globals::drugsdealt = vt::Join(names, ",");
+        EndGame* end = endWith(987654321987.0);
+        ASSERT_TRUE(end);
+        ASSERT_TRUE(end->gothigh);
+        ASSERT_TRUE(end->endmsg->text().endsWith("Enter your name below."));
+        end->DisclosureTriangle1->click();
+        for (QLabel* label : end->findChildren<QLabel*>()) {
+            SCOPED_TRACE(vt::S(label->text()));
+            EXPECT_TRUE(vt::TextFits(*label));
+        }
+        end->PushButton1->click();
+        Pump();
+    }
+    QApplication::setFont(desktopFont);
+}
+
 TEST_F(EndGameTest, ClockrushEndedWithinItsFirstSecondCountsOneSecond) {
     startGame(15, true);
     Globals::secondsElapsed = 0;
@@ -363,7 +396,7 @@ TEST_F(EndGameTest, StatisticsFoldOutBelowTheStatement) {
     EXPECT_EQ(end->policeenc->text(), "Police encounters: 3");
     EXPECT_EQ(end->muggers->text(), "Muggers: 2 (Stole $875)");
     EXPECT_EQ(end->addicts->text(), "Addicts: 4");
-    EXPECT_EQ(end->drugsdealtbox->text(), "Drugs dealt: Acid,Weed,Speed");
+    EXPECT_EQ(end->drugsdealtbox->text(), "Drugs dealt: Acid, Weed, Speed");
 
     EXPECT_EQ(end->StaticText1->text(), "More statistics...");
     end->DisclosureTriangle1->click();

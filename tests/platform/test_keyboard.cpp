@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -10,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "areaeditor/AreaEditGlobals.h"
 #include "core/Area.h"
 #include "core/Controls.h"
+#include "core/Drug.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/MessageBox.h"
@@ -145,17 +149,155 @@ TEST_F(KeyboardTest, ReturnAndKeypadEnterGoThereFromAnyControlButAPushButton) {
     EXPECT_EQ(go.count(), 0);
 }
 
-TEST_F(KeyboardTest, TheMessageWindowAnswersReturnWithOk) {
-    bool closed = false;
-    responder_->modalHandlers.push_back([&](vt::AppWindow* window) {
-        QPointer<vt::AppWindow> alive(window);
-        Press(window, Qt::Key_Return);
+TEST_F(KeyboardTest, TheMessageWindowAnswersReturnAndEscapeWithOk) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
+        bool closed = false;
+        int oks = 0;
+        responder_->modalHandlers.push_back([&](vt::AppWindow* window) {
+            QPointer<vt::AppWindow> alive(window);
+            auto* box = qobject_cast<MessageBox*>(window);
+            ASSERT_NE(box, nullptr);
+            QObject::connect(box->PushButton1, &QPushButton::clicked, [&] { ++oks; });
+            Press(window, key);
+            Pump();
+            closed = !alive || alive->isClosing();
+            if (alive && !closed) alive->Close();
+        });
+        Globals::dlog("You got mugged!");
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(oks, 1);
+    }
+}
+
+// A purchase or sale that spends the last dollar, fills the coat or empties the drug leaves the
+// button it was made from disabled. The focus stays on that button, so the player's next Return
+// presses nothing, and never the button that follows it ("Dump Stash", which sells everything at
+// the minimum price); Tab still moves on.
+TEST_F(KeyboardTest, ReturnAfterATradeThatUsedEverythingUpPressesNothing) {
+    struct TradeCase {
+        const char* what;
+        bool buying;
+        double cash;
+        int64_t freeSpace;
+        int64_t held;
+    };
+    const TradeCase cases[] = {
+        {"a purchase spends the last dollar", true, 300, 50, 4},
+        {"a purchase fills the coat", true, 1e6, 3, 4},
+        {"a sale empties the drug", false, 1e6, 50, 4},
+    };
+    for (const TradeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Activate(game);
+        Drug& drug = *Globals::currentDrugs[0];
+        drug.SetValid(true);
+        drug.SetAvailable(true);
+        drug.SetMinPrice(1);
+        drug.SetMaxPrice(100000);
+        drug.SetPrice(100);
+        drug.SetQuantity(c.held);
+        game->coat = c.held;
+        game->coatmax = c.held + c.freeSpace;
+        Globals::cash = c.cash;
+        game->updatedruglist();
+        game->DrugsBox->setFocus();
+        game->DrugsBox->SetListIndex(0);
+        QPushButton* trade = c.buying ? game->BuyButton : game->SellButton;
+        while (game->focusWidget() != trade) Press(game, Qt::Key_Tab);
+        // The player confirms the quantity the window offers, all he can buy or sell, with Return.
+        responder_->modalHandlers.push_back([](vt::AppWindow* window) { Press(window, Qt::Key_Return); });
+        Press(game, Qt::Key_Return);
         Pump();
-        closed = !alive || alive->isClosing();
-        if (alive && !closed) alive->Close();
-    });
-    Globals::dlog("You got mugged!");
-    EXPECT_TRUE(closed);
+        ASSERT_TRUE(responder_->modalHandlers.empty()) << "the trade window opened";
+        ASSERT_FALSE(trade->isEnabled());
+        EXPECT_EQ(game->focusWidget(), trade);
+
+        const int64_t coat = game->coat;
+        const double cash = Globals::cash;
+        const size_t windows = responder_->shown.size();
+        QSignalSpy dump(game->DumpStashButton, &QPushButton::clicked);
+        QSignalSpy go(game->GoBtn, &QPushButton::clicked);
+        Press(game, Qt::Key_Return);
+        Pump();
+        EXPECT_EQ(dump.count(), 0);
+        EXPECT_EQ(go.count(), 0);
+        EXPECT_EQ(game->coat, coat);
+        EXPECT_EQ(Globals::cash, cash);
+        EXPECT_EQ(responder_->shown.size(), windows);
+
+        Press(game, Qt::Key_Tab);
+        EXPECT_NE(game->focusWidget(), trade) << "Tab moves on from the disabled button";
+        EXPECT_TRUE(game->focusWidget()->isEnabled());
+    }
+}
+
+// Alt and a letter of its title opens each menu, as on the desktop; the titles read as before.
+struct MenuKey {
+    Qt::Key key;
+    const char* menu;
+    const char* title;
+};
+
+class MenuKeyTest : public KeyboardTest, public ::testing::WithParamInterface<MenuKey> {};
+
+TEST_P(MenuKeyTest, AltAndALetterOfItsTitleOpensTheMenu) {
+    const MenuKey& m = GetParam();
+    Activate(game);
+    game->DrugsBox->setFocus();
+    Press(game, m.key, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(open, nullptr) << "a menu opened";
+    EXPECT_EQ(open->objectName(), m.menu);
+    EXPECT_EQ(open->title(), m.title);
+    EXPECT_EQ(open->menuAction()->iconText(), QString(m.title).remove('&')) << "the title shows its own text";
+    QTest::keyClick(open, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMenu, MenuKeyTest,
+                         ::testing::Values(MenuKey{Qt::Key_F, "File", "&File"}, MenuKey{Qt::Key_E, "Edit", "&Edit"},
+                                           MenuKey{Qt::Key_X, "ExtrasMenu", "E&xtras"},
+                                           MenuKey{Qt::Key_H, "Web", "&Help"}),
+                         [](const ::testing::TestParamInfo<MenuKey>& info) { return std::string(info.param.menu); });
+
+// The focused button or list is drawn with a ring, also when the mouse put the focus there: Return
+// presses the focused button, so the player has to see which one it is.
+TEST_F(KeyboardTest, TheFocusedButtonAndListAreDrawnDifferently) {
+    Activate(game);
+    for (QWidget* control : std::vector<QWidget*>{game->PriceChartBevel, game->DrugsBox, game->areas}) {
+        SCOPED_TRACE(vt::S(control->metaObject()->className()));
+        game->GoBtn->setFocus(Qt::MouseFocusReason);
+        const QImage unfocused = control->grab().toImage();
+        control->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        EXPECT_NE(control->grab().toImage(), unfocused);
+    }
+}
+
+// A window of a fixed size offers no maximise button: it chooses its own buttons, so the toolkit
+// adds none.
+TEST_F(KeyboardTest, WindowsOfAFixedSizeOfferNoMaximise) {
+    game->PriceChartBevel->click();
+    game->PriceHistoryBevel->click();
+    game->TransactionsBevel->click();
+    auto* message = MessageBox::Get();
+    std::vector<vt::AppWindow*> windows = {game, About::Get(), Prefs::Get(), HighScores::Get(), message};
+    for (int i = 0; i < vt::WindowList::Count(); ++i) {
+        vt::AppWindow* window = vt::WindowList::At(i);
+        if (std::find(windows.begin(), windows.end(), window) == windows.end()) windows.push_back(window);
+    }
+    ASSERT_GE(windows.size(), 8u);
+    for (vt::AppWindow* window : windows) {
+        SCOPED_TRACE(vt::S(window->windowTitle()));
+        window->show();
+        Pump();
+        const bool fixed = window->minimumSize() == window->maximumSize();
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::CustomizeWindowHint)) << "the window chooses its buttons";
+        if (fixed) EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    }
+    message->Close();
 }
 
 // About, Preferences and the high-score table have no cancel button: Escape closes them, as does

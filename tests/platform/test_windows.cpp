@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 
 #include "core/Globals.h"
 #include "core/Menu.h"
@@ -23,7 +25,8 @@ public:
         });
         show();
     }
-    void Event_EnableMenuItems() override { FileClose()->setEnabled(true); }
+    void Event_EnableMenuItems() override { FileClose()->setEnabled(offersClose); }
+    bool offersClose = true;
     int closeChosen = 0;
     int closeEvents = 0;
 
@@ -79,6 +82,25 @@ TEST_F(Windows, FileCloseGoesToTheFrontmostWindowOnly) {
     EXPECT_EQ(front->closeChosen, 1);
     EXPECT_EQ(back->closeChosen, 0);
     EXPECT_EQ(vt::WindowList::Frontmost(), back);
+}
+
+// A shortcut pressed right after the window's state changed, with no menu opened and no window
+// activated in between, acts on the item as the window offers it at that moment.
+TEST_F(Windows, AShortcutRightAfterAChangeFollowsTheItemAsItIsNow) {
+    for (bool offeredNow : {true, false}) {
+        SCOPED_TRACE(offeredNow ? "offered since the change" : "withdrawn by the change");
+        QPointer<Probe> window = new Probe("Changing");
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        window->offersClose = !offeredNow;
+        vt::Menus::RunEnablingPass();
+        ASSERT_EQ(FileClose()->isEnabled(), !offeredNow);
+        window->offersClose = offeredNow;
+        QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_EQ(window->closeChosen, offeredNow ? 1 : 0);
+        if (window && !window->isClosing()) window->Close();
+        Pump();
+    }
 }
 
 TEST_F(Windows, CloseAllWindowsSparesTheOneExcepted) {

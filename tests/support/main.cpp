@@ -6,6 +6,8 @@
 
 #include "support/TestEnv.h"
 
+#include "platform/FocusStyle.h"
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt and the sound system make a runtime folder in $TMPDIR when the session has none, and
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
     if (!runtime.isValid()) return 1;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QApplication app(argc, argv);
+    vt::ShowKeyboardFocus(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
