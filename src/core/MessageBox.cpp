@@ -11,6 +11,7 @@
 #include "core/Globals.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
+#include "core/SavedGames.h"
 #include "platform/Text.h"
 
 namespace {
@@ -92,7 +93,7 @@ void MessageBox::Event_Open() {
 
 void MessageBox::Event_EnableMenuItems() {
     Enable(FileClose());
-    Enable(FileSaveGame());
+    if (!SavedGames::MidDay()) Enable(FileSaveGame());
 }
 
 void MessageBox::PushButton1_Action() { Close(); }

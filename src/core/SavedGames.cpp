@@ -375,7 +375,7 @@ void forgetSaveFile() {
 namespace SavedGames {
 
 bool SaveGame(bool askForFile) {
-    if (!gameIsRunning()) return false;
+    if (!gameIsRunning() || MidDay()) return false;
     if (askForFile) {
         QString chosen = vt::responder().ChooseSaveFile("Save Game", kSuggestedName,
                                                         vt::FileTypes::NameFilter(kFileTypeName), dialogFolder());
@@ -400,6 +400,8 @@ bool SaveGame(bool askForFile) {
     rememberFolderOf(currentgame);
     return true;
 }
+
+bool MidDay() { return Maintenance::vt && !Maintenance::vt->isBetweenDays(); }
 
 void LoadGame(bool fromCaller, const QString& file) {
     const QString path =

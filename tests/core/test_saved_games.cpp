@@ -20,6 +20,7 @@
 #include "core/Maintenance.h"
 #include "core/Preferences.h"
 #include "core/SavedGames.h"
+#include "dialogs/Police.h"
 #include "game/Dealing.h"
 #include "lifecycle/NewGame.h"
 #include "platform/Files.h"
@@ -739,6 +740,8 @@ TEST_F(SavedGameTest, NewGameAndLoadLeaveOneGameOrOneNewGameWindowWhateverTheAns
         Globals::dontAskSave = false;
         QPointer<vt::AppWindow> side = new vt::AppWindow(vt::AppWindow::Kind::Floating, 100, 100);
         side->show();
+        // Over before the menu is used: a fight the first day may have brought.
+        for (Police* fight : OpenWindows<Police>()) fight->Close();
         const GameState before = StateOf(*game_);
         const bool loading = std::string(c.menuItem) == "FileLoadGame";
         responder_->answers = {c.answer};
