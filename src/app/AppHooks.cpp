@@ -3,6 +3,7 @@
 #include "core/Hooks.h"
 #include "core/Maintenance.h"
 #include "game/Dealing.h"
+#include "game/SavedGames.h"
 #include "lifecycle/EndGame.h"
 #include "lifecycle/NewGame.h"
 #include "lifecycle/ReadMe.h"
@@ -29,6 +30,7 @@ void Install() {
         Dealing* game = Maintenance::vt;
         return !game || game->isClosing() || game->Close();
     };
+    Hooks::gameMidDay = SavedGames::MidDay;
     Hooks::priceRecord = runningGamesPrices;
     Hooks::showReadMe = [] { ReadMe::Show(); };
     Hooks::showEndGame = [] { EndGame::Get()->show(); };

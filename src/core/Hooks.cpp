@@ -12,6 +12,7 @@ const std::vector<std::string>& noRecord() {
 std::function<void()> transactionAdded = [] {};
 std::function<void()> areasReloaded = [] {};
 std::function<bool()> closeGame = [] { return true; };
+std::function<bool()> gameMidDay = [] { return false; };
 std::function<const std::vector<std::string>&()> priceRecord = noRecord;
 std::function<void()> showReadMe = [] {};
 std::function<void()> showEndGame = [] {};

@@ -14,6 +14,8 @@ extern std::function<void()> transactionAdded;
 extern std::function<void()> areasReloaded;
 // Closes the running game window by its own rules; false when the player kept the game.
 extern std::function<bool()> closeGame;
+// The running game stands in the middle of a day, so it cannot be saved; false without a game.
+extern std::function<bool()> gameMidDay;
 // The running game's prices, one line a day, oldest first; empty without a game.
 extern std::function<const std::vector<std::string>&()> priceRecord;
 

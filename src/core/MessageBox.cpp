@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/Globals.h"
+#include "core/Hooks.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
 #include "platform/Text.h"
@@ -93,7 +94,7 @@ void MessageBox::Event_Open() {
 
 void MessageBox::Event_EnableMenuItems() {
     Enable(FileClose());
-    Enable(FileSaveGame());
+    if (!Hooks::gameMidDay()) Enable(FileSaveGame());
 }
 
 void MessageBox::PushButton1_Action() { Close(); }

@@ -241,6 +241,10 @@ public:
     void genmessages();
     void loadStrings();
     void openPolice(const std::string& message);
+    // No day is being played: none waits for the player in a message or an offer, no fight or
+    // arrest is being answered, and the game has not ended. Only such a game is saved; one saved
+    // in the middle of a day would come back without the rest of that day.
+    bool isBetweenDays() const;
     void newGame();
     void loadGame();
     void prepare();
@@ -302,4 +306,7 @@ private:
     void showOwnedWeapons();
     // Set once the game has ended: no further day runs on this window.
     bool gameIsOver = false;
+    // Days running now: a day may run a further one from inside its events.
+    class DayUnderWay;
+    int daysUnderWay_ = 0;
 };

@@ -18,6 +18,7 @@
 #include "charts/PriceHistory.h"
 #include "dialogs/ChemistryLab.h"
 #include "dialogs/CoatUpgrade.h"
+#include "dialogs/Die.h"
 #include "dialogs/HireLawyer.h"
 #include "dialogs/KevlarVest.h"
 #include "dialogs/Police.h"
@@ -255,13 +256,46 @@ private:
 
 }  // namespace
 
+// Counts a day as running for as long as its code runs, the player's answers to its windows
+// included. The window may have closed by the time the day unwinds.
+class Dealing::DayUnderWay {
+public:
+    explicit DayUnderWay(Dealing& game) : game_(&game) { ++game.daysUnderWay_; }
+    ~DayUnderWay() {
+        if (game_) --game_->daysUnderWay_;
+    }
+    DayUnderWay(const DayUnderWay&) = delete;
+    DayUnderWay& operator=(const DayUnderWay&) = delete;
+
+private:
+    QPointer<Dealing> game_;
+};
+
+namespace {
+
+// A fight or an arrest belongs to the day that brought it until the player has answered it.
+bool encounterUnderWay() {
+    for (int i = 0; i < vt::WindowList::Count(); ++i) {
+        const vt::AppWindow* window = vt::WindowList::At(i);
+        if ((qobject_cast<const Police*>(window) || qobject_cast<const Die*>(window)) && !window->isClosing()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool Dealing::stillPlaying(const QPointer<Dealing>& self) {
     return self && !self->isClosing() && !self->gameIsOver;
 }
 
+bool Dealing::isBetweenDays() const { return !gameIsOver && daysUnderWay_ == 0 && !encounterUnderWay(); }
+
 void Dealing::go() {
     // A dialog left open can still ask an ended game for a day; a game ends only once.
     if (gameIsOver) return;
+    const DayUnderWay underWay(*this);
     days -= 1;
     if (days == 1) showLastDay();
     if (days < 1) {

@@ -49,6 +49,23 @@ void enable(QAction* item) {
     if (item) item->setEnabled(true);
 }
 
+const char* const kLosingTheGame = "Closing this window now will cause you to lose the game you have in progress.";
+
+// Asks before a game is closed; true when it may go. Between days the player can save it first,
+// and a save that did not happen (the file dialog cancelled, the write failed) keeps the game. In
+// the middle of a day it cannot be saved: he can only give it up or keep it, and keeping it is
+// what Return does.
+bool playerLetsGameGo(bool betweenDays) {
+    if (!betweenDays) {
+        return Globals::ShowStandardConfirm("The current game cannot be saved until the day is over.", kLosingTheGame,
+                                            "Cancel", "", "Don't Save") == 3;
+    }
+    const int answer =
+        Globals::ShowStandardConfirm("Do you want to save the current game?", kLosingTheGame, "Save", "Cancel", "Don't Save");
+    if (answer == 2) return false;
+    return answer != 1 || SavedGames::SaveGame(true);
+}
+
 }  // namespace
 
 void Dealing::updt(int code) {
@@ -122,15 +139,7 @@ bool Dealing::_FileClose_Action() {
 
 bool Dealing::Event_CancelClose(bool) {
     if (Globals::dontAskSave) return false;
-    if (Preferences::LoadBool("askSave")) {
-        const int answer = Globals::ShowStandardConfirm(
-            "Do you want to save the current game?",
-            "Closing this window now will cause you to lose the game you have in progress.", "Save", "Cancel",
-            "Don't Save");
-        if (answer == 2) return true;
-        // A save that did not happen (the file dialog cancelled, the write failed) keeps the game.
-        if (answer == 1 && !SavedGames::SaveGame(true)) return true;
-    }
+    if (Preferences::LoadBool("askSave") && !playerLetsGameGo(isBetweenDays())) return true;
     Globals::dontAskSave = true;
     Globals::CloseAllWindows(nullptr);
     Maintenance::loc.clear();

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QPushButton>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -182,8 +183,8 @@ void composeSaveText(const Dealing& game) {
 
 std::vector<std::string> savedDrugRecords() { return vt::Split(SavedGames::LoadSave(kDrugs), ";"); }
 
-// What a game can hold. Money and counts stay far below where sums of them could overflow, and a
-// Double holds every whole amount up to there exactly.
+// What a game can hold. Money stays far below where sums of it could overflow, and a Double holds
+// every whole amount up to there exactly. The rest follows from the rules of play.
 constexpr double kMostMoney = 1e15;
 constexpr int kLongestGame = 120;
 constexpr int kPlaces = 5;
@@ -194,6 +195,11 @@ constexpr int kLeastLawyerFee = 1000, kMostLawyerFee = 3000;
 constexpr int kLeastStudentWage = 400, kMostStudentWage = 1300;
 constexpr int kDrugPriceFields[] = {1, 2, 3, 4, 5};  // bought, maximum, minimum, old and current price
 constexpr int kDrugQuantityField = 6;
+// A day's police: its own chase, a shady deal that was a bust, and the chase or the airport check
+// after a stolen car or a flight.
+constexpr int kMostPolicePerDay = 3;
+// The statistics as the file numbers them (entry 0 is not kept).
+constexpr int kPoliceStat = 3, kMuggingStat = 4, kAddictStat = 6;
 
 bool within(const std::string& text, double lowest, double highest) {
     const double value = vt::Val(text);
@@ -203,6 +209,8 @@ bool within(const std::string& text, double lowest, double highest) {
 bool savedWithin(Field field, double lowest, double highest) {
     return within(SavedGames::LoadSave(field), lowest, highest);
 }
+
+double saved(Field field) { return vt::Val(SavedGames::LoadSave(field)); }
 
 // A fee or wage is either nothing or one that an offer could have made.
 bool noneOrWithin(const std::string& text, double lowest, double highest) {
@@ -219,36 +227,64 @@ bool drugsWithin(const std::vector<std::string>& records, double coatmax) {
     return true;
 }
 
+// A game is saved between two days, so at least its first day is behind it.
+bool daysWithinGame() {
+    if (!savedWithin(kTotalDays, 2, kLongestGame + 1)) return false;
+    return savedWithin(kDays, 1, saved(kTotalDays) - 1);
+}
+
+// Every day whose events ran recorded one line of prices. Most take a day; a stolen car's does
+// not, but a car can be stolen only once after each move that takes a day (the first day counts
+// as one), and while Boost Car is still enabled the last of those chances is unused. Days in jail
+// or in hospital pass without a line.
+bool priceRecordWithinGame(double recordedDays) {
+    const double daysPlayed = saved(kTotalDays) - saved(kDays);
+    const double unusedBoost = SavedGames::LoadBool(kBoostCar) ? 1 : 0;
+    return recordedDays <= 2 * daysPlayed - unusedBoost;
+}
+
+// One coat offer at most on each recorded day, each taken one adding the same room.
+bool coatWithinGame(double recordedDays) {
+    const double upgrades = (saved(kCoatMax) - kFirstCoat) / kCoatUpgrade;
+    if (upgrades < 0 || upgrades > recordedDays || upgrades != std::floor(upgrades)) return false;
+    return savedWithin(kCoat, 0, saved(kCoatMax));
+}
+
+// Spending and stolen cash are money; the events are counted at most once each recorded day,
+// the police a few times.
+bool statisticsWithinGame(double recordedDays) {
+    const std::string stats = SavedGames::LoadSave(kStats);
+    const auto stat = [&stats](int entry) { return vt::NthField(stats, ",", entry + 1); };
+    for (int entry = 1; entry <= 6; ++entry) {
+        if (!within(stat(entry), 0, kMostMoney)) return false;
+    }
+    return within(stat(kPoliceStat), 0, kMostPolicePerDay * recordedDays) &&
+           within(stat(kMuggingStat), 0, recordedDays) && within(stat(kAddictStat), 0, recordedDays);
+}
+
+bool chemistryStudentWithinGame() {
+    const std::string chemLab = SavedGames::LoadSave(kChemLab);
+    return within(vt::NthField(chemLab, ",", 1), 0, 1) && within(vt::NthField(chemLab, ",", 2), 0, kDrugCount - 1) &&
+           noneOrWithin(vt::NthField(chemLab, ",", 3), kLeastStudentWage, kMostStudentWage);
+}
+
 // Every value must be one that play could have made: the screen, the day cycle and the end of
 // the game compute with them unchecked.
 bool valuesWithinGame() {
-    using SavedGames::LoadSave;
     for (Field money : {kBank, kCash, kLoan}) {
         if (!savedWithin(money, -kMostMoney, kMostMoney)) return false;
     }
-    if (!savedWithin(kTotalDays, 2, kLongestGame + 1)) return false;
-    const double totaldays = vt::Val(LoadSave(kTotalDays));
-    if (!savedWithin(kDays, 1, totaldays)) return false;
+    if (!daysWithinGame()) return false;
+    const double recordedDays = vt::CountFields(SavedGames::LoadSave(kPriceRecord), ";");
+    if (!priceRecordWithinGame(recordedDays) || !coatWithinGame(recordedDays)) return false;
+    if (!statisticsWithinGame(recordedDays)) return false;
     if (!savedWithin(kHealthMax, kPlainHealth, kHealthWithVest)) return false;
-    if (!savedWithin(kHealth, 0, vt::Val(LoadSave(kHealthMax)))) return false;
-    // At most one coat offer a day.
-    if (!savedWithin(kCoatMax, kFirstCoat, kFirstCoat + kCoatUpgrade * totaldays)) return false;
-    const double coatmax = vt::Val(LoadSave(kCoatMax));
-    if (!savedWithin(kCoat, 0, coatmax)) return false;
+    if (!savedWithin(kHealth, 0, saved(kHealthMax))) return false;
     if (!savedWithin(kPlace, 0, kPlaces - 1)) return false;
     if (!savedWithin(kPistol, 0, kBestWeapon) || !savedWithin(kRifle, 0, kBestWeapon)) return false;
-    if (!noneOrWithin(LoadSave(kLawyerRate), kLeastLawyerFee, kMostLawyerFee)) return false;
-    const std::string chemLab = LoadSave(kChemLab);
-    if (!within(vt::NthField(chemLab, ",", 1), 0, 1) || !within(vt::NthField(chemLab, ",", 2), 0, kDrugCount - 1) ||
-        !noneOrWithin(vt::NthField(chemLab, ",", 3), kLeastStudentWage, kMostStudentWage)) {
-        return false;
-    }
-    const std::string stats = LoadSave(kStats);
-    for (int i = 2; i <= 7; ++i) {
-        if (!within(vt::NthField(stats, ",", i), 0, kMostMoney)) return false;
-    }
-    if (vt::CountFields(LoadSave(kPriceRecord), ";") > totaldays) return false;
-    return drugsWithin(savedDrugRecords(), coatmax);
+    if (!noneOrWithin(SavedGames::LoadSave(kLawyerRate), kLeastLawyerFee, kMostLawyerFee)) return false;
+    if (!chemistryStudentWithinGame()) return false;
+    return drugsWithin(savedDrugRecords(), saved(kCoatMax));
 }
 
 // Everything a load can stumble on is checked here, while the running game is still untouched.
@@ -338,7 +374,7 @@ void forgetSaveFile() {
 namespace SavedGames {
 
 bool SaveGame(bool askForFile) {
-    if (!gameIsRunning()) return false;
+    if (!gameIsRunning() || MidDay()) return false;
     if (askForFile) {
         QString chosen = vt::responder().ChooseSaveFile("Save Game", kSuggestedName,
                                                         vt::FileTypes::NameFilter(kFileTypeName), dialogFolder());
@@ -363,6 +399,8 @@ bool SaveGame(bool askForFile) {
     rememberFolderOf(currentgame);
     return true;
 }
+
+bool MidDay() { return Maintenance::vt && !Maintenance::vt->isBetweenDays(); }
 
 void LoadGame(bool fromCaller, const QString& file) {
     const QString path =

@@ -22,6 +22,9 @@ extern std::vector<std::string> saveData;
 // Does nothing while no game runs. True once the game is in its file; a cancelled dialog or a
 // failed write leaves the game's file as it was and returns false.
 bool SaveGame(bool askForFile);
+// The running game stands in the middle of a day (Dealing::isBetweenDays): Save and Save As are
+// off, and a save is refused. False while no game runs.
+bool MidDay();
 // fromCaller: loads `file`; otherwise an open dialog chooses one. A file that is not a whole saved
 // game is refused before anything of the running game changes.
 void LoadGame(bool fromCaller, const QString& file);

@@ -1,23 +1,28 @@
 // The day's chance events on a real game window: which of them can happen in which state, what
 // each does to the money, the goods, the player and the market, the order in which they reach the
-// player, the day's line of the price record, and a game that ends while an event waits for the
-// player.
+// player, the day's line of the price record, a game that ends while an event waits for the
+// player, and a game that cannot be saved until the day's events are over.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QFile>
 #include <QPushButton>
+#include <QTest>
 #include <map>
 
 #include "core/PopupMenu.h"
 #include "charts/PriceHistory.h"
+#include "app/App.h"
 #include "core/Area.h"
 #include "core/Controls.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/HighSave.h"
+#include "core/Menu.h"
 #include "core/Preferences.h"
+#include "game/SavedGames.h"
 #include "dialogs/Die.h"
 #include "dialogs/Police.h"
 #include "dialogs/ShadyDeal.h"
@@ -27,6 +32,8 @@
 #include "core/DealingControls.h"
 #include "game/EventDraws.h"
 #include "lifecycle/EndGame.h"
+#include "lifecycle/NewGame.h"
+#include "platform/Menus.h"
 #include "platform/Text.h"
 #include "support/GameFixture.h"
 #include "support/TestEnv.h"
@@ -683,6 +690,177 @@ TEST_F(GameEndedByAnEventTest, StackedDemandStingAndChaseThenAnArrestEndingACloc
     EXPECT_EQ(vt::NthField(HighSave::TheHighScores, ",", 1), "470");
     EXPECT_EQ(statements(), 0);
     EXPECT_EQ(vt::WindowList::Count(), 1) << "only the high-score table it opened";
+}
+
+// A saved game is a game between two days. While a day's message or offer waits for the player,
+// and while a fight or an arrest that a day brought is before him, File > Save, Save As and
+// Ctrl+S save nothing, and the close question offers no save; once it is over they save again.
+class SavingBetweenDaysTest : public EventsTest {
+protected:
+    void SetUp() override {
+        EventsTest::SetUp();
+        // Save and Save As are the application's commands.
+        App::Start();
+        Preferences::SavePref("askSave", true);
+        SavedGames::gameSaved = false;
+        SavedGames::currentgame.clear();
+    }
+
+    // The player goes to the next place, and the day brings the events fired.
+    void goThere(const std::map<Step, std::vector<double>>& fired) {
+        std::vector<double> draws = {800};   // the hospital price
+        append(draws, repeated(0, 16 + 3));  // prices and tickets
+        Scene scene = SceneOf(*game);
+        scene.loanDue = Globals::loan != 0;  // the day's charges end today's loan
+        append(draws, Day(scene, fired));
+        Globals::rng().Queue(draws);
+        game->areas->SetListIndex((game->currentArea->GetLocation() + 1) % 5);
+        game->GoBtn->click();
+    }
+
+    // What the player can save with `front` before him: by Ctrl+S, by choosing File > Save As
+    // (whatever the menu shows), and what the File menu shows.
+    struct Saving {
+        bool byShortcut, byChoosing, saveShown, saveAsShown;
+    };
+    Saving tryToSave(vt::AppWindow* front) {
+        QPointer<vt::AppWindow> window(front);
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        Saving saving{};
+        if (!window || window->isClosing()) {
+            ADD_FAILURE() << "the window closed before the player could press a key";
+            return saving;
+        }
+        saving.byShortcut = savesTo("ctrl-s.vts", [window] { QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier); });
+        saving.byChoosing = savesTo("save-as.vts", [] { vt::Menus::Choose("FileSaveAs"); });
+        vt::Menus::RunEnablingPass();
+        saving.saveShown = FileSaveGame()->isEnabled();
+        saving.saveAsShown = FileSaveAs()->isEnabled();
+        return saving;
+    }
+
+    // The buttons of the question that closing the game asks; the player keeps the game with his
+    // answer (1 to 3, the button of that number; 0 none of them).
+    QStringList closeQuestionButtons(int keepingAnswer) {
+        const size_t asked = responder_->OfKind(Shown::Question).size();
+        responder_->answers = {keepingAnswer};
+        EXPECT_FALSE(game->Close());
+        const std::vector<Shown> questions = responder_->OfKind(Shown::Question);
+        if (questions.size() != asked + 1) return {"no question"};
+        return questions.back().buttons;
+    }
+
+    // With `front` before the player, no way to save does anything, and closing the game offers
+    // no save; he keeps the game with keepingAnswer.
+    void expectNothingSaves(vt::AppWindow* front, int keepingAnswer) {
+        SCOPED_TRACE(front->windowTitle().toStdString());
+        const Saving saving = tryToSave(front);
+        EXPECT_FALSE(saving.byShortcut);
+        EXPECT_FALSE(saving.byChoosing);
+        EXPECT_FALSE(saving.saveShown);
+        EXPECT_FALSE(saving.saveAsShown);
+        EXPECT_EQ(closeQuestionButtons(keepingAnswer), (QStringList{"Cancel", "Don't Save"}));
+    }
+
+private:
+    bool savesTo(const QString& name, const std::function<void()>& act) {
+        const QString path = TempPath(name);
+        SavedGames::gameSaved = false;
+        responder_->files = {path};
+        act();
+        responder_->files.clear();
+        return QFile::exists(path) && QFile::remove(path);
+    }
+};
+
+TEST_F(SavingBetweenDaysTest, NothingSavesWhileADaysMessageOrOfferWaits) {
+    Globals::cash = 4000;
+    QStringList seenInDay;
+    for (int window = 0; window < 2; ++window) {
+        responder_->modalHandlers.push_back([&, window](vt::AppWindow* w) {
+            seenInDay << w->windowTitle();
+            // Cancel, the first button, keeps the game; so does closing the question.
+            expectNothingSaves(w, window == 0 ? 1 : 0);
+            w->Close();
+        });
+    }
+    const size_t linesBefore = game->priceRecord.size();
+    goThere({{Muggers, {kYes}}, {Coat, {kYes, 700}}});
+
+    EXPECT_EQ(seenInDay, (QStringList{"Urgent Message", "Coat Upgrade"}));
+    EXPECT_TRUE(responder_->OfKind(Shown::SaveDialog).empty());
+    ASSERT_TRUE(game && !game->isClosing());
+    EXPECT_EQ(game->priceRecord.size(), linesBefore + 1) << "the day ran to its end";
+
+    // Once the day is over, the same keys save it.
+    const Saving after = tryToSave(game);
+    EXPECT_TRUE(after.byShortcut);
+    EXPECT_TRUE(after.byChoosing);
+    EXPECT_TRUE(after.saveShown);
+    EXPECT_TRUE(after.saveAsShown);
+    EXPECT_EQ(closeQuestionButtons(2), (QStringList{"Save", "Cancel", "Don't Save"}));
+}
+
+TEST_F(SavingBetweenDaysTest, AMessageOutsideADaySavesAsTheGameWindowDoes) {
+    std::optional<Saving> saving;
+    responder_->modalHandlers.push_back([&](vt::AppWindow* w) {
+        saving = tryToSave(w);
+        w->Close();
+    });
+    game->health = game->healthmax;
+    game->PushButton5->click();
+
+    ASSERT_TRUE(saving);
+    EXPECT_EQ(responder_->OfKind(Shown::Modal).back().explanation, "You're already completely healthy!\nOK");
+    EXPECT_TRUE(saving->byShortcut);
+    EXPECT_TRUE(saving->byChoosing);
+    EXPECT_TRUE(saving->saveShown);
+}
+
+TEST_F(SavingBetweenDaysTest, NothingSavesWhileAFightOrAnArrestIsBeforeThePlayer) {
+    game->health = 5;
+    goThere({{PoliceChase, {kYes, 75}}});
+    QPointer<Police> police = OpenWindow<Police>();
+    ASSERT_TRUE(police);
+    expectNothingSaves(police, 1);
+
+    // He runs, is caught and shot down: the arrest.
+    Globals::rng().Queue({2, 1, 1, 14, 0, 3});
+    police->BevelButton3->click();
+    QPointer<Die> arrest = OpenWindow<Die>();
+    ASSERT_TRUE(arrest);
+    expectNothingSaves(arrest, 1);
+
+    // The jail days end with a day of their own, and then the game is between days again.
+    std::vector<double> lastJailDay = {800};
+    append(lastJailDay, repeated(0, 16 + 3));
+    append(lastJailDay, Day(*game));
+    Globals::rng().Queue(lastJailDay);
+    arrest->PushButton1->click();
+    Pump();
+    EXPECT_EQ(Globals::rng().Queued(), 0u);
+    ASSERT_TRUE(game && !game->isClosing());
+    EXPECT_FALSE(OpenWindow<Die>());
+    EXPECT_TRUE(tryToSave(game).byShortcut);
+}
+
+TEST_F(SavingBetweenDaysTest, GivingUpTheGameInTheMiddleOfADayClosesItUnsaved) {
+    responder_->modalHandlers.push_back([this](vt::AppWindow*) {
+        responder_->answers = {3};
+        EXPECT_TRUE(game->Close());
+    });
+    goThere({{Muggers, {kYes}}});
+    Pump();
+
+    EXPECT_FALSE(game);
+    EXPECT_TRUE(responder_->OfKind(Shown::SaveDialog).empty());
+    const std::vector<Shown> questions = responder_->OfKind(Shown::Question);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].message, "The current game cannot be saved until the day is over.");
+    EXPECT_EQ(questions[0].explanation,
+              "Closing this window now will cause you to lose the game you have in progress.");
+    ASSERT_EQ(OpenWindows<NewGame>().size(), 1u);
 }
 
 }  // namespace

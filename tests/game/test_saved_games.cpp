@@ -19,6 +19,7 @@
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Preferences.h"
+#include "dialogs/Police.h"
 #include "game/SavedGames.h"
 #include "game/Dealing.h"
 #include "lifecycle/NewGame.h"
@@ -28,114 +29,13 @@
 #include "platform/Window.h"
 #include "support/FullDisk.h"
 #include "support/GameFixture.h"
+#include "support/GameState.h"
 #include "support/LocaleScope.h"
 #include "support/TestEnv.h"
 
 namespace {
 
 const char* const kSeparator = "*$^";
-
-// Everything a saved game has to bring back, in a form that compares whole.
-struct GameState {
-    std::vector<std::string> drugs;
-    double cash, bank, loan;
-    int64_t coat, coatmax;
-    int days, health, healthmax, pistol, rifle, totaldays, lawyerRate, umbrella, place;
-    std::string areaName;
-    std::vector<std::string> transactions;
-    std::array<int64_t, 6> stats;
-    bool boostCar, loanToday, bodyarmor;
-    std::array<int, 3> chemLab;
-    std::vector<std::string> priceRecord;
-    std::string drugsdealt;
-
-    bool operator==(const GameState& o) const {
-        return std::tie(drugs, cash, bank, loan, coat, coatmax, days, health, healthmax, pistol, rifle, totaldays,
-                        lawyerRate, umbrella, place, areaName, transactions, stats, boostCar, loanToday, bodyarmor,
-                        chemLab, priceRecord, drugsdealt) ==
-               std::tie(o.drugs, o.cash, o.bank, o.loan, o.coat, o.coatmax, o.days, o.health, o.healthmax, o.pistol,
-                        o.rifle, o.totaldays, o.lawyerRate, o.umbrella, o.place, o.areaName, o.transactions, o.stats,
-                        o.boostCar, o.loanToday, o.bodyarmor, o.chemLab, o.priceRecord, o.drugsdealt);
-    }
-};
-
-void PrintTo(const GameState& s, std::ostream* os) {
-    *os << "cash " << vt::Str(s.cash) << " bank " << vt::Str(s.bank) << " loan " << vt::Str(s.loan) << " coat "
-        << s.coat << "/" << s.coatmax << " days " << s.days << "/" << s.totaldays << " health " << s.health << "/"
-        << s.healthmax << " weapons " << s.pistol << "," << s.rifle << " area " << s.umbrella << ":" << s.place << " "
-        << s.areaName << " log [" << vt::Join(s.transactions, " | ") << "] drugs [" << vt::Join(s.drugs, " ") << "]";
-}
-
-GameState stateOf(const Dealing& game) {
-    GameState s;
-    for (const auto& d : Globals::currentDrugs) s.drugs.push_back(d->GetName() + ":" + d->ToString());
-    s.cash = Globals::cash;
-    s.bank = Globals::bank;
-    s.loan = Globals::loan;
-    s.coat = game.coat;
-    s.coatmax = game.coatmax;
-    s.days = game.days;
-    s.health = game.health;
-    s.healthmax = game.healthmax;
-    s.pistol = game.pistol;
-    s.rifle = game.rifle;
-    s.totaldays = Globals::totaldays;
-    s.lawyerRate = game.lawyerRate;
-    s.umbrella = game.currentUmbrella;
-    s.place = game.currentArea->GetLocation();
-    s.areaName = game.currentArea->GetName();
-    for (const auto& t : Globals::transactions) {
-        s.transactions.push_back(t.GetAction() + "|" + t.GetItem() + "|" + vt::Str(t.GetAmount()) + "|" +
-                                 vt::Str(t.GetPrice()));
-    }
-    std::copy(Globals::stats.begin() + 1, Globals::stats.end(), s.stats.begin());
-    s.boostCar = game.BoostCarButton->isEnabled();
-    s.loanToday = game.loanToday;
-    s.bodyarmor = game.bodyarmor;
-    s.chemLab = game.chemLab;
-    s.priceRecord = game.priceRecord;
-    s.drugsdealt = Globals::drugsdealt;
-    return s;
-}
-
-// The names of the fields in which the two states agree (equal true) or differ (equal false).
-std::vector<std::string> fieldsWhere(bool equal, const GameState& a, const GameState& b) {
-    std::vector<std::string> names;
-    const auto check = [&](const char* name, bool same) {
-        if (same == equal) names.push_back(name);
-    };
-    check("drugs", a.drugs == b.drugs);
-    for (size_t i = 0; i < std::min(a.drugs.size(), b.drugs.size()); ++i) {
-        if ((a.drugs[i] == b.drugs[i]) == equal) names.push_back("drug " + std::to_string(i));
-    }
-    check("cash", a.cash == b.cash);
-    check("bank", a.bank == b.bank);
-    check("loan", a.loan == b.loan);
-    check("coat", a.coat == b.coat);
-    check("coatmax", a.coatmax == b.coatmax);
-    check("days", a.days == b.days);
-    check("health", a.health == b.health);
-    check("healthmax", a.healthmax == b.healthmax);
-    check("pistol", a.pistol == b.pistol);
-    check("rifle", a.rifle == b.rifle);
-    check("totaldays", a.totaldays == b.totaldays);
-    check("lawyerRate", a.lawyerRate == b.lawyerRate);
-    check("umbrella", a.umbrella == b.umbrella);
-    check("place", a.place == b.place);
-    check("transactions", a.transactions == b.transactions);
-    for (size_t i = 0; i < a.stats.size(); ++i) {
-        if ((a.stats[i] == b.stats[i]) == equal) names.push_back("stats " + std::to_string(i + 1));
-    }
-    check("boostCar", a.boostCar == b.boostCar);
-    check("loanToday", a.loanToday == b.loanToday);
-    check("bodyarmor", a.bodyarmor == b.bodyarmor);
-    for (size_t i = 0; i < a.chemLab.size(); ++i) {
-        if ((a.chemLab[i] == b.chemLab[i]) == equal) names.push_back("chemLab " + std::to_string(i));
-    }
-    check("priceRecord", a.priceRecord == b.priceRecord);
-    check("drugsdealt", a.drugsdealt == b.drugsdealt);
-    return names;
-}
 
 using FieldNames = std::vector<std::string>;
 
@@ -197,7 +97,12 @@ protected:
         Globals::totaldays = 61;
         Globals::stats = {0, 12000, 3400, 3, 2, 1500, 4};
         Globals::drugsdealt = "Acid,Weed";
-        game.priceRecord = {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", "16,15,14,13,12,11,10,9,8,7,6,5,4,3,2,1"};
+        // A line for each of the 44 days played, the prices rising and falling.
+        game.priceRecord.clear();
+        for (int day = 0; day < Globals::totaldays - game.days; ++day) {
+            game.priceRecord.push_back(day % 2 == 0 ? "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16"
+                                                    : "16,15,14,13,12,11,10,9,8,7,6,5,4,3,2,1");
+        }
         Globals::currentDrugs[0]->Buy(25);
         Globals::currentDrugs[5]->SetQuantity(15);
         Globals::currentDrugs[5]->SetBoughtPrice(410);
@@ -232,7 +137,7 @@ protected:
 TEST_F(SavedGameTest, SavingAndLoadingBringsBackEveryFieldAsAnUntimedGame) {
     Globals::timedGame = true;
     playInto(*game_);
-    const GameState saved = stateOf(*game_);
+    const GameState saved = StateOf(*game_);
     const QString path = saveAs("far along.vts");
 
     const QByteArray file = vt::Files::Read(path).value_or("");
@@ -251,7 +156,7 @@ TEST_F(SavedGameTest, SavingAndLoadingBringsBackEveryFieldAsAnUntimedGame) {
     ASSERT_TRUE(loaded);
     EXPECT_NE(loaded, game_);
     EXPECT_TRUE(game_.isNull() || game_->isClosing());
-    EXPECT_EQ(stateOf(*loaded), saved);
+    EXPECT_EQ(StateOf(*loaded), saved);
     EXPECT_EQ(loaded->currentArea, Globals::umbrellas[2]);
     EXPECT_EQ(loaded->location->text(), "Coast 3, Bay, Coast");
     EXPECT_EQ(loaded->cashbox->text(), "Cash: $4,200,000,000");
@@ -285,7 +190,7 @@ TEST_F(SavedGameTest, LoadingRestoresEachFieldOverAStateThatDiffersInEveryOne) {
         drug.SetBoughtPrice(static_cast<int>(i) * 10 + 5);
     }
     game.coat = 136;
-    const GameState saved = stateOf(game);
+    const GameState saved = StateOf(game);
     const QString path = saveAs("every field.vts");
 
     // Every global the file holds gets another value, every area stands elsewhere, and the
@@ -306,14 +211,14 @@ TEST_F(SavedGameTest, LoadingRestoresEachFieldOverAStateThatDiffersInEveryOne) {
     {
         Dealing fresh;
         fresh.currentArea = Globals::umbrellas[fresh.currentUmbrella];
-        EXPECT_EQ(fieldsWhere(true, stateOf(fresh), saved), FieldNames{}) << "the load starts from other values";
+        EXPECT_EQ(FieldsWhere(true, StateOf(fresh), saved), FieldNames{}) << "the load starts from other values";
     }
 
     SavedGames::LoadGame(true, path);
     QPointer<Dealing> loaded = Maintenance::vt;
     ASSERT_TRUE(loaded);
     ASSERT_NE(loaded, game_);
-    EXPECT_EQ(fieldsWhere(false, stateOf(*loaded), saved), FieldNames{}) << "each field comes back";
+    EXPECT_EQ(FieldsWhere(false, StateOf(*loaded), saved), FieldNames{}) << "each field comes back";
 
     // And the player sees them.
     EXPECT_EQ(vt::S(loaded->bankbox->text()), "Balance: $120,500");
@@ -327,14 +232,14 @@ TEST_F(SavedGameTest, LoadingRestoresEachFieldOverAStateThatDiffersInEveryOne) {
 }
 
 TEST_F(SavedGameTest, AFreshGameSavesAnEmptyLogAndLoadsWithNone) {
-    const GameState saved = stateOf(*game_);
+    const GameState saved = StateOf(*game_);
     const QString path = saveAs("fresh.vts");
     EXPECT_EQ(savedFields(path).at(12), "");
 
     Globals::transactions = {{"Buy", "Acid", 1, 1}};
     SavedGames::LoadGame(true, path);
     ASSERT_TRUE(Maintenance::vt);
-    EXPECT_EQ(stateOf(*Maintenance::vt), saved);
+    EXPECT_EQ(StateOf(*Maintenance::vt), saved);
     EXPECT_TRUE(Globals::transactions.empty());
 }
 
@@ -536,11 +441,12 @@ TEST_F(SavedGameTest, DamagedOrForeignFilesAreRefusedAndTheRunningGameStaysAsItW
     const std::string plain = savedPlainText(good);
     const std::vector<std::string> fields = vt::Split(plain, kSeparator);
     const QByteArray digits = vt::Files::Read(good).value_or("");
-    auto withField = [&](size_t index, const std::string& value) {
+    auto withFields = [&](const std::vector<std::pair<size_t, std::string>>& values) {
         std::vector<std::string> changed = fields;
-        changed[index] = value;
+        for (const auto& [index, value] : values) changed[index] = value;
         return vt::Join(changed, kSeparator);
     };
+    auto withField = [&](size_t index, const std::string& value) { return withFields({{index, value}}); };
     const std::string records = fields[0];
     const std::string oneRecord = vt::NthField(records, ";", 1);
     auto withDrugField = [&](size_t index, const std::string& value) {
@@ -592,11 +498,20 @@ TEST_F(SavedGameTest, DamagedOrForeignFilesAreRefusedAndTheRunningGameStaysAsItW
         {"bank of -1e300", withField(1, "-1e300")},
         {"a negative price", withField(0, withDrugField(5, "-5"))},
         {"more units than the coat holds", withField(0, withDrugField(6, "9223372036854775807"))},
-        {"more price record days than the game has", withField(21, std::string(61, ';'))},
+        {"a game saved before its first day", withFields({{4, "100"}, {6, "61"}, {14, "0,0,0,0,0,0,0"}, {21, ""}})},
+        {"capacity between two coats", withField(4, "140")},
+        {"more coats than days with offers", withField(4, std::to_string(100 + 25 * 45))},
+        {"more price lines than days played and cars stolen", withField(21, std::string(88, ';'))},
+        {"a car still to steal after every chance was used",
+         withFields({{15, "1"}, {21, std::string(87, ';')}})},
+        {"more addict thefts than days", withField(14, "0,12000,3400,3,2,1500,45")},
+        {"more muggings than days", withField(14, "0,12000,3400,3,45,1500,4")},
+        {"more police than three a day", withField(14, "0,12000,3400,133,2,1500,4")},
+        {"a negative addicts statistic", withField(14, "0,12000,3400,3,2,1500,-1")},
     };
 
     Globals::cash = 12.0;
-    const GameState running = stateOf(*game_);
+    const GameState running = StateOf(*game_);
     const QString currentgame = SavedGames::currentgame;
 
     auto expectRefused = [&](const QString& path, const QString& logged) {
@@ -608,7 +523,7 @@ TEST_F(SavedGameTest, DamagedOrForeignFilesAreRefusedAndTheRunningGameStaysAsItW
         ASSERT_TRUE(game_);
         EXPECT_FALSE(game_->isClosing());
         EXPECT_EQ(vt::WindowList::Count(), 1);
-        EXPECT_EQ(stateOf(*game_), running);
+        EXPECT_EQ(StateOf(*game_), running);
         EXPECT_EQ(SavedGames::currentgame, currentgame);
     };
 
@@ -626,6 +541,92 @@ TEST_F(SavedGameTest, DamagedOrForeignFilesAreRefusedAndTheRunningGameStaysAsItW
     {
         SCOPED_TRACE("missing file");
         expectRefused(TempPath("gone.vts"), "(SavedGames::LoadGame) Could not open game save file for reading");
+    }
+}
+
+// Games that play can reach at the far end of every range the reader checks: each is saved from
+// the game window and must come back whole.
+TEST_F(SavedGameTest, GamesAtTheEdgesOfPlayLoadBackWhole) {
+    // n days of prices, as a day records them.
+    const auto lines = [](int n) {
+        return std::vector<std::string>(static_cast<size_t>(n), "900,17000,20,800,6000,400,300,200,70,2000,100,"
+                                                                "1400,200,500,6100,300");
+    };
+    struct Edge {
+        const char* name;
+        std::function<void(Dealing&)> reach;
+    };
+    // From the game of playInto: 44 of 60 days played, 44 lines of prices, Boost Car used.
+    const std::vector<Edge> edges = {
+        {"far along", [](Dealing&) {}},
+        {"a 120-day game on its last day",
+         [&](Dealing& game) {
+             Globals::totaldays = 121;
+             game.days = 1;
+             game.priceRecord = lines(120);
+         }},
+        {"a 120-day game with a car stolen after every move",
+         [&](Dealing& game) {
+             Globals::totaldays = 121;
+             game.days = 1;
+             game.priceRecord = lines(240);
+         }},
+        {"a car stolen after every move but the last",
+         [&](Dealing& game) {
+             game.priceRecord = lines(2 * 44 - 1);
+             game.BoostCarButton->setEnabled(true);
+         }},
+        {"one day recorded, the others spent in hospital and in jail",
+         [&](Dealing& game) {
+             game.priceRecord = lines(1);
+             game.coatmax = 125;
+             Globals::stats = {0, 12000, 3400, 3, 1, 1500, 1};
+         }},
+        {"a full coat",
+         [](Dealing& game) {
+             Globals::currentDrugs[5]->SetQuantity(game.coatmax - 25);
+             game.coat = game.coatmax;
+         }},
+        {"a coat bought on every day",
+         [](Dealing& game) {
+             game.coatmax = 100 + 25 * 44;
+             Globals::currentDrugs[5]->SetQuantity(game.coatmax - 25);
+             game.coat = game.coatmax;
+         }},
+        {"the fifth place", [](Dealing& game) { game.currentArea->MoveTo(4); }},
+        {"a chemistry student making the last drug at the highest wage",
+         [](Dealing& game) { game.chemLab = {1, 15, 1300}; }},
+        {"a chemistry student gone, who made the first drug at the lowest wage",
+         [](Dealing& game) { game.chemLab = {0, 0, 400}; }},
+        {"the dearest lawyer", [](Dealing& game) { game.lawyerRate = 3000; }},
+        {"the cheapest lawyer", [](Dealing& game) { game.lawyerRate = 1000; }},
+        {"muggers, addicts and three police fights every day",
+         [](Dealing&) { Globals::stats = {0, 12000, 3400, 3 * 44, 44, 1500, 44}; }},
+        {"beaten to nothing after losing the vest",
+         [](Dealing& game) {
+             game.health = 0;
+             game.healthmax = 100;
+             game.bodyarmor = false;
+         }},
+        {"the best weapons", [](Dealing& game) { game.pistol = game.rifle = 3; }},
+    };
+    for (const Edge& edge : edges) {
+        SCOPED_TRACE(edge.name);
+        QPointer<Dealing> game = Maintenance::vt;
+        ASSERT_TRUE(game);
+        // The game loaded last holds what playInto buys.
+        for (const auto& drug : Globals::currentDrugs) drug->SetQuantity(0);
+        playInto(*game);
+        edge.reach(*game);
+        const GameState saved = StateOf(*game);
+        const QString path = saveAs(QString(edge.name) + ".vts");
+
+        SavedGames::LoadGame(true, path);
+        QPointer<Dealing> loaded = Maintenance::vt;
+        ASSERT_TRUE(loaded);
+        EXPECT_NE(loaded, game) << "refused: " << responder_->AlertTexts().join(" ").toStdString();
+        EXPECT_EQ(FieldsWhere(false, StateOf(*loaded), saved), FieldNames{});
+        Pump();
     }
 }
 
@@ -673,13 +674,13 @@ TEST_F(SavedGameTest, MoneyKeepsItsCentsUnderEveryLocale) {
 TEST_F(SavedGameTest, LoadFromTheMenuShowsSavedGamesAndACancelOnlyLogs) {
     const QString path = saveAs("menu.vts");
     responder_->shown.clear();
-    const GameState running = stateOf(*game_);
+    const GameState running = StateOf(*game_);
 
     vt::Menus::Choose("FileLoadGame");
     ASSERT_EQ(dialogsOf(Shown::OpenDialog), 1);
     EXPECT_EQ(responder_->shown[0].message, "Vantorra Saved Game (*.vts)");
     EXPECT_EQ(Maintenance::vt, game_);
-    EXPECT_EQ(stateOf(*game_), running);
+    EXPECT_EQ(StateOf(*game_), running);
     EXPECT_TRUE(logText().contains("(SavedGames::LoadGame) Could not get folder item for save file"));
     EXPECT_TRUE(responder_->AlertTexts().isEmpty());
 
@@ -741,7 +742,9 @@ TEST_F(SavedGameTest, NewGameAndLoadLeaveOneGameOrOneNewGameWindowWhateverTheAns
         Globals::dontAskSave = false;
         QPointer<vt::AppWindow> side = new vt::AppWindow(vt::AppWindow::Kind::Floating, 100, 100);
         side->show();
-        const GameState before = stateOf(*game_);
+        // Over before the menu is used: a fight the first day may have brought.
+        for (Police* fight : OpenWindows<Police>()) fight->Close();
+        const GameState before = StateOf(*game_);
         const bool loading = std::string(c.menuItem) == "FileLoadGame";
         responder_->answers = {c.answer};
         responder_->files.clear();
@@ -758,7 +761,7 @@ TEST_F(SavedGameTest, NewGameAndLoadLeaveOneGameOrOneNewGameWindowWhateverTheAns
         if (c.keepsGame) {
             ASSERT_TRUE(game_);
             EXPECT_EQ(Maintenance::vt, game_);
-            EXPECT_EQ(stateOf(*game_), before);
+            EXPECT_EQ(StateOf(*game_), before);
             EXPECT_TRUE(side) << "nothing else closed";
             EXPECT_FALSE(Globals::dontAskSave);
         } else {
@@ -774,9 +777,9 @@ TEST_F(SavedGameTest, NewGameAndLoadLeaveOneGameOrOneNewGameWindowWhateverTheAns
 TEST_F(SavedGameTest, OnlyDocumentsOfTheSavedGameTypeAreLoaded) {
     playInto(*game_);
     const QString path = saveAs("finder.vts");
-    const GameState saved = stateOf(*game_);
+    const GameState saved = StateOf(*game_);
     Globals::cash = 3.0;
-    const GameState running = stateOf(*game_);
+    const GameState running = StateOf(*game_);
 
     const QString renamed = TempPath("finder copy.txt");
     QFile::copy(path, renamed);
@@ -792,7 +795,7 @@ TEST_F(SavedGameTest, OnlyDocumentsOfTheSavedGameTypeAreLoaded) {
         TheApp()->Event_OpenDocument(other);
         EXPECT_TRUE(responder_->shown.empty());
         EXPECT_EQ(Maintenance::vt, game_);
-        EXPECT_EQ(stateOf(*game_), running);
+        EXPECT_EQ(StateOf(*game_), running);
     }
 
     const QString stamped = TempPath("saved game without extension");
@@ -801,7 +804,7 @@ TEST_F(SavedGameTest, OnlyDocumentsOfTheSavedGameTypeAreLoaded) {
     TheApp()->Event_OpenDocument(stamped);
     ASSERT_TRUE(Maintenance::vt);
     EXPECT_NE(Maintenance::vt, game_);
-    EXPECT_EQ(stateOf(*Maintenance::vt), saved);
+    EXPECT_EQ(StateOf(*Maintenance::vt), saved);
     EXPECT_EQ(SavedGames::currentgame, stamped);
 }
 

@@ -1,29 +1,41 @@
 // Whole games, start to statement, played by a scripted player who answers every window at random
 // (offers taken, refused or closed from the window system, fights fought or run from, demands paid
-// or left, random trades, trips, loans and guns). After every action the game must still add up:
-// one price-record line per day passed, days that only fall, money, goods and health within their
-// limits, one game window; and every game ends once, with its statement, leaving nothing open.
-// Some days load the dice so that every event of the day comes at once and the windows stack.
-// A failing game prints its seed; set VANTORRA_GAME_SEED to replay that one game alone.
+// or left, random trades, trips, stolen cars, hospital stays, loans and guns). After every action
+// the game must still add up: one price-record line per day passed, days that only fall, money,
+// goods and health within their limits, one game window; and every game ends once, with its
+// statement, leaving nothing open. Some days load the dice so that every event of the day comes at
+// once and the windows stack.
+// The player also saves often, between his actions and while a window waits for him, and now and
+// then loads one of his saves. A game between days must save, and one in the middle of a day (its
+// message or offer waiting, a fight or an arrest before him) must not; every save loads, and gives
+// back the game as it was saved, field by field.
+// A failing game prints its seed; set VANTORRA_GAME_SEED to replay that one game alone, or
+// VANTORRA_MORE_GAMES to a number to play that many times as many games.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
 #include <sstream>
 
+#include "app/App.h"
 #include "core/Area.h"
 #include "core/Controls.h"
 #include "core/Globals.h"
 #include "core/HighSave.h"
 #include "core/Transaction.h"
 #include "core/Maintenance.h"
+#include "core/Menu.h"
+#include "core/MessageBox.h"
 #include "core/Preferences.h"
+#include "game/SavedGames.h"
 #include "dialogs/Die.h"
 #include "dialogs/Police.h"
 #include "game/Dealing.h"
@@ -31,18 +43,30 @@
 #include "lifecycle/EndGame.h"
 #include "lifecycle/HighScores.h"
 #include "lifecycle/NewGame.h"
+#include "platform/Menus.h"
+#include "platform/Text.h"
 #include "support/GameFixture.h"
+#include "support/GameState.h"
 #include "support/TestEnv.h"
 
 namespace {
 
 constexpr int kLengths[] = {15, 30, 60, 90, 120};
 // Short games are cheap, so there are more of them; each length is played in both modes.
-int seedsFor(int length) { return length <= 15 ? 4 : length <= 30 ? 2 : 1; }
+int seedsFor(int length) {
+    const char* more = std::getenv("VANTORRA_MORE_GAMES");
+    const int times = more ? std::max(1, std::atoi(more)) : 1;
+    return times * (length <= 15 ? 4 : length <= 30 ? 2 : 1);
+}
 // Far more than any game needs: a game that does not end by then is itself a failure.
 constexpr int kMostActions = 4000;
 // One day in this many is played with loaded dice: every chance of the day comes up.
 constexpr int kLoadedDayOdds = 25;
+// The player saves before one action in this many, and in one window in this many; at one in
+// kLoadOdds of the moments before an action he loads one of his saves instead.
+constexpr int kSaveOdds = 15, kSaveInWindowOdds = 8, kLoadOdds = 3;
+// Files he saves to, over and over.
+constexpr int kSaveFiles = 4;
 
 template <class W>
 int openCount() {
@@ -84,11 +108,17 @@ private:
 class RandomResponder : public ScriptedResponder {
 public:
     Player* player = nullptr;
+    // What the player does with a window before he answers it.
+    std::function<void(vt::AppWindow*)> beforeAnswering;
     void RunModal(vt::AppWindow* window) override {
-        modalHandlers.push_back([this](vt::AppWindow* w) { player->Answer(w); });
+        modalHandlers.push_back([this](vt::AppWindow* w) {
+            if (beforeAnswering) beforeAnswering(w);
+            player->Answer(w);
+        });
         ScriptedResponder::RunModal(window);
     }
-    int Ask(const vt::Question&) override { return 0; }
+    // Asked before his game closes for a game he loads, he gives it up.
+    int Ask(const vt::Question& question) override { return question.alternate == "Don't Save" ? 3 : 0; }
 };
 
 class WholeGames : public GameTest {
@@ -99,10 +129,19 @@ protected:
         responder_ = random.get();
         random_ = random.get();
         vt::SetResponder(std::move(random));
+        // Save, Save As and Load are the application's commands.
+        App::Start();
         Preferences::Reset();
+        Preferences::SavePref("askSave", true);
         Preferences::sounds = false;
         HighSave::CreateNewHighs();
         Globals::umbrellas = MakeTestAreas({"Harbor", "Old Quarter", "Riverside"});
+        random_->beforeAnswering = [this](vt::AppWindow* window) {
+            Dealing* game = Maintenance::vt;
+            if (fault_.empty() && game && random_->player->OneIn(kSaveInWindowOdds)) {
+                fault_ = Save(*game, window, "saved while " + window->windowTitle().toStdString() + " waited");
+            }
+        };
         // What the program does once no window is left is not part of a game.
         vt::WindowList::SetOnLastClosed(nullptr);
     }
@@ -113,6 +152,10 @@ protected:
         random_->player = &player;
         boosts_ = 0;
         skipped_ = 0;
+        saves_.clear();
+        fault_.clear();
+        SavedGames::gameSaved = false;
+        SavedGames::currentgame.clear();
         Globals::dontAskSave = false;
         TestGame how;
         how.days = length + 1;
@@ -125,11 +168,17 @@ protected:
 
         for (int action = 0; action < kMostActions; ++action) {
             if (!game || game->days < 1) break;
+            if (player.OneIn(kSaveOdds)) {
+                fault_ = saves_.empty() || !player.OneIn(kLoadOdds) ? Save(*game, game, "saved")
+                                                                    : Load(game, saves_[player.Upto(saves_.size())]);
+            }
+            if (!fault_.empty()) return fault_;
             const int daysBefore = game->days;
             const std::string what = PlayOne(*game, player);
             drainLoadedDice();
             // Windows that closed are freed; the rest of the event loop is left to the windows.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (!fault_.empty()) return "while the player " + what + ": " + fault_;
             if (const std::string fault = Check(game, daysBefore, boosts_ - skipped_, what); !fault.empty()) return fault;
             statementsSeen = std::max(statementsSeen, openCount<EndGame>());
         }
@@ -154,6 +203,68 @@ protected:
     }
 
 private:
+    // A game he saved, and what the game had played by then.
+    struct Saved {
+        QString path;
+        GameState state;
+        int boosts, skipped;
+    };
+
+    // The game stands between two days: every day whose events began has recorded its prices,
+    // no fight or arrest is before the player, and the game has not ended.
+    bool betweenDays(const Dealing& game) const {
+        return game.days >= 1 && game.priceRecord.size() == linesFor(game, boosts_ - skipped_) &&
+               openCount<Police>() == 0 && openCount<Die>() == 0;
+    }
+
+    // The player saves through File > Save As with `front` before him. A game between days goes
+    // into the file and File > Save shows; a game in the middle of a day writes nothing, and the
+    // menu shows Save off wherever it could show it on.
+    std::string Save(const Dealing& game, vt::AppWindow* front, const std::string& moment) {
+        const bool between = betweenDays(game);
+        const GameState state = StateOf(game);
+        vt::Menus::RunEnablingPass();
+        const bool saveShown = FileSaveGame()->isEnabled();
+        const QString path = TempPath(QString("save %1.vts").arg(saveCount_++ % kSaveFiles));
+        QFile::remove(path);
+        responder_->files = {path};
+        vt::Menus::Choose("FileSaveAs");
+        responder_->files.clear();
+        const bool written = QFile::exists(path);
+        saves_.erase(std::remove_if(saves_.begin(), saves_.end(), [&path](const Saved& s) { return s.path == path; }),
+                     saves_.end());
+        if (written) saves_.push_back({path, state, boosts_, skipped_});
+
+        const auto fail = [&moment](const std::string& what) { return moment + ": " + what; };
+        if (written != between) return fail(between ? "a game between days was not saved" : "half a day was saved");
+        const bool saveCanShow = front == Maintenance::vt || qobject_cast<MessageBox*>(front);
+        if (saveShown && !between) return fail("File > Save showed in the middle of a day");
+        if (!saveShown && between && saveCanShow) return fail("File > Save did not show between days");
+        return {};
+    }
+
+    // The player loads a game he saved; it replaces the running one and comes back whole.
+    std::string Load(QPointer<Dealing>& game, const Saved& saved) {
+        SavedGames::LoadGame(true, saved.path);
+        QPointer<Dealing> loaded = Maintenance::vt;
+        if (!loaded || loaded == game) {
+            return "a saved game did not load: " + responder_->AlertTexts().join(" ").toStdString();
+        }
+        const std::vector<std::string> differ = FieldsWhere(false, StateOf(*loaded), saved.state);
+        if (!differ.empty()) return "the loaded game differs in " + vt::Join(differ, ", ");
+        game = loaded;
+        boosts_ = saved.boosts;
+        skipped_ = saved.skipped;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return {};
+    }
+
+    // One line for each day played; unplayed counts the days played without counting one off
+    // (stolen cars) less the days counted off without being played (in jail, in hospital).
+    static size_t linesFor(const Dealing& game, int unplayed) {
+        return static_cast<size_t>(Globals::totaldays - game.days + unplayed);
+    }
+
     // One thing the player does: answer a fight or an arrest before him, else act in the game
     // window. Returns its name for the report.
     std::string PlayOne(Dealing& game, Player& player) {
@@ -261,8 +372,7 @@ private:
         if (openCount<Dealing>() != 1) return fail(std::to_string(openCount<Dealing>()) + " game windows");
         if (openCount<NewGame>() != 0) return fail("a new-game window beside the game");
         if (game->days >= 1) {
-            // One line for each day played.
-            const size_t played = static_cast<size_t>(Globals::totaldays - game->days + unplayed);
+            const size_t played = linesFor(*game, unplayed);
             if (game->priceRecord.size() != played) {
                 return fail(std::to_string(game->priceRecord.size()) + " price lines for " + std::to_string(played) +
                             " days played");
@@ -288,6 +398,10 @@ private:
     bool loaded_ = false;
     int boosts_ = 0;
     int skipped_ = 0;
+    std::vector<Saved> saves_;
+    int saveCount_ = 0;
+    // What went wrong in a window, where no caller can be told.
+    std::string fault_;
 };
 
 TEST_F(WholeGames, EveryLengthAndModeEndsOnceAndAddsUpAfterEveryAction) {

@@ -46,7 +46,11 @@ int ScriptedResponder::Ask(const vt::Question& q) {
         answer = answers.front();
         answers.pop_front();
     }
-    shown.push_back({Shown::Question, q.title, q.message, q.explanation, answer, q.icon, QString()});
+    QStringList buttons;
+    for (const QString& caption : {q.action, q.cancel, q.alternate}) {
+        if (!caption.isEmpty()) buttons << caption;
+    }
+    shown.push_back({Shown::Question, q.title, q.message, q.explanation, answer, q.icon, QString(), buttons});
     if (whileShown) whileShown(Shown(shown.back()));
     return answer;
 }

@@ -22,6 +22,7 @@ struct Shown {
     int answer = 0;
     vt::Icon icon = vt::Icon::Note;  // for questions
     QString folder;                  // for file dialogs: where the dialog opened
+    QStringList buttons;             // for questions: the captions of the buttons shown, in order
 };
 
 class ScriptedResponder : public vt::Responder {
