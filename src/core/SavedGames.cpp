@@ -315,12 +315,12 @@ std::string fileName(const QString& path) { return vt::S(QFileInfo(path).fileNam
 const char* const kFolderKey = "lastGameFolder";
 
 void rememberFolderOf(const QString& path) {
-    Preferences::SavePref(kFolderKey, vt::S(QFileInfo(path).absolutePath()));
+    Preferences::SavePref(kFolderKey, vt::Files::EncodeName(QFileInfo(path).absolutePath()).toStdString());
 }
 
 QString dialogFolder() {
-    const QString last = vt::Q(Preferences::LoadPref(kFolderKey));
-    return !last.isEmpty() && QFileInfo(last).isDir() ? last : vt::Paths::Documents();
+    const QString last = vt::Files::DecodeName(QByteArray::fromStdString(Preferences::LoadPref(kFolderKey)));
+    return !last.isEmpty() && vt::Files::IsFolder(last) ? last : vt::Paths::Documents();
 }
 
 // A name typed without an extension would be hidden from File > Load, which lists saved games only.

@@ -147,6 +147,15 @@ protected:
         editor->PushButton1->click();
     }
 
+    // Presses Save while the disk has not a byte free.
+    void SaveOnAFullDisk(EditArea* editor, FullDisk& disk) {
+        responder_->shown.clear();
+        disk.Fill();
+        editor->PushButton2->click();
+        Pump();
+        disk.Free();
+    }
+
     QByteArray Info(const QString& area) const { return readFile(areas_ + "/" + area + "/Area Info").value_or("<none>"); }
     QStringList AreasListing() const { return vt::Files::SortedEntries(areas_); }
     QString Trash(const QString& name) const { return TempPath("home/.local/share/Trash/files/" + name); }
@@ -491,16 +500,43 @@ TEST_F(AreaEditorTest, APictureCopyOntoAFullDiskLeavesAreaInfoNamingTheOldPictur
     AreaEditor* list = Open();
     EditArea* editor = EditRow(list, 0);
     ChoosePicture(editor, OutsidePicture("sunset.png", Qt::magenta));
-    responder_->shown.clear();
-    disk.Fill();
-    editor->PushButton2->click();
-    Pump();
-    disk.Free();
+    SaveOnAFullDisk(editor, disk);
 
     EXPECT_EQ(Info("Brindle"), before);
     EXPECT_EQ(vt::Files::SortedEntries(areas_ + "/Brindle"), QStringList({"Area Info", "brindle.png"}));
     ASSERT_EQ(responder_->AlertTexts().size(), 1);
     EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("The picture \"sunset.png\" could not be copied"));
+}
+
+// A full disk fails the write of "Area Info" itself: the old file stays byte for byte and its mode
+// with it, nothing half written is left beside it, and the player is told why.
+TEST_F(AreaEditorTest, AnEditOntoAFullDiskKeepsAreaInfoByteForByte) {
+    FullDisk disk(areas_, 256);
+    if (!disk.Usable()) GTEST_SKIP() << vt::S(disk.Why());
+    AddArea("Brindle", "Mill\nChapel Row\nDocks\nFairground\nThe Cut\nbrindle.png\n\n", Qt::darkGreen);
+    ASSERT_EQ(::chmod(vt::Files::EncodeName(areas_ + "/Brindle/Area Info").constData(), 0640), 0);
+    Globals::init_locations();
+    const QByteArray before = Info("Brindle");
+    AreaEditor* list = Open();
+    EditArea* editor = EditRow(list, 0);
+    Fill(editor, "Brindle", "Ada Thorn", {"Mill", "Chapel Row", "Docks", "Fairground", std::string(4000, 'c')});
+    SaveOnAFullDisk(editor, disk);
+
+    EXPECT_EQ(Info("Brindle"), before);
+    EXPECT_EQ(vt::Files::SortedEntries(areas_ + "/Brindle"), QStringList({"Area Info", "brindle.png"}));
+    struct stat info {};
+    ASSERT_EQ(::stat(vt::Files::EncodeName(areas_ + "/Brindle/Area Info").constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    ASSERT_EQ(responder_->AlertTexts().size(), 1);
+    EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("The area could not be saved.")) << vt::S(responder_->AlertTexts()[0]);
+
+    // With room again, the same Save goes through and the file keeps its mode.
+    responder_->shown.clear();
+    editor->PushButton2->click();
+    Pump();
+    EXPECT_TRUE(Info("Brindle").contains("Ada Thorn"));
+    ASSERT_EQ(::stat(vt::Files::EncodeName(areas_ + "/Brindle/Area Info").constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
 TEST_F(AreaEditorTest, ANameTooLongForTheDiskIsToldAsSuch) {
