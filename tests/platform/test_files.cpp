@@ -163,6 +163,51 @@ TEST_F(FilesTest, WhatAKilledWriteLeftGoesAtTheNextWriteOfTheSameFileAndNothingE
     }
 }
 
+mode_t ModeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(vt::Files::EncodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A replaced shared file keeps the mode the player gave it, a new one takes the creation mask, and
+// a private one is the owner's alone at every write. A file the player keeps elsewhere behind a
+// link is written where the link leads, and the link stays.
+TEST_F(FilesTest, AReplacedFileKeepsItsModeOrIsMadePrivateAndALinkLeadsToIt) {
+    const mode_t oldMask = ::umask(027);
+    struct Case {
+        const char* what;
+        std::optional<mode_t> before;  // none: no file yet
+        vt::Files::Access access;
+        mode_t after;
+    } cases[] = {
+        {"new shared file", std::nullopt, vt::Files::Access::Shared, 0640},
+        {"shared file open to all", 0666, vt::Files::Access::Shared, 0666},
+        {"shared file read-only to others", 0604, vt::Files::Access::Shared, 0604},
+        {"new private file", std::nullopt, vt::Files::Access::Private, 0600},
+        {"private file open to all", 0666, vt::Files::Access::Private, 0600},
+        {"private file read-only", 0400, vt::Files::Access::Private, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = TempPath(QString("file-%1").arg(&c - cases));
+        if (c.before) {
+            ASSERT_TRUE(vt::Files::WriteAtomically(path, "old"));
+            ASSERT_EQ(::chmod(vt::Files::EncodeName(path).constData(), *c.before), 0);
+        }
+        ASSERT_TRUE(vt::Files::WriteAtomically(path, "new", c.access));
+        EXPECT_EQ(vt::Files::Read(path), QByteArray("new"));
+        EXPECT_EQ(ModeOf(path), c.after);
+    }
+    ::umask(oldMask);
+
+    ASSERT_TRUE(vt::Files::MakeFolders(TempPath("dotfiles")));
+    ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("dotfiles/settings"), "old"));
+    ASSERT_TRUE(QFile::link(TempPath("dotfiles/settings"), TempPath("settings")));
+    ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("settings"), "new", vt::Files::Access::Private));
+    EXPECT_TRUE(QFileInfo(TempPath("settings")).isSymLink());
+    EXPECT_EQ(vt::Files::Read(TempPath("dotfiles/settings")), QByteArray("new"));
+    EXPECT_EQ(ModeOf(TempPath("dotfiles/settings")), 0600u);
+}
+
 TEST_F(FilesTest, PicturesAndResourceFilesThatAreNoFilesReadAsNone) {
     const QString fifo = TempPath("fifo.png");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
