@@ -197,6 +197,8 @@ std::optional<QByteArray> Read(const QString& path, qint64 maxBytes) {
 }
 
 namespace {
+constexpr QFileDevice::Permissions kPrivateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
 mode_t modeOf(QFileDevice::Permissions permissions) {
     const auto bits = static_cast<unsigned>(permissions.toInt());
     return static_cast<mode_t>((((bits >> 12) & 7) << 6) | (((bits >> 4) & 7) << 3) | (bits & 7));
@@ -230,10 +232,7 @@ bool MakeFolders(const QString& folder, QFileDevice::Permissions mode) {
 bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access) {
     const QString target = followed(path);
     const QString folder = parentOf(target);
-    if (!MakeFolders(folder, access == Access::Private ? QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                       : kOpenFolder)) {
-        return false;
-    }
+    if (!MakeFolders(folder, access == Access::Private ? kPrivateFolder : kOpenFolder)) return false;
     return Folder(folder).Write(Paths::NameOf(target), bytes, access) == Problem::None;
 }
 
@@ -244,13 +243,11 @@ bool Append(const QString& path, const QByteArray& bytes, Access access) {
 
 bool CopyFolderWhole(const QString& from, const QString& to) {
     const QString parent = parentOf(to);
-    if (!IsFolder(from) || !MakeFolders(parent, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
-        return false;
-    }
+    if (!IsFolder(from) || !MakeFolders(parent, kPrivateFolder)) return false;
     QByteArray building = EncodeName(parent) + "/." + QByteArray::fromStdString(Paths::NameOf(to)) + "-XXXXXX";
     if (!::mkdtemp(building.data())) return false;
     if (copyEntries(from, DecodeName(building)) && ::rename(building.constData(), EncodeName(to).constData()) == 0) return true;
-    Folder(DecodeName(EncodeName(parent))).Remove(building.mid(building.lastIndexOf('/') + 1).toStdString());
+    Folder(parent).Remove(building.mid(building.lastIndexOf('/') + 1).toStdString());
     return false;
 }
 

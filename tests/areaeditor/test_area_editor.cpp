@@ -89,13 +89,6 @@ protected:
         responder_->shown.clear();
     }
 
-    void TearDown() override {
-        GameTest::TearDown();
-        // Names that are not UTF-8 are out of Qt's reach when the temporary folder goes.
-        const QString base = temp_->path();
-        vt::Folder(QFileInfo(base).path()).Remove(vt::Paths::NameOf(base));
-    }
-
     void AddArea(const QString& name, const QByteArray& info, Qt::GlobalColor colour) {
         QString folder = areas_ + "/" + name;
         ASSERT_TRUE(QDir().mkpath(folder));

@@ -10,7 +10,6 @@
 #include "core/Globals.h"
 #include "platform/ErrorLog.h"
 #include "platform/Files.h"
-#include "platform/Folder.h"
 #include "support/FullDisk.h"
 #include "support/TestEnv.h"
 
@@ -110,8 +109,6 @@ TEST_F(ErrorLogTest, LogStartsAfreshPastItsSizeKeepingOneOlder) {
         EXPECT_EQ(Read(older), full) << "the older log is replaced, never added to";
         EXPECT_TRUE(Read(log).endsWith("two\n"));
         EXPECT_EQ(vt::Files::SortedEntries(app), QStringList({"VT Errors.log", "VT Errors.log.1"}));
-        // Qt's own removal cannot reach names it cannot spell.
-        vt::Folder(temp_->path()).Remove(name.toStdString());
     }
 }
 

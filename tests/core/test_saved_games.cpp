@@ -24,7 +24,6 @@
 #include "game/Dealing.h"
 #include "lifecycle/NewGame.h"
 #include "platform/Files.h"
-#include "platform/Folder.h"
 #include "platform/Menus.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
@@ -686,9 +685,6 @@ TEST_F(SavedGameTest, AGameNamedInAnotherEncodingIsSavedInPlaceAndItsFolderRemem
     Preferences::MakeTable();
     vt::Menus::Choose("FileSaveAs");
     EXPECT_EQ(vt::Files::EncodeName(responder_->OfKind(Shown::SaveDialog).back().folder).toStdString(), rawFolder.toStdString());
-
-    // Qt's own removal cannot reach names it cannot spell.
-    vt::Folder(temp_->path()).Remove("caf\351");
 }
 
 TEST_F(SavedGameTest, MoneyKeepsItsCentsUnderEveryLocale) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "core/Menu.h"
 #include "core/Preferences.h"
 #include "platform/Files.h"
+#include "platform/Folder.h"
 #include "platform/Window.h"
 
 void ScriptedResponder::Alert(const QString& title, const QString& message, const QString& explanation) {
@@ -181,6 +183,9 @@ void GameTest::TearDown() {
     delete TheApp();
     // Windows deleted without closing leave their flags behind; the next test starts with none shown.
     Maintenance::transopen = Maintenance::chartOpen = Maintenance::historyOpen = false;
+    // Names that are not UTF-8 are out of Qt's reach when the temporary folder goes.
+    const QString base = temp_->path();
+    vt::Folder(QFileInfo(base).path()).Remove(vt::Paths::NameOf(base));
 }
 
 QString GameTest::UseBundleCopy() {
