@@ -91,7 +91,7 @@ void removeLeftovers(int folder, const std::string& prefix) {
 }
 
 int createTemporary(int folder, const std::string& prefix, mode_t mode, std::string& name) {
-    static std::mt19937 letters{std::random_device{}()};
+    thread_local std::mt19937 letters{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, sizeof kRandomLetters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = prefix;
