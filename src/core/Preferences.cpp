@@ -212,11 +212,12 @@ std::string Get(const std::string& key) {
 }
 
 int RequestTimeoutMs() {
-    constexpr double kDefaultSeconds = 15, kLongestSeconds = 86400;
+    // A tenth of a second still lets a server on the same machine or network answer.
+    constexpr double kDefaultSeconds = 15, kShortestSeconds = 0.1, kLongestSeconds = 86400;
     double seconds = vt::Val(Get(kRequestTimeout));
     // A mistyped setting must neither fail every request at once nor let one wait for ever.
     if (!(seconds > 0)) seconds = kDefaultSeconds;
-    return std::max(1, static_cast<int>(std::min(seconds, kLongestSeconds) * 1000));
+    return static_cast<int>(std::clamp(seconds, kShortestSeconds, kLongestSeconds) * 1000);
 }
 
 }  // namespace Config

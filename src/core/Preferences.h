@@ -58,6 +58,6 @@ inline constexpr const char* kHighScoreKey = "highScoreKey";
 inline constexpr const char* kPasswordKey = "passwordKey";
 inline constexpr const char* kPriceCheck = "priceCheckConstant";
 inline constexpr const char* kRequestTimeout = "requestTimeout";  // seconds a server has to answer
-// kRequestTimeout in milliseconds, at least one.
+// kRequestTimeout in milliseconds, from a tenth of a second to a day.
 int RequestTimeoutMs();
 }  // namespace Config

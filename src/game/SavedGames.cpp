@@ -350,11 +350,11 @@ std::string fileName(const QString& path) { return vt::S(QFileInfo(path).fileNam
 const char* const kFolderKey = "lastGameFolder";
 
 void rememberFolderOf(const QString& path) {
-    Preferences::SavePref(kFolderKey, vt::S(QFileInfo(path).absolutePath()));
+    Preferences::SavePref(kFolderKey, vt::Files::EncodeName(QFileInfo(path).absolutePath()).toStdString());
 }
 
 QString dialogFolder() {
-    const QString last = vt::Q(Preferences::LoadPref(kFolderKey));
+    const QString last = vt::Files::DecodeName(QByteArray::fromStdString(Preferences::LoadPref(kFolderKey)));
     return !last.isEmpty() && vt::Files::IsFolder(last) ? last : vt::Paths::Documents();
 }
 

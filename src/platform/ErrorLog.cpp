@@ -1,8 +1,7 @@
 #include "platform/ErrorLog.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <sys/stat.h>
 
 #include "platform/Files.h"
 
@@ -12,15 +11,13 @@ namespace {
 
 bool appendTo(const QString& folder, const QByteArray& line) {
     const QString path = folder + "/" + kName;
-    const QFileInfo log(path);
-    // Opening anything but a plain file (a pipe, a device) could block or write where nobody looks.
-    if (log.exists() && !log.isFile()) return false;
-    if (log.exists() && log.size() + line.size() > kLargestLog) {
-        const QString older = path + kOlderSuffix;
-        QFile::remove(older);
-        QFile::rename(path, older);
+    const QByteArray log = Files::EncodeName(path);
+    struct stat info;
+    if (::stat(log.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size + line.size() > kLargestLog) {
+        ::rename(log.constData(), (log + kOlderSuffix).constData());
     }
-    // Lines may quote what a server sent, or name the player's files.
+    // Lines may quote what a server sent, or name the player's files. Anything but a plain file (a
+    // pipe, a device) is refused: it could block, or take the lines where nobody looks.
     return Files::Append(path, line, Files::Access::Private);
 }
 
@@ -35,7 +32,7 @@ QString StateFolder() {
 bool Append(const QByteArray& line) {
     if (appendTo(Paths::ApplicationFolder(), line)) return true;
     const QString folder = StateFolder();
-    QDir().mkpath(folder);
+    Files::MakeFolders(folder);
     return appendTo(folder, line);
 }
 

@@ -4,13 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -18,6 +17,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "platform/Folder.h"
 #include "platform/Text.h"
 
 namespace vt {
@@ -200,82 +200,59 @@ std::optional<QByteArray> Read(const QString& path, qint64 maxBytes) {
     return bytes;
 }
 
-bool MakeFolders(const QString& folder, QFileDevice::Permissions mode) {
-    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    if (QFileInfo(path).isDir()) return true;
-    const QString parent = QFileInfo(path).path();
-    if (parent != path && !MakeFolders(parent, mode)) return false;
-    return QDir().mkdir(path, mode) || QFileInfo(path).isDir();
+namespace {
+constexpr QFileDevice::Permissions kPrivateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+mode_t modeOf(QFileDevice::Permissions permissions) {
+    const auto bits = static_cast<unsigned>(permissions.toInt());
+    return static_cast<mode_t>((((bits >> 12) & 7) << 6) | (((bits >> 4) & 7) << 3) | (bits & 7));
 }
 
-namespace {
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+QString absolute(const QString& path) { return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + "/" + path); }
 
-// QSaveFile links its finished temporary file in as "<name>." and six letters, then renames it
-// over the file: a kill between the two leaves that whole copy behind, and nothing else would
-// ever remove it. Only plain files of ours with no other name are taken.
-void removeLeftoversOf(const QString& path) {
-    constexpr qsizetype kRandomLetters = 6;
-    const QFileInfo target(path);
-    const QString prefix = target.fileName() + ".";
-    for (const QString& name : SortedEntries(target.absolutePath())) {
-        if (name.size() != prefix.size() + kRandomLetters || !name.startsWith(prefix)) continue;
-        const QStringView letters = QStringView(name).mid(prefix.size());
-        const bool random = std::all_of(letters.begin(), letters.end(), [](QChar c) {
-            return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-        });
-        const QByteArray leftover = EncodeName(target.absolutePath() + "/" + name);
-        struct stat info;
-        if (random && ::lstat(leftover.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-            info.st_nlink == 1) {
-            ::unlink(leftover.constData());
-        }
-    }
+QString parentOf(const QString& path) { return QFileInfo(absolute(path)).path(); }
+
+// The file a link names, as the program's own files are written where the player's link leads.
+QString followed(const QString& path) {
+    struct stat info;
+    const QByteArray encoded = EncodeName(path);
+    if (::lstat(encoded.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* target = ::realpath(encoded.constData(), nullptr);
+    if (!target) return path;
+    const QString resolved = DecodeName(target);
+    std::free(target);
+    return resolved;
 }
 }  // namespace
 
+bool MakeFolders(const QString& folder, QFileDevice::Permissions mode) {
+    const QString path = absolute(folder);
+    if (IsFolder(path)) return true;
+    const QString parent = parentOf(path);
+    if (parent != path && !MakeFolders(parent, mode)) return false;
+    return ::mkdir(EncodeName(path).constData(), modeOf(mode)) == 0 || IsFolder(path);
+}
+
 bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access) {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (access == Access::Private) MakeFolders(folder, kOwnerOnly | QFileDevice::ExeOwner);
-    else QDir().mkpath(folder);
-    removeLeftoversOf(path);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    // A private file is narrowed before a single byte goes in, whatever mode the file it replaces
-    // had; a shared one keeps the mode it had.
-    bool written = access == Access::Shared || f.setPermissions(kOwnerOnly);
-    // Writes land in a buffer: a full disk shows itself only when the bytes reach the file, and
-    // QSaveFile::commit would put the short file in place of the old one all the same.
-    written = written && f.write(bytes) == bytes.size() && f.flush() && ::fsync(f.handle()) == 0 &&
-              f.error() == QFileDevice::NoError;
-    if (!written) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    const QString target = followed(path);
+    const QString folder = parentOf(target);
+    if (!MakeFolders(folder, access == Access::Private ? kPrivateFolder : kOpenFolder)) return false;
+    return Folder(folder).Write(Paths::NameOf(target), bytes, access) == Problem::None;
 }
 
 bool Append(const QString& path, const QByteArray& bytes, Access access) {
-    // Unbuffered, so that a failed write fails here and not later, when nobody can undo it.
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return false;
-    if (access == Access::Private && !f.setPermissions(kOwnerOnly)) return false;
-    const qint64 before = f.size();
-    if (f.write(bytes) == bytes.size()) return true;
-    // A disk that filled up mid-write leaves no torn line behind.
-    f.resize(before);
-    return false;
+    const QString target = followed(path);
+    return Folder(parentOf(target)).Append(Paths::NameOf(target), bytes, access) == Problem::None;
 }
 
 bool CopyFolderWhole(const QString& from, const QString& to) {
-    constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    const QString parent = QFileInfo(to).absolutePath();
-    if (!IsFolder(from) || !MakeFolders(parent, kOwnerOnly)) return false;
-    QTemporaryDir building(parent + "/." + QFileInfo(to).fileName() + "-XXXXXX");
-    if (!building.isValid() || !copyEntries(from, building.path())) return false;
-    if (::rename(EncodeName(building.path()).constData(), EncodeName(to).constData()) != 0) return false;
-    building.setAutoRemove(false);
-    return true;
+    const QString parent = parentOf(to);
+    if (!IsFolder(from) || !MakeFolders(parent, kPrivateFolder)) return false;
+    QByteArray building = EncodeName(parent) + "/." + QByteArray::fromStdString(Paths::NameOf(to)) + "-XXXXXX";
+    if (!::mkdtemp(building.data())) return false;
+    if (copyEntries(from, DecodeName(building)) && ::rename(building.constData(), EncodeName(to).constData()) == 0) return true;
+    Folder(parent).Remove(building.mid(building.lastIndexOf('/') + 1).toStdString());
+    return false;
 }
 
 Problem ProblemOf(int error) {
@@ -328,7 +305,7 @@ void Stamp(const QString& path, const std::string& type, const std::string& crea
     char info[32] = {};
     for (size_t i = 0; i < 4 && i < type.size(); ++i) info[i] = type[i];
     for (size_t i = 0; i < 4 && i < creator.size(); ++i) info[4 + i] = creator[i];
-    QByteArray p = QFile::encodeName(path);
+    QByteArray p = Files::EncodeName(path);
     setxattr(p.constData(), kFinderInfo, info, sizeof info, 0);
 }
 

@@ -54,7 +54,8 @@ std::optional<QByteArray> Read(const QString& path, qint64 maxBytes = kDocumentL
 enum class Access { Shared, Private };
 // Replaces the file whole, or leaves the old one byte for byte when anything fails, a full disk
 // included. A shared file keeps the mode it had; a private one is made private whatever its mode
-// was. What an earlier write that was interrupted left beside the file goes.
+// was. What an earlier write that was interrupted left beside the file goes. A path that is a link
+// writes the file the link leads to, and the link stays.
 bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access = Access::Shared);
 // A folder everyone may look into, and only its owner change.
 inline constexpr QFileDevice::Permissions kOpenFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner |

@@ -1,6 +1,11 @@
 #include "platform/Folder.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <random>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,15 +41,87 @@ bool writeWhole(int fd, const QByteArray& bytes) {
     return true;
 }
 
-// A file of its own beside the one it will replace; its name is short whatever that one's is.
-int createTemporary(int folder, std::string& name) {
-    static unsigned counter = 0;
+// The game's temporary files carry the name they stand in for behind a dot, and a mark of their own
+// that no player gives a file, so that a leftover is known as the game's and as which entry's. A
+// name too long for that stands in by a fixed digest of itself.
+constexpr char kTemporaryMark[] = ".vt-";
+constexpr int kRandomLength = 6;
+constexpr char kRandomLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string digestOf(const std::string& name) {
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a: the same on every machine and in every build
+    for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+std::string temporaryPrefix(int folder, const std::string& name) {
+    const long limit = ::fpathconf(folder, _PC_NAME_MAX);
+    const size_t longest = limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
+    const std::string tied = "." + name + kTemporaryMark;
+    if (tied.size() + kRandomLength <= longest) return tied;
+    return "." + digestOf(name) + kTemporaryMark;
+}
+
+bool isTemporaryOf(const std::string& entry, const std::string& prefix) {
+    if (entry.size() != prefix.size() + kRandomLength || entry.compare(0, prefix.size(), prefix) != 0) return false;
+    return entry.find_first_not_of(kRandomLetters, prefix.size()) == std::string::npos;
+}
+
+// A kill mid-write leaves a whole or partial copy that nothing else would ever remove. Only plain
+// files of this process's owner with no other name are taken.
+void removeLeftovers(int folder, const std::string& prefix) {
+    const int fd = ::openat(folder, ".", kFolderFlags);
+    if (fd < 0) return;
+    DIR* entries = ::fdopendir(fd);
+    if (!entries) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        if (!isTemporaryOf(entry->d_name, prefix)) continue;
+        struct stat info {};
+        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == ::geteuid() && info.st_nlink == 1) {
+            ::unlinkat(folder, entry->d_name, 0);
+        }
+    }
+    ::closedir(entries);
+}
+
+int createTemporary(int folder, const std::string& prefix, mode_t mode, std::string& name) {
+    thread_local std::mt19937 letters{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof kRandomLetters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = ".vt-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        name = prefix;
+        for (int i = 0; i < kRandomLength; ++i) name += kRandomLetters[pick(letters)];
+        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
+}
+
+// The errno of the failure, 0 when every byte went in.
+int appendWhole(int fd, const QByteArray& bytes, Files::Access access) {
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) return errno;
+    if (!S_ISREG(before.st_mode)) return EINVAL;
+    if (access == Files::Access::Private && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) return errno;
+    if (writeWhole(fd, bytes)) return 0;
+    const int error = errno;
+    // A disk that filled up mid-write leaves no torn line behind.
+    while (::ftruncate(fd, before.st_size) != 0 && errno == EINTR) {
+    }
+    return error;
+}
+
+// The mode the new file is to have; none where the creation mask decides (a new shared file).
+std::optional<mode_t> modeFor(int folder, const std::string& name, Files::Access access) {
+    if (access == Files::Access::Private) return S_IRUSR | S_IWUSR;
+    struct stat old {};
+    if (::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) return old.st_mode & 07777;
+    return std::nullopt;
 }
 
 Problem removeEntry(int folder, const char* name) {
@@ -105,16 +182,17 @@ Folder Folder::Make(const std::string& name) const {
     return Enter(name);
 }
 
-Problem Folder::Write(const std::string& name, const QByteArray& bytes) const {
+Problem Folder::Write(const std::string& name, const QByteArray& bytes, Files::Access access) const {
     if (!IsOpen()) return problem_;
     if (!isEntryName(name)) return Problem::Other;
-    struct stat old {};
-    const bool replacesFile = ::fstatat(fd_, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+    const std::string prefix = temporaryPrefix(fd_, name);
+    removeLeftovers(fd_, prefix);
+    const std::optional<mode_t> mode = modeFor(fd_, name, access);
     std::string temporary;
-    const int fd = createTemporary(fd_, temporary);
+    // A private file is never readable by others, not even while it is being written.
+    const int fd = createTemporary(fd_, prefix, access == Files::Access::Private ? *mode : 0666, temporary);
     if (fd < 0) return Files::ProblemOf(errno);
-    bool written = writeWhole(fd, bytes) && (!replacesFile || ::fchmod(fd, old.st_mode & 07777) == 0) &&
-                   ::fsync(fd) == 0;
+    bool written = (!mode || ::fchmod(fd, *mode) == 0) && writeWhole(fd, bytes) && ::fsync(fd) == 0;
     int error = errno;
     if (::close(fd) != 0 && written) {
         written = false;
@@ -124,6 +202,18 @@ Problem Folder::Write(const std::string& name, const QByteArray& bytes) const {
     if (written && ::renameat(fd_, temporary.c_str(), fd_, name.c_str()) == 0) return Problem::None;
     if (written) error = errno;
     ::unlinkat(fd_, temporary.c_str(), 0);
+    return Files::ProblemOf(error);
+}
+
+Problem Folder::Append(const std::string& name, const QByteArray& bytes, Files::Access access) const {
+    if (!IsOpen()) return problem_;
+    if (!isEntryName(name)) return Problem::Other;
+    // Not blocking: a FIFO in the file's place must not hold the game up.
+    const int fd = ::openat(fd_, name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                            access == Files::Access::Private ? S_IRUSR | S_IWUSR : 0666);
+    if (fd < 0) return Files::ProblemOf(errno);
+    const int error = appendWhole(fd, bytes, access);
+    ::close(fd);
     return Files::ProblemOf(error);
 }
 

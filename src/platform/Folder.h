@@ -29,9 +29,17 @@ public:
     Folder Enter(const std::string& name) const;
     // Makes a new folder inside and enters it; Taken when anything of that name is there already.
     Folder Make(const std::string& name) const;
-    // Replaces the entry with a file of these bytes, whole or not at all (a full disk included). A
-    // regular file keeps its mode; an entry that is a link is replaced itself.
-    Files::Problem Write(const std::string& name, const QByteArray& bytes) const;
+    // Replaces the entry with a file of these bytes, whole or not at all (a full disk included): the
+    // bytes are on the disk before the new file takes the name. A shared regular file keeps its
+    // mode; a private one is readable by its owner only, whatever mode it had. An entry that is a
+    // link is replaced itself. What an earlier write of the entry left behind when it was
+    // interrupted goes; nothing else does.
+    Files::Problem Write(const std::string& name, const QByteArray& bytes,
+                         Files::Access access = Files::Access::Shared) const;
+    // Adds the bytes to the end of the regular file, made when missing, whole or not at all (a full
+    // disk included); a private file is made private first, whatever its mode was.
+    Files::Problem Append(const std::string& name, const QByteArray& bytes,
+                          Files::Access access = Files::Access::Shared) const;
     // Removes the entry for good, a folder with everything in it.
     Files::Problem Remove(const std::string& name) const;
 

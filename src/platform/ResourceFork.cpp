@@ -1,6 +1,5 @@
 #include "platform/ResourceFork.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <sys/xattr.h>
@@ -103,7 +102,7 @@ std::optional<QByteArray> forkFromAppleDouble(const QByteArray& file) {
 }
 
 std::optional<QByteArray> forkFromAttribute(const QString& path) {
-    QByteArray name = QFile::encodeName(path);
+    QByteArray name = Files::EncodeName(path);
     ssize_t size = getxattr(name.constData(), kForkAttribute, nullptr, 0);
     if (size <= 0) return std::nullopt;
     QByteArray fork(static_cast<qsizetype>(size), '\0');
@@ -186,8 +185,7 @@ std::shared_ptr<const ResourceFork> ResourceFork::OpenFile(const QString& path) 
 }
 
 std::shared_ptr<const ResourceFork> ResourceFork::OpenForkOf(const QString& path) {
-    QFileInfo info(path);
-    if (!info.exists()) return nullptr;
+    if (!Files::Exists(path)) return nullptr;
     std::optional<QByteArray> companion = Files::Read(companionOf(path));
     std::optional<QByteArray> fork = companion ? forkFromAppleDouble(*companion) : std::nullopt;
     if (!fork) fork = forkFromAttribute(path);

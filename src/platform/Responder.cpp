@@ -3,16 +3,26 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
+#include "platform/Files.h"
 #include "platform/Window.h"
 
 namespace vt {
 
 namespace {
+
+// Qt's file dialogs spell names in UTF-8 only: a folder whose name holds other bytes is out of their
+// reach, so they start in the nearest folder above it that they can open.
+QString reachable(QString folder) {
+    while (Files::EncodeName(folder) != QFile::encodeName(folder)) folder = QFileInfo(folder).path();
+    return folder;
+}
 
 class DesktopResponder : public Responder {
 public:
@@ -39,12 +49,12 @@ public:
     }
 
     QString ChooseOpenFile(const QString& title, const QString& nameFilter, const QString& folder) override {
-        return QFileDialog::getOpenFileName(nullptr, title, folder, nameFilter);
+        return QFileDialog::getOpenFileName(nullptr, title, reachable(folder), nameFilter);
     }
 
     QString ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter,
                            const QString& folder) override {
-        const QString start = folder.isEmpty() ? suggestedName : QDir(folder).filePath(suggestedName);
+        const QString start = folder.isEmpty() ? suggestedName : QDir(reachable(folder)).filePath(suggestedName);
         return QFileDialog::getSaveFileName(nullptr, title, start, nameFilter);
     }
 

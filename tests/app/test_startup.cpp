@@ -369,10 +369,6 @@ TEST_F(HandedDocuments, ASavedGameWhoseNameIsNotUtf8IsHandedOverWhole) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return Maintenance::vt; }, 10000));
     ExpectTheSavedGameAlone(vt::Files::DecodeName(path));
     EXPECT_EQ(vt::Files::EncodeName(SavedGames::currentgame), path);
-
-    // Qt's own removal of the test's folder cannot name these.
-    unlink(path.constData());
-    rmdir(folder.constData());
 }
 
 // While a day's message waits, a saved game handed over goes the way File > Load goes: the

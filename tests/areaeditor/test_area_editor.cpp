@@ -89,13 +89,6 @@ protected:
         responder_->shown.clear();
     }
 
-    void TearDown() override {
-        GameTest::TearDown();
-        // Names that are not UTF-8 are out of Qt's reach when the temporary folder goes.
-        const QString base = temp_->path();
-        vt::Folder(QFileInfo(base).path()).Remove(vt::Paths::NameOf(base));
-    }
-
     void AddArea(const QString& name, const QByteArray& info, Qt::GlobalColor colour) {
         QString folder = areas_ + "/" + name;
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -145,6 +138,15 @@ protected:
     void ChoosePicture(EditArea* editor, const QString& path) {
         responder_->files.push_back(path);
         editor->PushButton1->click();
+    }
+
+    // Presses Save while the disk has not a byte free.
+    void SaveOnAFullDisk(EditArea* editor, FullDisk& disk) {
+        responder_->shown.clear();
+        disk.Fill();
+        editor->PushButton2->click();
+        Pump();
+        disk.Free();
     }
 
     QByteArray Info(const QString& area) const { return readFile(areas_ + "/" + area + "/Area Info").value_or("<none>"); }
@@ -447,7 +449,9 @@ TEST_F(AreaEditorTest, ThePictureChooserOpensInPicturesElseAtHome) {
     const QString pictures = home + "/Pictures";
     for (bool havePictures : {false, true}) {
         SCOPED_TRACE(havePictures ? "with a Pictures folder" : "without");
-        if (havePictures) ASSERT_TRUE(QDir().mkpath(pictures));
+        if (havePictures) {
+            ASSERT_TRUE(QDir().mkpath(pictures));
+        }
         AreaEditGlobals::openingdocument = false;
         QPointer<EditArea> editor = new EditArea();
         ChoosePicture(editor, QString());
@@ -510,16 +514,43 @@ TEST_F(AreaEditorTest, APictureCopyOntoAFullDiskLeavesAreaInfoNamingTheOldPictur
     AreaEditor* list = Open();
     EditArea* editor = EditRow(list, 0);
     ChoosePicture(editor, OutsidePicture("sunset.png", Qt::magenta));
-    responder_->shown.clear();
-    disk.Fill();
-    editor->PushButton2->click();
-    Pump();
-    disk.Free();
+    SaveOnAFullDisk(editor, disk);
 
     EXPECT_EQ(Info("Brindle"), before);
     EXPECT_EQ(vt::Files::SortedEntries(areas_ + "/Brindle"), QStringList({"Area Info", "brindle.png"}));
     ASSERT_EQ(responder_->AlertTexts().size(), 1);
     EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("The picture \"sunset.png\" could not be copied"));
+}
+
+// A full disk fails the write of "Area Info" itself: the old file stays byte for byte and its mode
+// with it, nothing half written is left beside it, and the player is told why.
+TEST_F(AreaEditorTest, AnEditOntoAFullDiskKeepsAreaInfoByteForByte) {
+    FullDisk disk(areas_, 256);
+    if (!disk.Usable()) GTEST_SKIP() << vt::S(disk.Why());
+    AddArea("Brindle", "Mill\nChapel Row\nDocks\nFairground\nThe Cut\nbrindle.png\n\n", Qt::darkGreen);
+    ASSERT_EQ(::chmod(vt::Files::EncodeName(areas_ + "/Brindle/Area Info").constData(), 0640), 0);
+    Globals::init_locations();
+    const QByteArray before = Info("Brindle");
+    AreaEditor* list = Open();
+    EditArea* editor = EditRow(list, 0);
+    Fill(editor, "Brindle", "Ada Thorn", {"Mill", "Chapel Row", "Docks", "Fairground", std::string(4000, 'c')});
+    SaveOnAFullDisk(editor, disk);
+
+    EXPECT_EQ(Info("Brindle"), before);
+    EXPECT_EQ(vt::Files::SortedEntries(areas_ + "/Brindle"), QStringList({"Area Info", "brindle.png"}));
+    struct stat info {};
+    ASSERT_EQ(::stat(vt::Files::EncodeName(areas_ + "/Brindle/Area Info").constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    ASSERT_EQ(responder_->AlertTexts().size(), 1);
+    EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("The area could not be saved.")) << vt::S(responder_->AlertTexts()[0]);
+
+    // With room again, the same Save goes through and the file keeps its mode.
+    responder_->shown.clear();
+    editor->PushButton2->click();
+    Pump();
+    EXPECT_TRUE(Info("Brindle").contains("Ada Thorn"));
+    ASSERT_EQ(::stat(vt::Files::EncodeName(areas_ + "/Brindle/Area Info").constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
 TEST_F(AreaEditorTest, ANameTooLongForTheDiskIsToldAsSuch) {
@@ -946,7 +977,9 @@ TEST_F(AreaEditorTest, AnAreaFolderThatIsALinkIsNeverWrittenOrDeletedThrough) {
         EXPECT_FALSE(vt::Files::Exists(areas_ + "/Dockside"));
         EXPECT_FALSE(isLink(areas_ + "/Dockside"));
         EXPECT_EQ(responder_->OfKind(Shown::Question).size(), c.trashWorks ? 1u : 2u);
-        if (c.trashWorks) EXPECT_TRUE(isLink(Trash("Dockside")));
+        if (c.trashWorks) {
+            EXPECT_TRUE(isLink(Trash("Dockside")));
+        }
         EXPECT_EQ(untouched(outside + "/Area Info"), infoBefore);
         EXPECT_EQ(vt::Files::SortedEntries(outside), QStringList({"Area Info", "dock.png"}));
         EXPECT_EQ(areaNames(), QStringList({"Alder Point", "Brindle", "Cobalt Row"}));

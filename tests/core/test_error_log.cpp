@@ -86,26 +86,30 @@ TEST_F(ErrorLogTest, ShutApplicationFolderSendsTheLogToTheStateFolder) {
     EXPECT_EQ(QDir(shut).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
-// Past 1 MB a new log begins; the one before is kept, and only that one.
+// Past 1 MB a new log begins; the one before is kept, and only that one. So it is in a folder whose
+// name is not UTF-8 (a game unpacked on an older system).
 TEST_F(ErrorLogTest, LogStartsAfreshPastItsSizeKeepingOneOlder) {
-    const QString app = TempPath("app");
-    QDir().mkpath(app);
-    PlaceApplicationIn(app);
-    const QString log = app + "/VT Errors.log";
-    const QString older = log + vt::ErrorLog::kOlderSuffix;
+    for (const QByteArray& name : {QByteArray("app"), QByteArray("caf\351")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString app = vt::Paths::Child(temp_->path(), name.toStdString());
+        ASSERT_TRUE(vt::Files::MakeFolders(app));
+        PlaceApplicationIn(app);
+        const QString log = app + "/VT Errors.log";
+        const QString older = log + vt::ErrorLog::kOlderSuffix;
 
-    const QByteArray full = QByteArray(vt::ErrorLog::kLargestLog - 10, 'x') + "\n";
-    ASSERT_TRUE(vt::Files::WriteAtomically(log, full));
-    Globals::error("Test::Rotate", "one");
-    EXPECT_EQ(Read(older), full);
-    EXPECT_TRUE(Read(log).endsWith(" - (Test::Rotate) one\n"));
-    EXPECT_LT(Read(log).size(), 200);
+        const QByteArray full = QByteArray(vt::ErrorLog::kLargestLog - 10, 'x') + "\n";
+        ASSERT_TRUE(vt::Files::WriteAtomically(log, full));
+        Globals::error("Test::Rotate", "one");
+        EXPECT_EQ(Read(older), full);
+        EXPECT_TRUE(Read(log).endsWith(" - (Test::Rotate) one\n"));
+        EXPECT_LT(Read(log).size(), 200);
 
-    ASSERT_TRUE(vt::Files::WriteAtomically(log, full));
-    Globals::error("Test::Rotate", "two");
-    EXPECT_EQ(Read(older), full) << "the older log is replaced, never added to";
-    EXPECT_TRUE(Read(log).endsWith("two\n"));
-    EXPECT_EQ(QDir(app).entryList(QDir::Files).size(), 2);
+        ASSERT_TRUE(vt::Files::WriteAtomically(log, full));
+        Globals::error("Test::Rotate", "two");
+        EXPECT_EQ(Read(older), full) << "the older log is replaced, never added to";
+        EXPECT_TRUE(Read(log).endsWith("two\n"));
+        EXPECT_EQ(vt::Files::SortedEntries(app), QStringList({"VT Errors.log", "VT Errors.log.1"}));
+    }
 }
 
 // Lines may quote what a server sent: only the owner may read the log, also one an earlier

@@ -446,7 +446,8 @@ TEST_F(PreferencesTest, ConfigReadsTheTableOrItsDefault) {
     EXPECT_EQ(Config::Get(Config::kHighScoreKey), "%Qm7z") << "an empty value reads as the default";
 }
 
-// A mistyped limit must neither fail every request at once nor let one wait for ever.
+// A mistyped limit must neither fail every request at once nor let one wait for ever: a tenth of a
+// second is the shortest, time enough for a server nearby.
 TEST_F(PreferencesTest, RequestTimeoutIsTheDefaultOrWithinItsBound) {
     struct Case {
         const char* setting;
@@ -456,6 +457,7 @@ TEST_F(PreferencesTest, RequestTimeoutIsTheDefaultOrWithinItsBound) {
         {"abc", 15000},    {"nan", 15000},    {"inf", 15000},        {"1e400", 15000}, {"3", 3000},
         {"0.3", 300},      {"2.5 s", 2500},   {"5.", 5000},          {"86400", 86400000},
         {"86401", 86400000}, {"1e9", 86400000}, {"99999999999999999999", 86400000},
+        {"0.0001", 100},   {"1e-9", 100},     {"0.05", 100},         {"0.1", 100},     {"0.25", 250},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include "app/App.h"
@@ -647,6 +648,46 @@ TEST_F(SavedGameTest, AFileNamedInAnotherEncodingOpensFromTheDesktop) {
     EXPECT_EQ(Globals::cash, 4321.0);
     EXPECT_EQ(vt::Files::EncodeName(SavedGames::currentgame), raw);
     EXPECT_TRUE(responder_->AlertTexts().isEmpty());
+}
+
+// A folder and a game named in Latin-1, as an older system or a copy from one leaves them: the game
+// saved, loaded and saved again through the menus stays the one file, changed in place, no folder
+// the game can spell in its stead appears beside it, and the dialogs open in that folder next time,
+// also after a restart.
+TEST_F(SavedGameTest, AGameNamedInAnotherEncodingIsSavedInPlaceAndItsFolderRemembered) {
+    const QByteArray rawFolder = vt::Files::EncodeName(temp_->path()) + "/caf\351";
+    ASSERT_EQ(::mkdir(rawFolder.constData(), 0755), 0);
+    const QString folder = vt::Files::DecodeName(rawFolder);
+    const QString path = vt::Files::DecodeName(rawFolder + "/r\351sum\351.vts");
+    const QStringList besideFolder = vt::Files::SortedEntries(temp_->path());
+
+    Globals::cash = 1111.0;
+    responder_->files = {path};
+    vt::Menus::Choose("FileSaveAs");
+    ASSERT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+    ASSERT_TRUE(vt::Files::Exists(path)) << "written elsewhere";
+    EXPECT_EQ(savedFields(path).at(2), "1111");
+
+    Globals::cash = 1.0;
+    responder_->files = {path};
+    vt::Menus::Choose("FileLoadGame");
+    Pump();
+    EXPECT_EQ(Globals::cash, 1111.0);
+    EXPECT_EQ(vt::Files::EncodeName(responder_->OfKind(Shown::OpenDialog).back().folder).toStdString(), rawFolder.toStdString());
+
+    Globals::cash = 2222.0;
+    responder_->shown.clear();
+    vt::Menus::Choose("FileSaveGame");
+    EXPECT_EQ(dialogsOf(Shown::SaveDialog), 0);
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+    EXPECT_EQ(savedFields(path).at(2), "2222");
+    EXPECT_EQ(vt::Files::SortedEntries(folder), QStringList({vt::Files::DecodeName("r\351sum\351.vts")}));
+    EXPECT_EQ(vt::Files::SortedEntries(temp_->path()), besideFolder);
+
+    ASSERT_TRUE(Preferences::SaveTable());
+    Preferences::MakeTable();
+    vt::Menus::Choose("FileSaveAs");
+    EXPECT_EQ(vt::Files::EncodeName(responder_->OfKind(Shown::SaveDialog).back().folder).toStdString(), rawFolder.toStdString());
 }
 
 TEST_F(SavedGameTest, MoneyKeepsItsCentsUnderEveryLocale) {

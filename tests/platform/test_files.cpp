@@ -3,10 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <csignal>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/Files.h"
+#include "platform/Folder.h"
 #include "platform/Media.h"
 #include "platform/ResourceFork.h"
 #include "support/TestEnv.h"
@@ -80,25 +84,128 @@ TEST_F(FilesTest, AFolderIsCopiedWholeWithItsFilesAndFoldersOnly) {
     EXPECT_EQ(vt::Files::Read(to + "/top"), QByteArray("top"));
 }
 
-// A kill between linking the finished temporary file in and renaming it over the file leaves a
-// whole copy named "<name>." and six letters: the next write of the file removes it, and nothing
-// that merely looks like it.
-TEST_F(FilesTest, TemporaryFileOfAnInterruptedWriteGoesAtTheNextWrite) {
-    const QString file = TempPath("Vantorra Preferences");
-    const QByteArray whole(64 * 1024, 's');
-    const QString leftovers[] = {file + ".xMVniq", file + ".QRSTUV"};
-    for (const QString& leftover : leftovers) ASSERT_TRUE(vt::Files::WriteAtomically(leftover, whole));
-    const QString kept[] = {file + ".bak", file + ".xMVni", file + ".xMVniq1", file + ".xMVn1q",
-                            TempPath("Other File.xMVniq"), file + ".linkto", file + ".linked"};
-    for (const QString& other : kept) ASSERT_TRUE(vt::Files::WriteAtomically(other, "keep"));
-    QFile::remove(file + ".linkto");
-    ASSERT_TRUE(QFile::link(file + ".bak", file + ".linkto"));
-    ASSERT_EQ(::link(QFile::encodeName(file + ".linked").constData(), QFile::encodeName(TempPath("second name")).constData()), 0);
+// Kills a second process while it writes the folder's entry the way `write` does, and returns the
+// name of the unfinished file it left behind (empty when every try finished before the kill).
+QString LeftoverOfAKilledWrite(const QString& folder, const std::string& name,
+                               const std::function<void(const QString&, const std::string&, const QByteArray&)>& write) {
+    const QByteArray big(64 << 20, 'k');
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QStringList before = vt::Files::SortedEntries(folder);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            write(folder, name, big);
+            ::_exit(0);
+        }
+        QString left;
+        int status = 0;
+        // Bounded by the child: it either leaves its unfinished file in sight, or ends.
+        while (left.isEmpty() && ::waitpid(child, &status, WNOHANG) == 0) {
+            for (const QString& entry : vt::Files::SortedEntries(folder)) {
+                if (!before.contains(entry) && entry.contains(".vt-")) left = entry;
+            }
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        if (!left.isEmpty() && vt::Files::Exists(folder + "/" + left)) return left;
+    }
+    return QString();
+}
 
-    ASSERT_TRUE(vt::Files::WriteAtomically(file, "new", vt::Files::Access::Private));
-    EXPECT_EQ(vt::Files::Read(file), QByteArray("new"));
-    for (const QString& leftover : leftovers) EXPECT_FALSE(QFileInfo::exists(leftover)) << leftover.toStdString();
-    for (const QString& other : kept) EXPECT_TRUE(QFileInfo(other).isSymLink() || QFileInfo::exists(other)) << other.toStdString();
+// A write killed before its file takes the name leaves its unfinished copy behind under a hidden name
+// of the game's own: the next write of that entry, through either writer, removes it. A player's
+// files that merely look like it (a backup, six letters after a dot, another entry's leftover, a
+// link, a second name of a file) stay.
+TEST_F(FilesTest, WhatAKilledWriteLeftGoesAtTheNextWriteOfTheSameFileAndNothingElse) {
+    const auto atomically = [](const QString& folder, const std::string& name, const QByteArray& bytes) {
+        vt::Files::WriteAtomically(vt::Paths::Child(folder, name), bytes);
+    };
+    const auto throughFolder = [](const QString& folder, const std::string& name, const QByteArray& bytes) {
+        vt::Folder(folder).Write(name, bytes);
+    };
+    struct Case {
+        const char* what;
+        std::string name;
+        std::function<void(const QString&, const std::string&, const QByteArray&)> kill, next;
+    } cases[] = {
+        {"saved game", "x.vts", atomically, atomically},
+        {"area info", "Area Info", throughFolder, throughFolder},
+        {"a name that is not UTF-8", "caf\xe9.vts", atomically, throughFolder},
+        {"a name too long to carry a mark", std::string(250, 'n'), throughFolder, atomically},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = TempPath(QString("folder-%1").arg(&c - cases));
+        ASSERT_TRUE(vt::Files::MakeFolders(folder));
+        const QString target = vt::Paths::Child(folder, c.name);
+        ASSERT_TRUE(vt::Files::WriteAtomically(target, "old"));
+        const QString left = LeftoverOfAKilledWrite(folder, c.name, c.kill);
+        ASSERT_FALSE(left.isEmpty()) << "no write was caught before its rename";
+        EXPECT_EQ(vt::Files::Read(target), QByteArray("old"));
+
+        const QString own = vt::Files::DecodeName(QByteArray::fromStdString(c.name));
+        QStringList lookAlikes = {own + ".backup", own + ".QRSTUV", own + ".before", "." + own + ".vt-QRSTU",
+                                        "." + own + ".vt-QRSTUVW", "." + own + ".vt-QRS.UV", ".y.vts.vt-QRSTUV",
+                                        left + "1", left.left(left.size() - 1)};
+        lookAlikes.removeIf([](const QString& other) { return vt::Files::EncodeName(other).size() > NAME_MAX; });
+        for (const QString& other : lookAlikes) ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/" + other, "player's"));
+        const QString linked = left.left(left.size() - 6) + "linked";
+        const QString second = left.left(left.size() - 6) + "second";
+        ASSERT_EQ(::symlink("x.vts.backup", vt::Files::EncodeName(folder + "/" + linked).constData()), 0);
+        ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/kept", "player's"));
+        ASSERT_EQ(::link(vt::Files::EncodeName(folder + "/kept").constData(), vt::Files::EncodeName(folder + "/" + second).constData()), 0);
+
+        c.next(folder, c.name, "new");
+        EXPECT_EQ(vt::Files::Read(target), QByteArray("new"));
+        EXPECT_FALSE(vt::Files::Exists(folder + "/" + left));
+        QStringList kept = lookAlikes + QStringList{linked, second, "kept", own};
+        kept.sort();
+        EXPECT_EQ(vt::Files::SortedEntries(folder), kept);
+    }
+}
+
+mode_t ModeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(vt::Files::EncodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A replaced shared file keeps the mode the player gave it, a new one takes the creation mask, and
+// a private one is the owner's alone at every write. A file the player keeps elsewhere behind a
+// link is written where the link leads, and the link stays.
+TEST_F(FilesTest, AReplacedFileKeepsItsModeOrIsMadePrivateAndALinkLeadsToIt) {
+    const mode_t oldMask = ::umask(027);
+    struct Case {
+        const char* what;
+        std::optional<mode_t> before;  // none: no file yet
+        vt::Files::Access access;
+        mode_t after;
+    } cases[] = {
+        {"new shared file", std::nullopt, vt::Files::Access::Shared, 0640},
+        {"shared file open to all", 0666, vt::Files::Access::Shared, 0666},
+        {"shared file read-only to others", 0604, vt::Files::Access::Shared, 0604},
+        {"new private file", std::nullopt, vt::Files::Access::Private, 0600},
+        {"private file open to all", 0666, vt::Files::Access::Private, 0600},
+        {"private file read-only", 0400, vt::Files::Access::Private, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = TempPath(QString("file-%1").arg(&c - cases));
+        if (c.before) {
+            ASSERT_TRUE(vt::Files::WriteAtomically(path, "old"));
+            ASSERT_EQ(::chmod(vt::Files::EncodeName(path).constData(), *c.before), 0);
+        }
+        ASSERT_TRUE(vt::Files::WriteAtomically(path, "new", c.access));
+        EXPECT_EQ(vt::Files::Read(path), QByteArray("new"));
+        EXPECT_EQ(ModeOf(path), c.after);
+    }
+    ::umask(oldMask);
+
+    ASSERT_TRUE(vt::Files::MakeFolders(TempPath("dotfiles")));
+    ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("dotfiles/settings"), "old"));
+    ASSERT_TRUE(QFile::link(TempPath("dotfiles/settings"), TempPath("settings")));
+    ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("settings"), "new", vt::Files::Access::Private));
+    EXPECT_TRUE(QFileInfo(TempPath("settings")).isSymLink());
+    EXPECT_EQ(vt::Files::Read(TempPath("dotfiles/settings")), QByteArray("new"));
+    EXPECT_EQ(ModeOf(TempPath("dotfiles/settings")), 0600u);
 }
 
 TEST_F(FilesTest, PicturesAndResourceFilesThatAreNoFilesReadAsNone) {

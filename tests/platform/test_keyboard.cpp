@@ -295,7 +295,9 @@ TEST_F(KeyboardTest, WindowsOfAFixedSizeOfferNoMaximise) {
         Pump();
         const bool fixed = window->minimumSize() == window->maximumSize();
         EXPECT_TRUE(window->windowFlags().testFlag(Qt::CustomizeWindowHint)) << "the window chooses its buttons";
-        if (fixed) EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        if (fixed) {
+            EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        }
     }
     message->Close();
 }

@@ -23,13 +23,6 @@ protected:
         homeTrash_ = TempPath("data/Trash");
     }
 
-    void TearDown() override {
-        GameTest::TearDown();
-        // Names that are not UTF-8 are out of Qt's reach when the temporary folder goes.
-        const QString base = temp_->path();
-        vt::Folder(QFileInfo(base).path()).Remove(vt::Paths::NameOf(base));
-    }
-
     // A folder with one file, as an area is, under a name of any bytes.
     QString MakeItem(const QString& path) {
         const QString parent = QFileInfo(path).path();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,10 +34,11 @@
 #include "game/SavedGames.h"
 #include "game/Dealing.h"
 #include "platform/Files.h"
+#include "platform/Folder.h"
 #include "platform/Window.h"
 
 void ScriptedResponder::Alert(const QString& title, const QString& message, const QString& explanation) {
-    shown.push_back({Shown::Alert, title, message, explanation, 0, vt::Icon::Note, QString()});
+    shown.push_back({Shown::Alert, title, message, explanation, 0, vt::Icon::Note, QString(), {}});
     if (whileShown) whileShown(Shown(shown.back()));
 }
 
@@ -61,7 +63,7 @@ QString ScriptedResponder::ChooseOpenFile(const QString& title, const QString& n
         file = files.front();
         files.pop_front();
     }
-    shown.push_back({Shown::OpenDialog, title, nameFilter, file, 0, vt::Icon::Note, folder});
+    shown.push_back({Shown::OpenDialog, title, nameFilter, file, 0, vt::Icon::Note, folder, {}});
     return file;
 }
 
@@ -72,7 +74,7 @@ QString ScriptedResponder::ChooseSaveFile(const QString& title, const QString& s
         file = files.front();
         files.pop_front();
     }
-    shown.push_back({Shown::SaveDialog, title, suggestedName + " " + nameFilter, file, 0, vt::Icon::Note, folder});
+    shown.push_back({Shown::SaveDialog, title, suggestedName + " " + nameFilter, file, 0, vt::Icon::Note, folder, {}});
     return file;
 }
 
@@ -80,7 +82,7 @@ void ScriptedResponder::RunModal(vt::AppWindow* window) {
     if (!window) return;
     window->show();
     QPointer<vt::AppWindow> guard(window);
-    shown.push_back({Shown::Modal, window->windowTitle(), QString(), VisibleTexts(window).join("\n"), 0, vt::Icon::Note, QString()});
+    shown.push_back({Shown::Modal, window->windowTitle(), QString(), VisibleTexts(window).join("\n"), 0, vt::Icon::Note, QString(), {}});
     if (!modalHandlers.empty()) {
         auto handler = modalHandlers.front();
         modalHandlers.pop_front();
@@ -99,12 +101,12 @@ void ScriptedResponder::RunModal(vt::AppWindow* window) {
 void ScriptedResponder::ShowWithoutWaiting(vt::AppWindow* window) {
     if (!window) return;
     vt::ShowInFront(window);
-    shown.push_back({Shown::Window, window->windowTitle(), QString(), VisibleTexts(window).join("\n"), 0, vt::Icon::Note, QString()});
+    shown.push_back({Shown::Window, window->windowTitle(), QString(), VisibleTexts(window).join("\n"), 0, vt::Icon::Note, QString(), {}});
 }
 
 bool ScriptedResponder::Open(const QUrl& url) {
     opened.push_back(url);
-    shown.push_back({Shown::OpenUrl, url.toString(), QString(), QString(), 0, vt::Icon::Note, QString()});
+    shown.push_back({Shown::OpenUrl, url.toString(), QString(), QString(), 0, vt::Icon::Note, QString(), {}});
     return desktopOpens;
 }
 
