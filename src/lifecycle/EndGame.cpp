@@ -30,7 +30,6 @@ constexpr int kSmallestTextSize = 8;
 constexpr int kCloseOthersAfterMs = 100;
 const char* const kNoName = "No name idiot";
 const char* const kMoney = "\\$###,###";
-const char* const kSignedMoney = "\\$-###,###";
 
 QPointer<EndGame>& instance() {
     static QPointer<EndGame> window;
@@ -170,11 +169,11 @@ void EndGame::Event_Open() {
     const int days = Globals::totaldays - 1;
     const std::string judged = verdict(Globals::cash);
     std::string message = "In " + vt::Str(days) + " days, you ended up with " +
-                          vt::Format(Globals::cash, kSignedMoney) + ". ";
+                          vt::Format(Globals::cash, kMoney) + ". ";
     if (Globals::timedGame) {
         // From here on the cash is the score: money made per second of play.
         Globals::cash = moneyPerSecond(Globals::cash, Globals::secondsElapsed);
-        message += "That means you made " + vt::Format(Globals::cash, kSignedMoney) + " per second. ";
+        message += "That means you made " + vt::Format(Globals::cash, kMoney) + " per second. ";
     }
     message += "You spent a total of " + vt::Format(static_cast<double>(totalSpent()), kMoney) + ". ";
 
@@ -207,7 +206,7 @@ void EndGame::setupside() {
     drugspent->setText(vt::Q("Drugs: " + money(static_cast<double>(Globals::stats[1]))));
     gunspent->setText(vt::Q("Other: " + money(static_cast<double>(Globals::stats[2]))));
     dailyearn->setText(vt::Q("Average daily earnings: " +
-                             vt::Format(Globals::cash / (Globals::totaldays - 1), kSignedMoney)));
+                             vt::Format(Globals::cash / (Globals::totaldays - 1), kMoney)));
     policeenc->setText(vt::Q("Police encounters: " + vt::Str(Globals::stats[3])));
     muggers->setText(vt::Q("Muggers: " + vt::Str(Globals::stats[4]) + " (Stole " +
                            money(static_cast<double>(Globals::stats[5])) + ")"));
