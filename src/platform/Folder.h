@@ -36,7 +36,7 @@ public:
     // interrupted goes; nothing else does.
     Files::Problem Write(const std::string& name, const QByteArray& bytes,
                          Files::Access access = Files::Access::Shared) const;
-    // Adds the bytes to the end of the regular file, made when missing, whole or not at all (a full
+    // Adds the bytes to the end of the user's own regular file, made when missing, whole or not at all (a full
     // disk included); a private file is made private first, whatever its mode was.
     Files::Problem Append(const std::string& name, const QByteArray& bytes,
                           Files::Access access = Files::Access::Shared) const;
