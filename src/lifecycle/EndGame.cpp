@@ -131,6 +131,8 @@ void EndGame::CreateControls() {
     PushButton1->setGeometry(241, 124, 69, 20);
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+    // OK is the only way on from the statement, as it is for a close request.
+    SetCancelButton(PushButton1);
     // A main window has no default-button handling of its own; Return must also work while the
     // name is being typed.
     for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
