@@ -207,24 +207,22 @@ vt::Http::Request following(const QString& address) {
 
 // Some front ends refuse a request that does not say what sends it; a caller may say it its own way.
 TEST(ExchangeTest, RequestNamesTheGameUnlessTheCallerDoes) {
-    const QByteArray game = "\r\nUser-Agent: Vantorra/" VANTORRA_SHORT_VERSION "\r\n";
     struct Case {
         std::vector<std::pair<QByteArray, QByteArray>> headers;
         QByteArray sent;
-        QByteArray notSent;
     } cases[] = {
-        {{}, game, "user-agent"},
-        {{{"user-agent", "Tester/2"}}, "\r\nuser-agent: Tester/2\r\n", "Vantorra"},
+        {{}, "\r\nUser-Agent: Vantorra/" VANTORRA_SHORT_VERSION "\r\n"},
+        {{{"user-agent", "Tester/2"}}, "\r\nuser-agent: Tester/2\r\n"},
     };
     for (const Case& c : cases) {
-        RudeServer server(RudeServer::Redirect, "http://elsewhere.invalid/");
+        RudeServer server(RudeServer::Redirect, "/moved");
         vt::Http::Request request;
         request.url = QUrl(server.Address() + "/versions/vantorra.txt");
         request.headers = c.headers;
         EXPECT_EQ(exchange(request, {5000, 100}).status, 302);
         SCOPED_TRACE(server.received.toStdString());
-        EXPECT_EQ(server.received.count(c.sent), 1);
-        EXPECT_FALSE(server.received.contains(c.notSent));
+        EXPECT_TRUE(server.received.contains(c.sent));
+        EXPECT_EQ(server.received.toLower().count("\r\nuser-agent:"), 1);
     }
 }
 
