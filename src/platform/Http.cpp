@@ -4,6 +4,7 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 namespace vt::Http {
 
@@ -18,6 +19,33 @@ constexpr qsizetype kLongestChunkSize = 15;
 
 bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Only chunked, and nothing under it: the game decodes no other coding, and a body in one would be
+// read as if it were the text.
+bool onlyChunked(const QByteArray& codings) {
+    QByteArrayList named;
+    for (const QByteArray& coding : codings.split(',')) {
+        if (!coding.trimmed().isEmpty()) named << coding.trimmed().toLower();
+    }
+    return named == QByteArrayList{"chunked"};
+}
+
+// What may follow a chunk's size: blanks, then ";" and the extension.
+bool isExtension(QByteArrayView rest) {
+    const auto semicolon = std::find_if_not(rest.begin(), rest.end(), isBlank);
+    return semicolon != rest.end() && *semicolon == ';';
+}
+
+bool hasHeader(const Request& request, const QByteArray& name) {
+    return std::any_of(request.headers.begin(), request.headers.end(),
+                       [&name](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 QByteArray requestTarget(const QUrl& url) {
@@ -59,11 +87,13 @@ void ResponseReader::parse() {
 }
 
 // Everything but the body comes in lines; a line or a head that never ends fails the answer as
-// soon as it has grown past what any server sends.
+// soon as it has grown past what any server sends. The lines around chunks are the body's: a body
+// in many small chunks is as long as the body's cap allows.
 bool ResponseReader::takeLine(QByteArray& line) {
+    const bool inHead = stage_ != Stage::ChunkSize && stage_ != Stage::ChunkEnd;
     const qsizetype end = buffer_.indexOf('\n');
     const qsizetype length = end < 0 ? buffer_.size() : end;
-    if (length > kLongestLine || headBytes_ + length > kLargestHead) {
+    if (length > kLongestLine || (inHead && headBytes_ + length > kLargestHead)) {
         state_ = State::Failed;
         return false;
     }
@@ -71,7 +101,7 @@ bool ResponseReader::takeLine(QByteArray& line) {
     line = buffer_.left(end);
     if (line.endsWith('\r')) line.chop(1);
     buffer_.remove(0, end + 1);
-    headBytes_ += end + 1;
+    if (inHead) headBytes_ += end + 1;
     return true;
 }
 
@@ -115,20 +145,33 @@ bool ResponseReader::statusLine(const QByteArray& line) {
     return status_ >= 100;
 }
 
+// A line that begins with a blank would continue the value above it, a folding HTTP/1.1 no longer
+// allows: read as a header of its own, it could set the body's length.
 bool ResponseReader::headerLine(const QByteArray& line) {
     const qsizetype colon = line.indexOf(':');
-    if (colon <= 0) return line.startsWith(' ') || line.startsWith('\t');  // the rest of a folded value
+    if (colon <= 0 || isBlank(line[0])) return false;
     const QByteArray name = line.left(colon).trimmed().toLower();
     const QByteArray value = line.mid(colon + 1).trimmed();
-    if (name == "content-length") {
-        bool ok = false;
-        const qint64 length = value.toLongLong(&ok);
-        if (!ok || length < 0 || (contentLength_ >= 0 && length != contentLength_)) return false;
-        contentLength_ = length;
-    } else if (name == "transfer-encoding") {
-        transferEncoding_ = value.toLower();
+    if (name == "content-length") return contentLength(value);
+    if (name == "transfer-encoding") {
+        // Repeated, its values make one list.
+        transferEncoding_ = transferEncoding_ ? *transferEncoding_ + "," + value : value;
     } else if (name == "location") {
         location_ = value;
+    }
+    return true;
+}
+
+// Decimal digits; a list of one length said again ("5, 5"), or the header repeated with it, is
+// the same length.
+bool ResponseReader::contentLength(const QByteArray& value) {
+    for (const QByteArray& item : value.split(',')) {
+        const QByteArray digits = item.trimmed();
+        bool ok = false;
+        const qint64 length = digits.toLongLong(&ok);
+        const bool decimal = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), isDigit);
+        if (!decimal || !ok || (contentLength_ >= 0 && length != contentLength_)) return false;
+        contentLength_ = length;
     }
     return true;
 }
@@ -137,14 +180,15 @@ void ResponseReader::headersEnded() {
     if (status_ < 200) {  // an interim answer: the real one follows
         stage_ = Stage::StatusLine;
         location_.clear();
-        transferEncoding_.clear();
+        transferEncoding_.reset();
         contentLength_ = -1;
         return;
     }
     if (!withBody_ || status_ == 204 || status_ == 304) {
         state_ = State::Complete;
-    } else if (transferEncoding_.contains("chunked")) {
+    } else if (transferEncoding_) {
         stage_ = Stage::ChunkSize;
+        if (!onlyChunked(*transferEncoding_)) state_ = State::Failed;
     } else {
         remaining_ = contentLength_;
         stage_ = Stage::Body;
@@ -172,13 +216,12 @@ void ResponseReader::takeBody() {
     else state_ = State::Complete;
 }
 
-// The size in hex, perhaps followed by ";" and extensions nobody needs.
+// The size in hex digits and nothing else, perhaps followed by ";" and extensions nobody needs.
 bool ResponseReader::chunkSizeLine(const QByteArray& line) {
-    const qsizetype semicolon = line.indexOf(';');
-    const QByteArray size = (semicolon < 0 ? line : line.left(semicolon)).trimmed();
-    bool ok = false;
-    const qint64 bytes = size.toLongLong(&ok, 16);
-    if (!ok || size.size() > kLongestChunkSize || bytes < 0) return false;
+    const qsizetype digits = std::find_if_not(line.begin(), line.end(), isHexDigit) - line.begin();
+    const QByteArrayView rest = QByteArrayView(line).sliced(digits);
+    if (digits == 0 || digits > kLongestChunkSize || !(rest.isEmpty() || isExtension(rest))) return false;
+    const qint64 bytes = line.left(digits).toLongLong(nullptr, 16);
     if (bytes == 0) {
         stage_ = Stage::Trailers;
     } else {
@@ -234,6 +277,8 @@ void Exchange::sendRequest() {
     QByteArray head = request_.method + " " + requestTarget(url) + " HTTP/1.1\r\n";
     head += "Host: " + url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() + "\r\n";
     for (const auto& [name, value] : request_.headers) head += name + ": " + value + "\r\n";
+    // Some front ends refuse a request that does not say what sends it.
+    if (!hasHeader(request_, "User-Agent")) head += "User-Agent: Vantorra/" VANTORRA_SHORT_VERSION "\r\n";
     if (!request_.body.isEmpty() || request_.method == "POST") {
         head += "Content-Length: " + QByteArray::number(request_.body.size()) + "\r\n";
     }

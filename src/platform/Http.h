@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct Limits {
 struct Request {
     QUrl url;  // http or https
     QByteArray method = "GET";
+    // Besides those the exchange sends itself; a User-Agent given here stands for the game's own.
     std::vector<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
     // Only to the same host, never from https down to http, and never for a request that carries
@@ -54,13 +56,15 @@ struct Answer {
     int error = NoError;     // of a request that got no page
 };
 
-// Longest status line, header line or chunk-size line, and all such lines of one answer together.
+// Longest line of an answer (its status line, a header, a chunk's size, a trailer), and all lines
+// of its head and its trailers together.
 inline constexpr qsizetype kLongestLine = 8 * 1024;
 inline constexpr qsizetype kLargestHead = 32 * 1024;
 
 // Reads one HTTP/1.1 answer from the bytes as they come: the status line, the headers and a body
 // of a given length, in chunks, or up to the end of the connection. Interim answers (1xx) are
-// passed over. What it keeps never grows past a line and the body's cap.
+// passed over. What it keeps never grows past a line and the body's cap. An answer framed in a way
+// HTTP/1.1 does not allow, or in a coding other than chunked, fails.
 class ResponseReader {
 public:
     enum class State { Reading, Complete, Failed };
@@ -85,6 +89,7 @@ private:
     void parseLine(const QByteArray& line);
     bool statusLine(const QByteArray& line);
     bool headerLine(const QByteArray& line);
+    bool contentLength(const QByteArray& value);
     void headersEnded();
     void takeBody();
     bool chunkSizeLine(const QByteArray& line);
@@ -94,10 +99,10 @@ private:
     State state_ = State::Reading;
     Stage stage_ = Stage::StatusLine;
     QByteArray buffer_;
-    qsizetype headBytes_ = 0;
+    qsizetype headBytes_ = 0;  // of the head and the trailers
     int status_ = 0;
     QByteArray location_;
-    QByteArray transferEncoding_;
+    std::optional<QByteArray> transferEncoding_;  // the codings named, if any were
     qint64 contentLength_ = -1;  // -1 while unknown
     qint64 remaining_ = -1;      // of the body or the chunk; -1 until the server closes
     QByteArray body_;

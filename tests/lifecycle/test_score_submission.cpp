@@ -8,9 +8,7 @@
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QPushButton>
-#include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QSslKey>
 #include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -32,6 +30,7 @@
 #include "platform/Text.h"
 #include "support/RudeServer.h"
 #include "support/TestEnv.h"
+#include "support/TestTls.h"
 
 namespace {
 
@@ -379,14 +378,7 @@ TEST_F(ScoreSubmissionTest, SecondSubmitReplacesThePendingOne) {
 // before a byte of the form is sent.
 TEST_F(ScoreSubmissionTest, SubmissionOverTlsIsAnswered) {
     ASSERT_TRUE(QSslSocket::supportsSsl());
-    const QString folder = QStringLiteral(TEST_SOURCE_DIR) + "/tests/support/tls/";
-    const std::optional<QByteArray> pem = vt::Files::Read(folder + "test-server.crt");
-    const std::optional<QByteArray> key = vt::Files::Read(folder + "test-server.key");
-    ASSERT_TRUE(pem && key);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(QSslCertificate(*pem));
-    tls.setPrivateKey(QSslKey(*key, QSsl::Rsa));
-    ScoreServer secure(tls);
+    ScoreServer secure(TestServerTls());
     Preferences::SavePref("productSite", vt::S(secure.Address()));
     ASSERT_EQ(ScoreSubmission::SubmissionAddress().scheme(), "https");
 
@@ -395,15 +387,10 @@ TEST_F(ScoreSubmissionTest, SubmissionOverTlsIsAnswered) {
     EXPECT_TRUE(log().endsWith("(sendsock::Error) Submission error: 6\n")) << log().toStdString();
     EXPECT_TRUE(secure.requests.empty());
 
-    const QSslConfiguration system = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration trusting = system;
-    trusting.addCaCertificate(QSslCertificate(*pem));
-    QSslConfiguration::setDefaultConfiguration(trusting);
+    TrustTestServers trust;
     secure.Serve("SUCCESS 1");
     submitRank(1);
-    const bool answered = waitUntil([&] { return !responder_->shown.empty(); });
-    QSslConfiguration::setDefaultConfiguration(system);
-    ASSERT_TRUE(answered) << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !responder_->shown.empty(); })) << log().toStdString();
     EXPECT_EQ(responder_->AlertTexts(), QStringList{"Thanks for your high submission. You got an all time high!"});
     ASSERT_EQ(secure.requests.size(), 1u);
     EXPECT_EQ(secure.requests[0].body, "login=ace+dealer&pass=s3cret+pass%26more&days=15&mode=0");
