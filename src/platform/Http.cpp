@@ -1,5 +1,7 @@
 #include "platform/Http.h"
 
+#include "platform/HttpProxy.h"
+
 #include <QHostAddress>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -20,11 +22,15 @@ bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-QByteArray requestTarget(const QUrl& url) {
+// A proxy that fetches the page is told its whole address; the server itself only the path.
+QByteArray requestTarget(const QUrl& url, bool absolute) {
     QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
     if (target.isEmpty()) target = "/";
     if (url.hasQuery()) target += "?" + url.query(QUrl::FullyEncoded).toLatin1();
-    return target;
+    if (!absolute) return target;
+    const QUrl::FormattingOptions server =
+        QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment;
+    return url.adjusted(server).toEncoded() + target;
 }
 }  // namespace
 
@@ -211,8 +217,14 @@ void Exchange::connectToServer() {
         return;
     }
     closeConnection();
+    proxy_ = ProxyFor(request_.url);
+    const bool viaHttpProxy = proxy_.type() == QNetworkProxy::HttpProxy;
+    forwarded_ = viaHttpProxy && !secure;
+    tunnel_.reset();
     reader_ = std::make_unique<ResponseReader>(limits_.maxBytes, request_.method != "HEAD");
     socket_ = secure ? new QSslSocket(this) : new QTcpSocket(this);
+    // An HTTP proxy is spoken to here, like a server; only SOCKS is left to the socket.
+    socket_->setProxy(proxy_.type() == QNetworkProxy::Socks5Proxy ? proxy_ : QNetworkProxy(QNetworkProxy::NoProxy));
     socket_->setReadBufferSize(kSocketBuffer);
     connect(socket_, &QAbstractSocket::readyRead, this, &Exchange::readAvailable);
     connect(socket_, &QAbstractSocket::disconnected, this, &Exchange::serverClosed);
@@ -220,8 +232,12 @@ void Exchange::connectToServer() {
             [this](QAbstractSocket::SocketError error) { socketFailed(error); });
     const QString host = request_.url.host();
     const auto port = static_cast<quint16>(request_.url.port(secure ? 443 : 80));
-    if (auto* tls = qobject_cast<QSslSocket*>(socket_)) {
-        connect(tls, &QSslSocket::encrypted, this, &Exchange::sendRequest);
+    auto* tls = qobject_cast<QSslSocket*>(socket_);
+    if (tls) connect(tls, &QSslSocket::encrypted, this, &Exchange::sendRequest);
+    if (viaHttpProxy) {
+        connect(socket_, &QAbstractSocket::connected, this, secure ? &Exchange::askForTunnel : &Exchange::sendRequest);
+        socket_->connectToHost(proxy_.hostName(), proxy_.port());
+    } else if (tls) {
         tls->connectToHostEncrypted(host, port);
     } else {
         connect(socket_, &QAbstractSocket::connected, this, &Exchange::sendRequest);
@@ -229,10 +245,38 @@ void Exchange::connectToServer() {
     }
 }
 
+void Exchange::askForTunnel() {
+    tunnel_ = std::make_unique<ResponseReader>(0, false);
+    socket_->write(TunnelRequest(request_.url, proxy_));
+}
+
+// The proxy's answer to CONNECT is read like any other, within the same caps. Any answer but 2xx
+// refuses the request; after one, TLS runs through the tunnel to the server itself, whose
+// certificate must name the server, not the proxy.
+void Exchange::tunnelAnswered(ResponseReader::State state) {
+    if (state == ResponseReader::State::Reading) return;
+    if (state == ResponseReader::State::Failed) {
+        fail(ProtocolFailure);
+        return;
+    }
+    const int status = tunnel_->Status();
+    tunnel_.reset();
+    if (status / 100 != 2) {
+        fail(status == 407 ? ProxyAuthenticationRequired : UnknownProxyError);
+        return;
+    }
+    auto* tls = static_cast<QSslSocket*>(socket_);
+    tls->setPeerVerifyName(request_.url.host());
+    tls->startClientEncryption();
+}
+
 void Exchange::sendRequest() {
     const QUrl& url = request_.url;
-    QByteArray head = request_.method + " " + requestTarget(url) + " HTTP/1.1\r\n";
+    QByteArray head = request_.method + " " + requestTarget(url, forwarded_) + " HTTP/1.1\r\n";
     head += "Host: " + url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() + "\r\n";
+    // The proxy's password is for the proxy: never sent into a tunnel, where the server would read it.
+    const QByteArray proxyCredentials = forwarded_ ? ProxyAuthorization(proxy_) : QByteArray();
+    if (!proxyCredentials.isEmpty()) head += "Proxy-Authorization: " + proxyCredentials + "\r\n";
     for (const auto& [name, value] : request_.headers) head += name + ": " + value + "\r\n";
     if (!request_.body.isEmpty() || request_.method == "POST") {
         head += "Content-Length: " + QByteArray::number(request_.body.size()) + "\r\n";
@@ -244,13 +288,17 @@ void Exchange::sendRequest() {
 
 void Exchange::readAvailable() {
     while (!finished_ && socket_ && socket_->bytesAvailable() > 0) {
-        react(reader_->Feed(socket_->read(kReadChunk)));
+        const QByteArray bytes = socket_->read(kReadChunk);
+        if (tunnel_) tunnelAnswered(tunnel_->Feed(bytes));
+        else react(reader_->Feed(bytes));
     }
 }
 
 void Exchange::react(ResponseReader::State state) {
     if (state == ResponseReader::State::Failed) {
         fail(ProtocolFailure);
+    } else if (state == ResponseReader::State::Complete && forwarded_ && reader_->Status() == 407) {
+        fail(ProxyAuthenticationRequired);  // the proxy's refusal, not the server's page
     } else if (state == ResponseReader::State::Complete && !redirected()) {
         Answer answer;
         answer.answered = true;
@@ -287,16 +335,27 @@ void Exchange::serverClosed() {
     if (finished_) return;
     readAvailable();
     if (finished_) return;
+    if (tunnel_) {
+        fail(ProxyConnectionClosed);
+        return;
+    }
     const ResponseReader::State state = reader_->Closed();
     if (state == ResponseReader::State::Failed) fail(RemoteHostClosed);
     else react(state);
 }
 
 void Exchange::socketFailed(int socketError) {
+    // The socket connects to an HTTP proxy itself: what fails there is the proxy.
+    const bool viaProxy = proxy_.type() == QNetworkProxy::HttpProxy;
     switch (socketError) {
     case QAbstractSocket::RemoteHostClosedError: serverClosed(); break;
-    case QAbstractSocket::ConnectionRefusedError: fail(ConnectionRefused); break;
-    case QAbstractSocket::HostNotFoundError: fail(HostNotFound); break;
+    case QAbstractSocket::ConnectionRefusedError: fail(viaProxy ? ProxyConnectionRefused : ConnectionRefused); break;
+    case QAbstractSocket::HostNotFoundError: fail(viaProxy ? ProxyNotFound : HostNotFound); break;
+    case QAbstractSocket::ProxyConnectionRefusedError: fail(ProxyConnectionRefused); break;
+    case QAbstractSocket::ProxyConnectionClosedError: fail(ProxyConnectionClosed); break;
+    case QAbstractSocket::ProxyNotFoundError: fail(ProxyNotFound); break;
+    case QAbstractSocket::ProxyAuthenticationRequiredError: fail(ProxyAuthenticationRequired); break;
+    case QAbstractSocket::ProxyProtocolError: fail(UnknownProxyError); break;
     case QAbstractSocket::SocketTimeoutError: fail(Timeout); break;
     case QAbstractSocket::SslHandshakeFailedError: fail(SslHandshakeFailed); break;
     default: fail(UnknownNetworkError); break;

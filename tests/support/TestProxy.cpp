@@ -1,0 +1,82 @@
+#include "support/TestProxy.h"
+
+#include <QTcpSocket>
+
+TestProxy::TestProxy() {
+    server_.listen(QHostAddress::LocalHost);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* client = server_.nextPendingConnection()) {
+            connect(client, &QTcpSocket::readyRead, this, [this, client] { receive(client); });
+            connect(client, &QTcpSocket::disconnected, this, [this, client] {
+                pending_.remove(client);
+                client->deleteLater();
+            });
+        }
+    });
+}
+
+QByteArray TestProxy::Address(const QByteArray& userInfo) const {
+    return "http://" + (userInfo.isEmpty() ? QByteArray() : userInfo + "@") + "127.0.0.1:" +
+           QByteArray::number(server_.serverPort());
+}
+
+QByteArray TestProxy::Page(const QByteArray& body, const QByteArray& status) {
+    return "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+QStringList TestProxy::RequestLines() const {
+    QStringList lines;
+    for (const QByteArray& head : heads) lines << QString::fromLatin1(head.left(head.indexOf("\r\n")));
+    return lines;
+}
+
+QByteArray TestProxy::Header(const QByteArray& head, const QByteArray& name) {
+    for (const QByteArray& line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+            return line.mid(colon + 1).trimmed();
+        }
+    }
+    return QByteArray();
+}
+
+void TestProxy::receive(QTcpSocket* client) {
+    QByteArray& received = pending_[client];
+    received += client->readAll();
+    const qsizetype end = received.indexOf("\r\n\r\n");
+    if (end < 0) return;
+    const QByteArray head = received.left(end + 4);
+    const QByteArray rest = received.mid(end + 4);
+    pending_.remove(client);
+    client->disconnect(this, nullptr);
+    connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+    heads << head;
+    const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+    if (!refusal.isEmpty()) {
+        client->write(Page("refused by the proxy", refusal));
+        client->disconnectFromHost();
+    } else if (requestLine.value(0) == "CONNECT") {
+        tunnel(client, rest);
+    } else {
+        client->write(answers_.value(requestLine.value(1), Page("no such page", "404 Not Found")));
+        client->disconnectFromHost();
+    }
+}
+
+// Bytes go both ways unchanged until either side hangs up.
+void TestProxy::tunnel(QTcpSocket* client, const QByteArray& rest) {
+    auto* server = new QTcpSocket(client);
+    connect(server, &QTcpSocket::connected, client, [client, server, rest] {
+        client->write("HTTP/1.1 200 Connection established\r\n\r\n");
+        server->write(rest + client->readAll());
+    });
+    connect(client, &QTcpSocket::readyRead, server, [client, server] {
+        if (server->state() == QAbstractSocket::ConnectedState) server->write(client->readAll());
+    });
+    connect(server, &QTcpSocket::readyRead, client, [client, server] { client->write(server->readAll()); });
+    connect(server, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+    connect(server, &QTcpSocket::errorOccurred, client, &QTcpSocket::disconnectFromHost);
+    connect(client, &QTcpSocket::disconnected, server, &QTcpSocket::disconnectFromHost);
+    server->connectToHost(QHostAddress::LocalHost, tunnelPort);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// An HTTP proxy on 127.0.0.1. It answers requests for whole addresses itself, from the answers it
+// was given, and leads CONNECT tunnels to a port of this machine whatever host they name, so that
+// the hosts a test asks for can be names that resolve nowhere. It keeps the head of every request.
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+class TestProxy : public QObject {
+public:
+    TestProxy();
+    // http://[userInfo@]127.0.0.1:port, as http_proxy names it.
+    QByteArray Address(const QByteArray& userInfo = QByteArray()) const;
+
+    // The whole answer to a request for this address; any other is answered "404 Not Found".
+    void Serve(const QByteArray& address, const QByteArray& answer) { answers_[address] = answer; }
+    // An answer with this body and status.
+    static QByteArray Page(const QByteArray& body, const QByteArray& status = "200 OK");
+
+    // When set, every request is answered with this status (and a short page) instead, CONNECT too.
+    QByteArray refusal;
+    // Where CONNECT tunnels lead, on 127.0.0.1.
+    quint16 tunnelPort = 0;
+
+    QList<QByteArray> heads;
+    QStringList RequestLines() const;
+    // The value of a header of a request head; empty when it has none.
+    static QByteArray Header(const QByteArray& head, const QByteArray& name);
+
+private:
+    void receive(QTcpSocket* client);
+    void tunnel(QTcpSocket* client, const QByteArray& rest);
+
+    QTcpServer server_;
+    QHash<QByteArray, QByteArray> answers_;
+    QHash<QTcpSocket*, QByteArray> pending_;
+};
