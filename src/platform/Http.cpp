@@ -335,10 +335,6 @@ void Exchange::serverClosed() {
     if (finished_) return;
     readAvailable();
     if (finished_) return;
-    if (tunnel_) {
-        fail(ProxyConnectionClosed);
-        return;
-    }
     const ResponseReader::State state = reader_->Closed();
     if (state == ResponseReader::State::Failed) fail(RemoteHostClosed);
     else react(state);

@@ -8,6 +8,7 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <optional>
@@ -216,6 +217,50 @@ TEST(HttpProxyTest, RefusalEndsTheRequest) {
         EXPECT_EQ(answer.status, c.status);
         EXPECT_EQ(answer.error, c.error);
     }
+
+    QByteArray closedPort;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = "http://127.0.0.1:" + QByteArray::number(probe.serverPort());
+    }
+    environment.Set({{"http_proxy", closedPort}});
+    for (const QByteArray& address : {kVersionFile, kSecureVersionFile}) {
+        SCOPED_TRACE(address.toStdString());
+        EXPECT_EQ(fetch(address).error, vt::Http::ProxyConnectionRefused);
+    }
+}
+
+// Through SOCKS5 the server's name goes to the proxy, and the request is the one the server itself
+// would be sent, over TLS checked against the server's name for https.
+TEST(HttpProxyTest, Socks5LeadsToTheServer) {
+    TrustScope trust;
+    TestProxy socks(TestProxy::Socks5);
+    ProxyEnvironment environment({{"http_proxy", socks.Address()}});
+    TestProxy web;  // asked as a web server, by path
+    web.Serve("/versions/vantorra.txt", TestProxy::Page("99.5 plain"));
+    TlsPageServer named("named-server", "99.5 secure");
+    struct Case {
+        QByteArray address;
+        quint16 port;
+        QByteArray body;
+        QByteArray tunnel;
+    } cases[] = {
+        {kVersionFile, web.Port(), "99.5 plain", "CONNECT updates.vantorra.invalid:80"},
+        {kSecureVersionFile, named.Port(), "99.5 secure", "CONNECT updates.vantorra.invalid:443"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        socks.heads.clear();
+        socks.tunnelPort = c.port;
+        const vt::Http::Answer answer = fetch(c.address);
+        EXPECT_EQ(answer.error, vt::Http::NoError);
+        EXPECT_EQ(answer.body, c.body);
+        EXPECT_EQ(socks.RequestLines(), QStringList{c.tunnel});
+    }
+    EXPECT_EQ(web.RequestLines(), QStringList{"GET /versions/vantorra.txt HTTP/1.1"});
+    ASSERT_EQ(named.heads.size(), 1);
+    EXPECT_TRUE(named.heads[0].startsWith("GET /versions/vantorra.txt HTTP/1.1\r\n"));
 }
 
 // A proxy that stalls, trickles or floods, for a page or a tunnel, ends the request as a server

@@ -1,7 +1,8 @@
 #pragma once
-// An HTTP proxy on 127.0.0.1. It answers requests for whole addresses itself, from the answers it
-// was given, and leads CONNECT tunnels to a port of this machine whatever host they name, so that
-// the hosts a test asks for can be names that resolve nowhere. It keeps the head of every request.
+// An HTTP or SOCKS5 proxy on 127.0.0.1. It answers requests for whole addresses itself, from the
+// answers it was given, and leads tunnels (CONNECT, or SOCKS5's own) to a port of this machine
+// whatever host they name, so that the hosts a test asks for can be names that resolve nowhere.
+// It keeps the head of every request; of a SOCKS5 one, as "CONNECT host:port".
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -12,11 +13,14 @@ class QTcpSocket;
 
 class TestProxy : public QObject {
 public:
-    TestProxy();
-    // http://[userInfo@]127.0.0.1:port, as http_proxy names it.
+    enum Speaks { Http, Socks5 };
+    explicit TestProxy(Speaks speaks = Http);
+    // http://[userInfo@]127.0.0.1:port (socks5://... for SOCKS5), as http_proxy names it.
     QByteArray Address(const QByteArray& userInfo = QByteArray()) const;
+    quint16 Port() const { return server_.serverPort(); }
 
-    // The whole answer to a request for this address; any other is answered "404 Not Found".
+    // The whole answer to a request for this address (or, asked as a web server, this path); any
+    // other is answered "404 Not Found".
     void Serve(const QByteArray& address, const QByteArray& answer) { answers_[address] = answer; }
     // An answer with this body and status.
     static QByteArray Page(const QByteArray& body, const QByteArray& status = "200 OK");
@@ -33,8 +37,11 @@ public:
 
 private:
     void receive(QTcpSocket* client);
-    void tunnel(QTcpSocket* client, const QByteArray& rest);
+    void receiveSocks(QTcpSocket* client);
+    // Bytes go both ways unchanged, once consent has been sent, until either side hangs up.
+    void tunnel(QTcpSocket* client, const QByteArray& consent, const QByteArray& rest);
 
+    Speaks speaks_;
     QTcpServer server_;
     QHash<QByteArray, QByteArray> answers_;
     QHash<QTcpSocket*, QByteArray> pending_;
