@@ -2,8 +2,6 @@
 
 #include <QNetworkProxyFactory>
 
-#include "platform/Http.h"
-
 namespace vt::Http {
 
 namespace {
@@ -39,7 +37,8 @@ QNetworkProxy withPort(QNetworkProxy proxy, quint16 port) {
 void UseSystemProxies() { QNetworkProxyFactory::setUseSystemConfiguration(true); }
 
 QNetworkProxy ProxyFor(const QUrl& url) {
-    if (IsThisMachine(url.host()) || listedInNoProxy(url.host())) return QNetworkProxy::NoProxy;
+    if (listedInNoProxy(url.host())) return QNetworkProxy::NoProxy;
+    // Qt's answer is NoProxy for localhost and loopback addresses, whatever the settings.
     const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
     // The first of the kinds this client speaks; the rest are what to try if it cannot be used.
     for (const QNetworkProxy& proxy : proxies) {

@@ -271,7 +271,8 @@ TEST_F(UpdateCheckerTest, ProxyIsAskedForTheVersionFile) {
     UseServer("http://updates.vantorra.invalid");
     responder_->answers = {1};
     Check(false);
-    EXPECT_EQ(proxy.RequestLines(), QStringList{"GET http://updates.vantorra.invalid/versions/vantorra.txt HTTP/1.1"});
+    EXPECT_EQ(proxy.RequestLines(), QStringList{"GET http://updates.vantorra.invalid/versions/vantorra.txt HTTP/1.1"})
+        << proxy.RequestLines().join(" | ").toStdString();
     ASSERT_EQ(Questions().size(), 1u);
     EXPECT_TRUE(Questions()[0].message.startsWith("There is a new version of Vantorra (99.5)"));
     EXPECT_EQ(responder_->opened, std::vector<QUrl>{QUrl(kDownload)});
