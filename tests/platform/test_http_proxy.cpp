@@ -3,10 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
 #include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -18,6 +14,7 @@
 #include "support/ProxyEnvironment.h"
 #include "support/RudeServer.h"
 #include "support/TestProxy.h"
+#include "support/TestTls.h"
 
 namespace {
 
@@ -25,37 +22,12 @@ const QByteArray kVersionFile = "http://updates.vantorra.invalid/versions/vantor
 const QByteArray kSecureVersionFile = "https://updates.vantorra.invalid/versions/vantorra.txt";
 constexpr qint64 kLargestBody = 4096;
 
-QByteArray testFile(const QString& name) {
-    QFile file(QStringLiteral(TEST_SOURCE_DIR) + "/tests/support/tls/" + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// named-server: a certificate for updates.vantorra.invalid; test-server: one for 127.0.0.1.
-QSslCertificate certificate(const QString& name) { return QSslCertificate(testFile(name + ".crt")); }
-
-// The test certificates count as issued by a trusted authority while the scope lasts.
-class TrustScope {
-public:
-    TrustScope() : saved_(QSslConfiguration::defaultConfiguration()) {
-        QSslConfiguration trusting = saved_;
-        for (const char* name : {"named-server", "test-server"}) trusting.addCaCertificate(certificate(name));
-        QSslConfiguration::setDefaultConfiguration(trusting);
-    }
-    ~TrustScope() { QSslConfiguration::setDefaultConfiguration(saved_); }
-
-private:
-    QSslConfiguration saved_;
-};
-
 // A web server over TLS on 127.0.0.1 with the certificate given: it answers every request with one
 // page and keeps the head of each.
 class TlsPageServer : public QObject {
 public:
-    TlsPageServer(const QString& name, const QByteArray& body) : body_(body) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(certificate(name));
-        tls.setPrivateKey(QSslKey(testFile(name + ".key"), QSsl::Rsa));
-        server_.setSslConfiguration(tls);
+    TlsPageServer(const QString& certificate, const QByteArray& body) : body_(body) {
+        server_.setSslConfiguration(TestServerTls(certificate));
         server_.listen(QHostAddress::LocalHost);
         connect(&server_, &QTcpServer::pendingConnectionAvailable, this, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection()) {
