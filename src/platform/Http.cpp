@@ -1,11 +1,11 @@
 #include "platform/Http.h"
 
-#include "platform/HttpProxy.h"
-
 #include <QHostAddress>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include "platform/HttpProxy.h"
 
 namespace vt::Http {
 

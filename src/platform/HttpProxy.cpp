@@ -5,9 +5,9 @@
 namespace vt::Http {
 
 namespace {
-// Where a proxy's address names no port: the ports Qt itself takes for them.
+// Where an HTTP proxy's address names no port, Qt's answer has port 0; Qt's own reading of
+// http_proxy (without the desktop's proxy library) takes this one.
 constexpr quint16 kHttpProxyPort = 8080;
-constexpr quint16 kSocksProxyPort = 1080;
 
 // no_proxy as most programs read it: entries apart by commas, each naming a host together with
 // every host under it ("vantorra.invalid", ".vantorra.invalid" and "*.vantorra.invalid" alike), and
@@ -28,8 +28,8 @@ bool listedInNoProxy(const QString& host) {
     return false;
 }
 
-QNetworkProxy withPort(QNetworkProxy proxy, quint16 port) {
-    if (proxy.port() == 0) proxy.setPort(port);
+QNetworkProxy withPort(QNetworkProxy proxy) {
+    if (proxy.port() == 0) proxy.setPort(kHttpProxyPort);
     return proxy;
 }
 }  // namespace
@@ -44,8 +44,8 @@ QNetworkProxy ProxyFor(const QUrl& url) {
     for (const QNetworkProxy& proxy : proxies) {
         switch (proxy.type()) {
         case QNetworkProxy::NoProxy: return proxy;
-        case QNetworkProxy::HttpProxy: return withPort(proxy, kHttpProxyPort);
-        case QNetworkProxy::Socks5Proxy: return withPort(proxy, kSocksProxyPort);
+        case QNetworkProxy::HttpProxy: return withPort(proxy);
+        case QNetworkProxy::Socks5Proxy: return proxy;
         default: break;
         }
     }
