@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/HttpProxy.h"
+
 namespace vt::Http {
 
 namespace {
@@ -48,11 +50,15 @@ bool hasHeader(const Request& request, const QByteArray& name) {
                        [&name](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
-QByteArray requestTarget(const QUrl& url) {
+// A proxy that fetches the page is told its whole address; the server itself only the path.
+QByteArray requestTarget(const QUrl& url, bool absolute) {
     QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
     if (target.isEmpty()) target = "/";
     if (url.hasQuery()) target += "?" + url.query(QUrl::FullyEncoded).toLatin1();
-    return target;
+    if (!absolute) return target;
+    const QUrl::FormattingOptions server =
+        QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment;
+    return url.adjusted(server).toEncoded() + target;
 }
 }  // namespace
 
@@ -254,8 +260,14 @@ void Exchange::connectToServer() {
         return;
     }
     closeConnection();
+    proxy_ = ProxyFor(request_.url);
+    const bool viaHttpProxy = proxy_.type() == QNetworkProxy::HttpProxy;
+    forwarded_ = viaHttpProxy && !secure;
+    tunnel_.reset();
     reader_ = std::make_unique<ResponseReader>(limits_.maxBytes, request_.method != "HEAD");
     socket_ = secure ? new QSslSocket(this) : new QTcpSocket(this);
+    // An HTTP proxy is spoken to here, like a server; only SOCKS is left to the socket.
+    socket_->setProxy(proxy_.type() == QNetworkProxy::Socks5Proxy ? proxy_ : QNetworkProxy(QNetworkProxy::NoProxy));
     socket_->setReadBufferSize(kSocketBuffer);
     connect(socket_, &QAbstractSocket::readyRead, this, &Exchange::readAvailable);
     connect(socket_, &QAbstractSocket::disconnected, this, &Exchange::serverClosed);
@@ -263,8 +275,12 @@ void Exchange::connectToServer() {
             [this](QAbstractSocket::SocketError error) { socketFailed(error); });
     const QString host = request_.url.host();
     const auto port = static_cast<quint16>(request_.url.port(secure ? 443 : 80));
-    if (auto* tls = qobject_cast<QSslSocket*>(socket_)) {
-        connect(tls, &QSslSocket::encrypted, this, &Exchange::sendRequest);
+    auto* tls = qobject_cast<QSslSocket*>(socket_);
+    if (tls) connect(tls, &QSslSocket::encrypted, this, &Exchange::sendRequest);
+    if (viaHttpProxy) {
+        connect(socket_, &QAbstractSocket::connected, this, secure ? &Exchange::askForTunnel : &Exchange::sendRequest);
+        socket_->connectToHost(proxy_.hostName(), proxy_.port());
+    } else if (tls) {
         tls->connectToHostEncrypted(host, port);
     } else {
         connect(socket_, &QAbstractSocket::connected, this, &Exchange::sendRequest);
@@ -272,10 +288,38 @@ void Exchange::connectToServer() {
     }
 }
 
+void Exchange::askForTunnel() {
+    tunnel_ = std::make_unique<ResponseReader>(0, false);
+    socket_->write(TunnelRequest(request_.url, proxy_));
+}
+
+// The proxy's answer to CONNECT is read like any other, within the same caps. Any answer but 2xx
+// refuses the request; after one, TLS runs through the tunnel to the server itself, whose
+// certificate must name the server, not the proxy.
+void Exchange::tunnelAnswered(ResponseReader::State state) {
+    if (state == ResponseReader::State::Reading) return;
+    if (state == ResponseReader::State::Failed) {
+        fail(ProtocolFailure);
+        return;
+    }
+    const int status = tunnel_->Status();
+    tunnel_.reset();
+    if (status / 100 != 2) {
+        fail(status == 407 ? ProxyAuthenticationRequired : UnknownProxyError);
+        return;
+    }
+    auto* tls = static_cast<QSslSocket*>(socket_);
+    tls->setPeerVerifyName(request_.url.host());
+    tls->startClientEncryption();
+}
+
 void Exchange::sendRequest() {
     const QUrl& url = request_.url;
-    QByteArray head = request_.method + " " + requestTarget(url) + " HTTP/1.1\r\n";
+    QByteArray head = request_.method + " " + requestTarget(url, forwarded_) + " HTTP/1.1\r\n";
     head += "Host: " + url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() + "\r\n";
+    // The proxy's password is for the proxy: never sent into a tunnel, where the server would read it.
+    const QByteArray proxyCredentials = forwarded_ ? ProxyAuthorization(proxy_) : QByteArray();
+    if (!proxyCredentials.isEmpty()) head += "Proxy-Authorization: " + proxyCredentials + "\r\n";
     for (const auto& [name, value] : request_.headers) head += name + ": " + value + "\r\n";
     // Some front ends refuse a request that does not say what sends it.
     if (!hasHeader(request_, "User-Agent")) head += "User-Agent: Vantorra/" VANTORRA_SHORT_VERSION "\r\n";
@@ -289,13 +333,17 @@ void Exchange::sendRequest() {
 
 void Exchange::readAvailable() {
     while (!finished_ && socket_ && socket_->bytesAvailable() > 0) {
-        react(reader_->Feed(socket_->read(kReadChunk)));
+        const QByteArray bytes = socket_->read(kReadChunk);
+        if (tunnel_) tunnelAnswered(tunnel_->Feed(bytes));
+        else react(reader_->Feed(bytes));
     }
 }
 
 void Exchange::react(ResponseReader::State state) {
     if (state == ResponseReader::State::Failed) {
         fail(ProtocolFailure);
+    } else if (state == ResponseReader::State::Complete && forwarded_ && reader_->Status() == 407) {
+        fail(ProxyAuthenticationRequired);  // the proxy's refusal, not the server's page
     } else if (state == ResponseReader::State::Complete && !redirected()) {
         Answer answer;
         answer.answered = true;
@@ -338,10 +386,17 @@ void Exchange::serverClosed() {
 }
 
 void Exchange::socketFailed(int socketError) {
+    // The socket connects to an HTTP proxy itself: what fails there is the proxy.
+    const bool viaProxy = proxy_.type() == QNetworkProxy::HttpProxy;
     switch (socketError) {
     case QAbstractSocket::RemoteHostClosedError: serverClosed(); break;
-    case QAbstractSocket::ConnectionRefusedError: fail(ConnectionRefused); break;
-    case QAbstractSocket::HostNotFoundError: fail(HostNotFound); break;
+    case QAbstractSocket::ConnectionRefusedError: fail(viaProxy ? ProxyConnectionRefused : ConnectionRefused); break;
+    case QAbstractSocket::HostNotFoundError: fail(viaProxy ? ProxyNotFound : HostNotFound); break;
+    case QAbstractSocket::ProxyConnectionRefusedError: fail(ProxyConnectionRefused); break;
+    case QAbstractSocket::ProxyConnectionClosedError: fail(ProxyConnectionClosed); break;
+    case QAbstractSocket::ProxyNotFoundError: fail(ProxyNotFound); break;
+    case QAbstractSocket::ProxyAuthenticationRequiredError: fail(ProxyAuthenticationRequired); break;
+    case QAbstractSocket::ProxyProtocolError: fail(UnknownProxyError); break;
     case QAbstractSocket::SocketTimeoutError: fail(Timeout); break;
     case QAbstractSocket::SslHandshakeFailedError: fail(SslHandshakeFailed); break;
     default: fail(UnknownNetworkError); break;

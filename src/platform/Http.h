@@ -4,6 +4,7 @@
 // exchange is bounded in time, and running out of either closes the connection at once, whatever
 // the server keeps sending.
 #include <QByteArray>
+#include <QNetworkProxy>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -19,7 +20,7 @@ class QTimer;
 namespace vt::Http {
 
 struct Limits {
-    int timeoutMs;     // the whole exchange: looking up the host, connecting, redirects, reading
+    int timeoutMs;     // the whole exchange: looking up the host, connecting, any proxy, redirects, reading
     qint64 maxBytes;   // of the body
 };
 
@@ -44,6 +45,11 @@ enum Error {
     Timeout = 4,
     SslHandshakeFailed = 6,
     UnknownNetworkError = 99,
+    ProxyConnectionRefused = 101,
+    ProxyConnectionClosed = 102,
+    ProxyNotFound = 103,
+    ProxyAuthenticationRequired = 105,
+    UnknownProxyError = 199,
     ProtocolUnknown = 301,
     ProtocolFailure = 399,
 };
@@ -109,7 +115,8 @@ private:
     bool tooLarge_ = false;
 };
 
-// One request, from its start until done has been called or it has been dropped.
+// One request, from its start until done has been called or it has been dropped. It goes through
+// the proxy named for its address (platform/HttpProxy.h), within the same limits.
 class Exchange : public QObject {
 public:
     using Done = std::function<void(const Answer&)>;
@@ -119,6 +126,8 @@ public:
 
 private:
     void connectToServer();
+    void askForTunnel();
+    void tunnelAnswered(ResponseReader::State state);
     void sendRequest();
     void readAvailable();
     void react(ResponseReader::State state);
@@ -134,6 +143,11 @@ private:
     Done done_;
     QTimer* deadline_;
     QTcpSocket* socket_ = nullptr;
+    QNetworkProxy proxy_;
+    // The request goes to an HTTP proxy that fetches the page: it names the whole address.
+    bool forwarded_ = false;
+    // The proxy's answer to CONNECT, while it is awaited.
+    std::unique_ptr<ResponseReader> tunnel_;
     std::unique_ptr<ResponseReader> reader_;
     int redirects_ = 0;
     bool finished_ = false;

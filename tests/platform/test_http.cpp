@@ -231,9 +231,9 @@ TEST(ExchangeTest, RequestNamesTheGameUnlessTheCallerDoes) {
 TEST(ExchangeTest, RedirectFromHttpsToHttpIsNotFollowed) {
     RudeServer plain(RudeServer::Stall);
     RudeServer secure(RudeServer::Redirect, plain.Address().toUtf8() + "/versions/vantorra.txt",
-                      QHostAddress::LocalHost, TestServerTls());
+                      QHostAddress::LocalHost, TestServerTls("test-server"));
     ASSERT_TRUE(secure.Address().startsWith("https://127.0.0.1:"));
-    TrustTestServers trust;
+    TrustScope trust;
     const Answer answer = exchange(following(secure.Address()), {5000, 100});
     EXPECT_TRUE(answer.answered);
     EXPECT_EQ(answer.status, 302);

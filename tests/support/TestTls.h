@@ -1,20 +1,38 @@
 #pragma once
-// HTTPS on this machine: the certificate of the tests' servers, made for 127.0.0.1 and trusted by
-// no system.
+// The test certificates of tests/support/tls: "named-server" names updates.vantorra.invalid and
+// www.vantorra.invalid, "test-server" names 127.0.0.1. Each is its own authority.
+#include <QFile>
+#include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslKey>
 
-// What a test server presents: the certificate and its key from tests/support/tls/.
-QSslConfiguration TestServerTls();
+inline QByteArray TestTlsFile(const QString& name) {
+    QFile file(QStringLiteral(TEST_SOURCE_DIR) + "/tests/support/tls/" + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
-// While it lives, the game's connections trust the test servers' certificate as they trust the
-// system's.
-class TrustTestServers {
+inline QSslCertificate TestCertificate(const QString& name) { return QSslCertificate(TestTlsFile(name + ".crt")); }
+
+// What a server needs to present the certificate.
+inline QSslConfiguration TestServerTls(const QString& name) {
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(TestCertificate(name));
+    tls.setPrivateKey(QSslKey(TestTlsFile(name + ".key"), QSsl::Rsa));
+    return tls;
+}
+
+// The test certificates count as issued by a trusted authority while the scope lasts.
+class TrustScope {
 public:
-    TrustTestServers();
-    ~TrustTestServers();
-    TrustTestServers(const TrustTestServers&) = delete;
-    TrustTestServers& operator=(const TrustTestServers&) = delete;
+    TrustScope() : saved_(QSslConfiguration::defaultConfiguration()) {
+        QSslConfiguration trusting = saved_;
+        for (const char* name : {"named-server", "test-server"}) trusting.addCaCertificate(TestCertificate(name));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    ~TrustScope() { QSslConfiguration::setDefaultConfiguration(saved_); }
+    TrustScope(const TrustScope&) = delete;
+    TrustScope& operator=(const TrustScope&) = delete;
 
 private:
-    QSslConfiguration system_;
+    QSslConfiguration saved_;
 };
