@@ -106,9 +106,11 @@ QImage OnScreen(QWidget* window) {
     return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QRect AreaOnScreen(QWidget* control, QWidget* window, qreal scale) {
-    const QRect area(control->mapTo(window, QPoint(0, 0)), control->size());
-    return QRect((QRectF(area).topLeft() * scale).toPoint(), (QSizeF(area.size()) * scale).toSize());
+// Where the control lies in the window's picture, which holds the window at the screen's scale.
+QRect AreaOnScreen(QWidget* control, QWidget* window, const QImage& shown) {
+    const qreal scale = qreal(shown.width()) / window->width();
+    const QRectF area(control->mapTo(window, QPoint(0, 0)), control->size());
+    return QRectF(area.topLeft() * scale, area.size() * scale).toAlignedRect();
 }
 
 // The controls the window shows with a ring: every control Tab can come to, disabled ones too.
@@ -117,7 +119,7 @@ std::vector<QWidget*> Ringed(QWidget* window) {
     std::vector<QWidget*> ringed;
     for (QWidget* control : window->findChildren<QWidget*>()) {
         const bool stop = (control->focusPolicy() & Qt::TabFocus) && !control->focusProxy();
-        if (stop && control->isVisible() && HasRing(shown, AreaOnScreen(control, window, shown.devicePixelRatio()))) {
+        if (stop && control->isVisible() && HasRing(shown, AreaOnScreen(control, window, shown))) {
             ringed.push_back(control);
         }
     }
@@ -378,7 +380,7 @@ TEST_F(KeyboardTest, TheFocusedButtonAndListAreDrawnDifferently) {
         SCOPED_TRACE(vt::S(control->metaObject()->className()));
         game->GoBtn->setFocus(Qt::MouseFocusReason);
         QImage shown = OnScreen(game);
-        const QRect area = AreaOnScreen(control, game, shown.devicePixelRatio());
+        const QRect area = AreaOnScreen(control, game, shown);
         const QImage unfocused = shown.copy(area);
         control->setFocus(Qt::MouseFocusReason);
         ASSERT_TRUE(control->hasFocus());
@@ -406,15 +408,19 @@ TEST_F(TradeTest, OneRingAfterEveryTabAndShiftTabAndItIsOnTheFocus) {
                 ExpectOneRingOnTheFocus(game);
             }
         }
+        // On the disabled button and on the control after it, the ring goes with the window's activation.
         TradeEverything(c);
-        Type(game, Qt::Key_Tab);
-        ASSERT_NE(game->focusWidget(), trade);
-        QPointer<vt::AppWindow> other = About::Get();
-        Activate(other);
-        EXPECT_EQ(Ringed(game), std::vector<QWidget*>{}) << "ringed:" << Names(Ringed(game));
-        other->Close();
-        Activate(game);
-        ExpectOneRingOnTheFocus(game);
+        for (int tabs : {0, 1}) {
+            SCOPED_TRACE(tabs ? "moved on" : "on the disabled button");
+            if (tabs) Type(game, Qt::Key_Tab);
+            ASSERT_EQ(game->focusWidget() == trade, tabs == 0);
+            QPointer<vt::AppWindow> other = About::Get();
+            Activate(other);
+            EXPECT_EQ(Ringed(game), std::vector<QWidget*>{}) << "ringed:" << Names(Ringed(game));
+            other->Close();
+            Activate(game);
+            ExpectOneRingOnTheFocus(game);
+        }
     }
 }
 
@@ -428,7 +434,7 @@ TEST_F(KeyboardTest, TheDefaultButtonLooksUnlikeTheFocusedOne) {
     ASSERT_EQ(game->focusWidget(), game->BoostCarButton);
     ExpectOneRingOnTheFocus(game);
     QImage shown = OnScreen(game);
-    const QRect goThere = AreaOnScreen(game->GoBtn, game, shown.devicePixelRatio());
+    const QRect goThere = AreaOnScreen(game->GoBtn, game, shown);
     EXPECT_EQ(RingInkIn(shown, goThere), 0);
 
     const QImage asDefault = shown.copy(goThere);
