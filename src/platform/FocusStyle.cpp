@@ -112,7 +112,7 @@ private:
     bool pending_ = false;
 };
 
-class DefaultButtonStyle : public QProxyStyle {
+class VisibleFocusStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
 
@@ -120,6 +120,10 @@ public:
     // ring shows the focus, and the default button gets a frame in the text's colour.
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
+        if (element == CE_MenuBarItem && option) {
+            drawMenuTitle(*option, painter, widget);
+            return;
+        }
         const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
         if (element != CE_PushButton || !button || !painter) {
             QProxyStyle::drawControl(element, option, painter, widget);
@@ -140,13 +144,27 @@ public:
         if (element == PE_FrameFocusRect) return;
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
+
+private:
+    // A menu bar that holds the keys (after Alt) lights its chosen title as an open menu's, where
+    // the style would light none and leave the player guessing where the keys went.
+    void drawMenuTitle(const QStyleOption& option, QPainter* painter, const QWidget* bar) const {
+        const auto* title = qstyleoption_cast<const QStyleOptionMenuItem*>(&option);
+        if (!title || !bar || !bar->hasFocus() || !option.state.testFlag(State_Selected)) {
+            QProxyStyle::drawControl(CE_MenuBarItem, &option, painter, bar);
+            return;
+        }
+        QStyleOptionMenuItem lit(*title);
+        lit.state |= State_Sunken;
+        QProxyStyle::drawControl(CE_MenuBarItem, &lit, painter, bar);
+    }
 };
 
 }  // namespace
 
 void ShowKeyboardFocus(QApplication& application) {
-    if (dynamic_cast<DefaultButtonStyle*>(application.style())) return;
-    application.setStyle(new DefaultButtonStyle(application.style()->name()));
+    if (dynamic_cast<VisibleFocusStyle*>(application.style())) return;
+    application.setStyle(new VisibleFocusStyle(application.style()->name()));
     new RingKeeper(application);
 }
 

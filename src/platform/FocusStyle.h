@@ -4,7 +4,7 @@
 // whether the focus came from the keyboard or the mouse. Return presses the focused button, so the
 // player has to see which one it is; there is one ring on the screen, and none while another
 // program's window is active. The desktop's style draws the rest, with the default button framed
-// in the text's colour, never in the ring's.
+// in the text's colour, never in the ring's, and the title lit in a menu bar that holds the keys.
 class QApplication;
 
 namespace vt {

@@ -148,8 +148,8 @@ QAction* Item(const std::string& name) {
 namespace {
 
 // Escape in an open menu closes it and, as a second Escape would, leaves the menu bar too, giving
-// the keys back to the control that had them: a bar holding the keys shows no title lit, and Tab
-// does nothing there.
+// the keys back to the control that had them: the player closing a menu means to go on in the
+// window, and Tab does nothing in a bar.
 class LeaveBarOnEscape : public QObject {
 public:
     explicit LeaveBarOnEscape(QMenuBar* bar) : QObject(bar), bar_(bar) {}

@@ -466,6 +466,24 @@ TEST_F(KeyboardTest, EscapeFromAMenuGivesTheFocusBackAndTabGoesOn) {
     ExpectOneRingOnTheFocus(game);
 }
 
+// Alt alone hands the keys to the menu bar: its first title is lit, so that the player sees where
+// they went, and Escape gives them back.
+TEST_F(KeyboardTest, AltAloneLightsTheFirstMenuTitle) {
+    Activate(game);
+    QWidget* focus = game->focusWidget();
+    QMenuBar* bar = game->menuBar();
+    const QRect file = bar->actionGeometry(bar->actions().first());
+    const QRect area(bar->mapTo(game, file.topLeft()), file.size());
+    Type(game, Qt::Key_Alt);
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+    EXPECT_GT(RingInkIn(OnScreen(game), area), area.width() * area.height() / 2) << "the title is lit";
+
+    Type(game, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+    EXPECT_EQ(RingInkIn(OnScreen(game), area), 0);
+    ExpectOneRingOnTheFocus(game);
+}
+
 // A window of a fixed size offers no maximise button: it chooses its own buttons, so the toolkit
 // adds none.
 TEST_F(KeyboardTest, WindowsOfAFixedSizeOfferNoMaximise) {
