@@ -3,8 +3,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOption>
 #include <QToolButton>
 
 GameCanvas::GameCanvas(QWidget* parent) : QWidget(parent) {}
@@ -18,12 +16,6 @@ void GameCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (backdrop_) painter.drawImage(0, 0, *backdrop_);
     if (onPaint) onPaint(painter);
-    if (hasFocus()) {
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.rect = rect().adjusted(1, 1, -1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
-    }
 }
 
 void GameCanvas::PressableFromKeyboard(const QString& name) {

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 #include <map>
 
 #include "platform/Clipboard.h"
@@ -143,14 +145,42 @@ QAction* Item(const std::string& name) {
     return it == state().items.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// Escape in an open menu closes it and, as a second Escape would, leaves the menu bar too, giving
+// the keys back to the control that had them: the player closing a menu means to go on in the
+// window, and Tab does nothing in a bar.
+class LeaveBarOnEscape : public QObject {
+public:
+    explicit LeaveBarOnEscape(QMenuBar* bar) : QObject(bar), bar_(bar) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
+            QTimer::singleShot(0, this, [this] {
+                if (QApplication::focusWidget() != bar_ || QApplication::activePopupWidget()) return;
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(bar_, &escape);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMenuBar* bar_;
+};
+
+}  // namespace
+
 QMenuBar* CreateMenuBar(QWidget* owner) {
     auto* bar = new QMenuBar(owner);
+    auto* escape = new LeaveBarOnEscape(bar);
     QString taken;
     for (const MenuDef& def : state().definition) {
         QMenu* menu = bar->addMenu(withAltKey(Q(def.text), taken));
         menu->setObjectName(Q(def.name));
         for (const ItemDef& item : def.items) menu->addAction(Item(item.name));
         QObject::connect(menu, &QMenu::aboutToShow, menu, [] { RunEnablingPass(); });
+        menu->installEventFilter(escape);
     }
     return bar;
 }

@@ -45,7 +45,7 @@ const std::vector<MenuDef>& Definition();
 // The item of that name, or nullptr when the bar has none.
 QAction* Item(const std::string& name);
 // A menu bar for one window, holding the shared items; each menu opens with Alt and a letter of
-// its title, underlined.
+// its title, underlined, and Escape closes it and gives the keys back to the window's control.
 QMenuBar* CreateMenuBar(QWidget* owner);
 // Lets the shortcuts work in windows that show no menu bar.
 void AttachShortcuts(QWidget* window);

@@ -137,8 +137,6 @@ bool AppWindow::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
         if (!closed_) WindowList::BringToFront(this);
         if (e->type() == QEvent::WindowActivate) Menus::RunEnablingPass();
-        // Its focus ring shows only while its window is active.
-        if (keptFocus_) keptFocus_->update();
     }
     return QMainWindow::event(e);
 }

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
+#include <climits>
+#include <unordered_map>
 #include <vector>
 
 #include "areaeditor/EditArea.h"
@@ -45,6 +47,98 @@ void Activate(QWidget* window) {
 void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = window->focusWidget() ? window->focusWidget() : window;
     QTest::keyClick(target, key, modifiers);
+}
+
+// A key as the window system delivers it to the window the player looks at: to its open menu,
+// else to its focus, through the application's shortcuts.
+void Type(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+    Pump();
+}
+
+// The focus ring's ink: the hue and the lightness of the active highlight, not greyed; the pale
+// stripes of a list share its hue only.
+bool RingInk(QRgb pixel) {
+    static std::unordered_map<QRgb, bool> known;
+    auto it = known.find(pixel);
+    if (it != known.end()) return it->second;
+    const QColor ring = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor colour = QColor::fromRgb(pixel);
+    const int hueApart = std::abs(colour.hslHue() - ring.hslHue());
+    const bool ink = colour.hslSaturation() > 80 && std::min(hueApart, 360 - hueApart) < 20 &&
+                     std::abs(colour.lightness() - ring.lightness()) < 48;
+    return known[pixel] = ink;
+}
+
+int RingInkIn(const QImage& shown, const QRect& area) {
+    int inked = 0;
+    const QRect inside = area & shown.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) inked += RingInk(shown.pixel(x, y));
+    }
+    return inked;
+}
+
+// A ring: a frame of ring ink at least two pixels wide round an area mostly free of it. A row
+// selected in a list is filled with the highlight and is no ring.
+bool HasRing(const QImage& shown, const QRect& area) {
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    const QRect inside = area & shown.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (!RingInk(shown.pixel(x, y))) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    const QRect inked(QPoint(left, top), QPoint(right, bottom));
+    if (right < 0 || inked.width() < 8 || inked.height() < 8) return false;
+    const QRect within = inked.adjusted(2, 2, -2, -2);
+    const int frame = inked.width() * inked.height() - within.width() * within.height();
+    const bool framed = RingInkIn(shown, inked) - RingInkIn(shown, within) >= frame * 9 / 10;
+    const QRect middle = inked.adjusted(4, 4, -4, -4);
+    return framed && RingInkIn(shown, middle) * 2 < middle.width() * middle.height();
+}
+
+// The window as its last paint left it on the screen, so a ring no paint took away still shows.
+QImage OnScreen(QWidget* window) {
+    Pump();
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Where the control lies in the window's picture, which holds the window at the screen's scale.
+QRect AreaOnScreen(QWidget* control, QWidget* window, const QImage& shown) {
+    const qreal scale = qreal(shown.width()) / window->width();
+    const QRectF area(control->mapTo(window, QPoint(0, 0)), control->size());
+    return QRectF(area.topLeft() * scale, area.size() * scale).toAlignedRect();
+}
+
+// The controls the window shows with a ring: every control Tab can come to, disabled ones too.
+std::vector<QWidget*> Ringed(QWidget* window) {
+    const QImage shown = OnScreen(window);
+    std::vector<QWidget*> ringed;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        const bool stop = (control->focusPolicy() & Qt::TabFocus) && !control->focusProxy();
+        if (stop && control->isVisible() && HasRing(shown, AreaOnScreen(control, window, shown))) {
+            ringed.push_back(control);
+        }
+    }
+    return ringed;
+}
+
+std::string Names(const std::vector<QWidget*>& controls) {
+    std::string names;
+    for (QWidget* control : controls) {
+        const auto* button = qobject_cast<QAbstractButton*>(control);
+        names += " " + vt::S(button ? button->text() : QString(control->metaObject()->className()));
+    }
+    return names;
+}
+
+void ExpectOneRingOnTheFocus(QWidget* window) {
+    const std::vector<QWidget*> ringed = Ringed(window);
+    EXPECT_EQ(ringed, std::vector<QWidget*>{window->focusWidget()})
+        << "ringed:" << Names(ringed) << "; focus:" << Names({window->focusWidget()});
 }
 
 class KeyboardTest : public GameTest {
@@ -171,24 +265,26 @@ TEST_F(KeyboardTest, TheMessageWindowAnswersReturnAndEscapeWithOk) {
 }
 
 // A purchase or sale that spends the last dollar, fills the coat or empties the drug leaves the
-// button it was made from disabled. The focus stays on that button, so the player's next Return
-// presses nothing, and never the button that follows it ("Dump Stash", which sells everything at
-// the minimum price); Tab still moves on.
-TEST_F(KeyboardTest, ReturnAfterATradeThatUsedEverythingUpPressesNothing) {
-    struct TradeCase {
-        const char* what;
-        bool buying;
-        double cash;
-        int64_t freeSpace;
-        int64_t held;
-    };
-    const TradeCase cases[] = {
-        {"a purchase spends the last dollar", true, 300, 50, 4},
-        {"a purchase fills the coat", true, 1e6, 3, 4},
-        {"a sale empties the drug", false, 1e6, 50, 4},
-    };
-    for (const TradeCase& c : cases) {
-        SCOPED_TRACE(c.what);
+// button it was made from disabled.
+struct TradeCase {
+    const char* what;
+    bool buying;
+    double cash;
+    int64_t freeSpace;
+    int64_t held;
+};
+
+const TradeCase kTradesThatUseEverythingUp[] = {
+    {"a purchase spends the last dollar", true, 300, 50, 4},
+    {"a purchase fills the coat", true, 1e6, 3, 4},
+    {"a sale empties the drug", false, 1e6, 50, 4},
+};
+
+class TradeTest : public KeyboardTest {
+protected:
+    // Tabs from the market to the trade's button and makes the trade with Return, confirming the
+    // quantity the window offers, all he can buy or sell. Returns the button, now disabled.
+    QPushButton* TradeEverything(const TradeCase& c) {
         Activate(game);
         Drug& drug = *Globals::currentDrugs[0];
         drug.SetValid(true);
@@ -205,13 +301,27 @@ TEST_F(KeyboardTest, ReturnAfterATradeThatUsedEverythingUpPressesNothing) {
         game->DrugsBox->SetListIndex(0);
         QPushButton* trade = c.buying ? game->BuyButton : game->SellButton;
         while (game->focusWidget() != trade) Press(game, Qt::Key_Tab);
-        // The player confirms the quantity the window offers, all he can buy or sell, with Return.
         responder_->modalHandlers.push_back([](vt::AppWindow* window) { Press(window, Qt::Key_Return); });
         Press(game, Qt::Key_Return);
         Pump();
-        ASSERT_TRUE(responder_->modalHandlers.empty()) << "the trade window opened";
-        ASSERT_FALSE(trade->isEnabled());
+        // The window manager gives the keyboard back to the game once the trade window closes.
+        Activate(game);
+        EXPECT_TRUE(responder_->modalHandlers.empty()) << "the trade window opened";
+        EXPECT_FALSE(trade->isEnabled());
         EXPECT_EQ(game->focusWidget(), trade);
+        return trade;
+    }
+};
+
+// The focus stays on the disabled button, so the player's next Return presses nothing, and never
+// the button that follows it ("Dump Stash", which sells everything at the minimum price); Tab
+// still moves on.
+TEST_F(TradeTest, ReturnAfterATradeThatUsedEverythingUpPressesNothing) {
+    for (const TradeCase& c : kTradesThatUseEverythingUp) {
+        SCOPED_TRACE(c.what);
+        QPushButton* trade = TradeEverything(c);
+        ASSERT_FALSE(trade->isEnabled());
+        ASSERT_EQ(game->focusWidget(), trade);
 
         const int64_t coat = game->coat;
         const double cash = Globals::cash;
@@ -269,11 +379,109 @@ TEST_F(KeyboardTest, TheFocusedButtonAndListAreDrawnDifferently) {
     for (QWidget* control : std::vector<QWidget*>{game->PriceChartBevel, game->DrugsBox, game->areas}) {
         SCOPED_TRACE(vt::S(control->metaObject()->className()));
         game->GoBtn->setFocus(Qt::MouseFocusReason);
-        const QImage unfocused = control->grab().toImage();
+        QImage shown = OnScreen(game);
+        const QRect area = AreaOnScreen(control, game, shown);
+        const QImage unfocused = shown.copy(area);
         control->setFocus(Qt::MouseFocusReason);
         ASSERT_TRUE(control->hasFocus());
-        EXPECT_NE(control->grab().toImage(), unfocused);
+        shown = OnScreen(game);
+        EXPECT_NE(shown.copy(area), unfocused);
+        EXPECT_TRUE(HasRing(shown, area));
     }
+}
+
+// Tab and Shift+Tab round the game window, from a trade button that the trade disabled: after
+// every key one control shows the ring, the focused one, and none while another window is active.
+TEST_F(TradeTest, OneRingAfterEveryTabAndShiftTabAndItIsOnTheFocus) {
+    for (const TradeCase& c : kTradesThatUseEverythingUp) {
+        SCOPED_TRACE(c.what);
+        QPushButton* trade = TradeEverything(c);
+        ExpectOneRingOnTheFocus(game);
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            const Qt::KeyboardModifiers modifiers = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+            // Once round: until a control comes a second time.
+            std::vector<QWidget*> seen;
+            while (seen.size() < 60 && PositionOf(seen, game->focusWidget()) == -1) {
+                seen.push_back(game->focusWidget());
+                Type(game, key, modifiers);
+                SCOPED_TRACE(Names({game->focusWidget()}));
+                ExpectOneRingOnTheFocus(game);
+            }
+        }
+        // On the disabled button and on the control after it, the ring goes with the window's activation.
+        TradeEverything(c);
+        for (int tabs : {0, 1}) {
+            SCOPED_TRACE(tabs ? "moved on" : "on the disabled button");
+            if (tabs) Type(game, Qt::Key_Tab);
+            ASSERT_EQ(game->focusWidget() == trade, tabs == 0);
+            QPointer<vt::AppWindow> other = About::Get();
+            Activate(other);
+            EXPECT_EQ(Ringed(game), std::vector<QWidget*>{}) << "ringed:" << Names(Ringed(game));
+            other->Close();
+            Activate(game);
+            ExpectOneRingOnTheFocus(game);
+        }
+    }
+}
+
+// The default button is marked, but not as the focus is: while the focus is on Boost Car, Go There
+// shows no ink of the ring's colour.
+TEST_F(KeyboardTest, TheDefaultButtonLooksUnlikeTheFocusedOne) {
+    Activate(game);
+    game->areas->SetListIndex(1);
+    ASSERT_TRUE(game->GoBtn->isEnabled());
+    for (int stops = 0; stops < 60 && game->focusWidget() != game->BoostCarButton; ++stops) Type(game, Qt::Key_Tab);
+    ASSERT_EQ(game->focusWidget(), game->BoostCarButton);
+    ExpectOneRingOnTheFocus(game);
+    QImage shown = OnScreen(game);
+    const QRect goThere = AreaOnScreen(game->GoBtn, game, shown);
+    EXPECT_EQ(RingInkIn(shown, goThere), 0);
+
+    const QImage asDefault = shown.copy(goThere);
+    game->GoBtn->setDefault(false);
+    EXPECT_NE(OnScreen(game).copy(goThere), asDefault) << "the default button is marked";
+    game->GoBtn->setDefault(true);
+
+    Type(game, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(game->focusWidget(), game->GoBtn);
+    ExpectOneRingOnTheFocus(game);
+}
+
+// Alt and a letter opens a menu; Escape closes it and gives the keyboard back to the control that
+// had it, ringed, so that Tab goes on from there.
+TEST_F(KeyboardTest, EscapeFromAMenuGivesTheFocusBackAndTabGoesOn) {
+    Activate(game);
+    for (int stops = 0; stops < 60 && game->focusWidget() != game->PriceChartBevel; ++stops) Type(game, Qt::Key_Tab);
+    ASSERT_EQ(game->focusWidget(), game->PriceChartBevel);
+    Type(game, Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    Type(game, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+    EXPECT_EQ(QApplication::focusWidget(), game->PriceChartBevel);
+    ExpectOneRingOnTheFocus(game);
+
+    Type(game, Qt::Key_Tab);
+    EXPECT_NE(game->focusWidget(), game->PriceChartBevel);
+    EXPECT_EQ(qobject_cast<QMenuBar*>(QApplication::focusWidget()), nullptr) << "Tab leaves the menu bar";
+    ExpectOneRingOnTheFocus(game);
+}
+
+// Alt alone hands the keys to the menu bar: its first title is lit, so that the player sees where
+// they went, and Escape gives them back.
+TEST_F(KeyboardTest, AltAloneLightsTheFirstMenuTitle) {
+    Activate(game);
+    QWidget* focus = game->focusWidget();
+    QMenuBar* bar = game->menuBar();
+    const QRect file = bar->actionGeometry(bar->actions().first());
+    const QRect area(bar->mapTo(game, file.topLeft()), file.size());
+    Type(game, Qt::Key_Alt);
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+    EXPECT_GT(RingInkIn(OnScreen(game), area), area.width() * area.height() / 2) << "the title is lit";
+
+    Type(game, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+    EXPECT_EQ(RingInkIn(OnScreen(game), area), 0);
+    ExpectOneRingOnTheFocus(game);
 }
 
 // A window of a fixed size offers no maximise button: it chooses its own buttons, so the toolkit
