@@ -201,7 +201,7 @@ bool isFile(const QString& path) {
     return ::stat(Files::EncodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Each file and folder is on the disk before the copy counts as made.
+// Each file and folder is on the disk before the copy counts as made: Write and Make see to it.
 Problem copyEntries(const QString& from, const Folder& to) {
     for (const QString& entry : Files::SortedEntries(from)) {
         const QString source = from + "/" + entry;
@@ -216,7 +216,7 @@ Problem copyEntries(const QString& from, const Folder& to) {
         }
         if (problem != Problem::None) return problem;
     }
-    return to.Sync();
+    return Problem::None;
 }
 
 // The errno of the failure, 0 when every byte went in.

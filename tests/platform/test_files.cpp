@@ -3,12 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/Files.h"
@@ -161,8 +164,8 @@ TEST_F(FilesTest, WhatAKilledWriteLeftGoesAtTheNextWriteOfTheSameFileAndNothingE
         const QString letters(kUnfinishedLetters, 'Q');
         QStringList lookAlikes = {own + ".backup", own + ".QRSTUV", own + ".before", "." + own + ".vt-QRSTUV",
                                   "." + own + ".vt-photos", "." + mark + letters.left(kUnfinishedLetters - 1),
-                                  "." + mark + letters + "Q", "." + mark + "QRS.UVWXYZab", QString(".y.vts") + kUnfinishedMark + letters,
-                                  left + "1", left.left(left.size() - 1)};
+                                  "." + mark + letters + "Q", "." + mark + "QRS.UVWXYZab",
+                                  QString(".y.vts") + kUnfinishedMark + letters, left + "1", left.left(left.size() - 1)};
         lookAlikes.removeIf([](const QString& other) { return vt::Files::EncodeName(other).size() > NAME_MAX; });
         for (const QString& other : lookAlikes) ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/" + other, "player's"));
         const QString linked = left.left(left.size() - kUnfinishedLetters) + "linkedLINKED";
@@ -180,15 +183,69 @@ TEST_F(FilesTest, WhatAKilledWriteLeftGoesAtTheNextWriteOfTheSameFileAndNothingE
     }
 }
 
+// Two writers of one file at once, in two processes and in two threads of one: every write of each
+// succeeds, and whoever reads the file meanwhile finds it whole, as one of them wrote it.
+TEST_F(FilesTest, TwoWritersOfOneFileNeitherUndoesTheOther) {
+    const QString folder = TempPath("shared");
+    const QString path = folder + "/x.vts";
+    const QByteArray contents[] = {QByteArray(96 << 10, 'a'), QByteArray(64 << 10, 'b')};
+    ASSERT_TRUE(vt::Files::WriteAtomically(path, contents[0]));
+    const auto writeAll = [&](const QByteArray& bytes) {
+        int failed = 0;
+        for (int i = 0; i < 150; ++i) failed += vt::Files::WriteAtomically(path, bytes) ? 0 : 1;
+        return failed;
+    };
+    int torn = 0;
+    const auto readOnce = [&] {
+        const std::optional<QByteArray> read = vt::Files::Read(path);
+        if (read != contents[0] && read != contents[1]) ++torn;
+    };
+
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+        children[i] = ::fork();
+        if (children[i] == 0) ::_exit(std::min(writeAll(contents[i]), 255));
+    }
+    int running = 2;
+    while (running > 0) {
+        readOnce();
+        for (pid_t& child : children) {
+            int status = 0;
+            if (child <= 0 || ::waitpid(child, &status, WNOHANG) != child) continue;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "writes that failed in a process: " << WEXITSTATUS(status);
+            child = 0;
+            --running;
+        }
+    }
+
+    std::atomic<int> writing{2};
+    int failed[2] = {};
+    std::thread threads[2];
+    for (int i = 0; i < 2; ++i) {
+        threads[i] = std::thread([&, i] {
+            failed[i] = writeAll(contents[i]);
+            --writing;
+        });
+    }
+    while (writing > 0) readOnce();
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failed[0] + failed[1], 0) << "writes that failed in threads";
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(vt::Files::SortedEntries(folder), QStringList({"x.vts"}));
+}
+
 // A first start killed in the middle of copying the areas leaves its hidden folder beside them;
 // the next copy removes it, and only it: not a link, a file or another's folder of that name, nor
 // a folder of a name merely like it.
 TEST_F(FilesTest, WhatAKilledCopyLeftGoesAtTheNextCopyAndNothingElse) {
     const QString from = TempPath("from");
-    for (int i = 0; i < 40; ++i) ASSERT_TRUE(vt::Files::WriteAtomically(from + QString("/inner/%1").arg(i), QByteArray(1 << 20, 'c')));
+    const QByteArray big(1 << 20, 'c');
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(vt::Files::WriteAtomically(from + QString("/inner/%1").arg(i), big));
     const QString data = TempPath("data");
     ASSERT_TRUE(vt::Files::MakeFolders(data));
-    const QString left = LeftoverOfAKill(data, IsUnfinishedCopy, [&] { vt::Files::CopyFolderWhole(from, data + "/copy"); });
+    const QString left =
+        LeftoverOfAKill(data, IsUnfinishedCopy, [&] { vt::Files::CopyFolderWhole(from, data + "/copy"); });
     ASSERT_FALSE(left.isEmpty()) << "no copy was caught before its rename";
     EXPECT_FALSE(vt::Files::Exists(data + "/copy"));
     ASSERT_TRUE(vt::Files::WriteAtomically(data + "/.copy-Plant1/inner/file", "left"));
@@ -196,10 +253,10 @@ TEST_F(FilesTest, WhatAKilledCopyLeftGoesAtTheNextCopyAndNothingElse) {
     const QString outside = TempPath("outside");
     ASSERT_TRUE(QDir().mkpath(outside));
     ASSERT_TRUE(vt::Files::WriteAtomically(outside + "/file", "player's"));
-    ASSERT_EQ(::symlink(vt::Files::EncodeName(outside).constData(), vt::Files::EncodeName(data + "/.copy-linked").constData()), 0);
+    ASSERT_EQ(::symlink("../outside", vt::Files::EncodeName(data + "/.copy-linked").constData()), 0);
     ASSERT_TRUE(vt::Files::WriteAtomically(data + "/.copy-afile1", "player's"));
-    const QStringList folders = {".copy-ABCDEFG", ".copy-ABCDE", ".copy-ABC.EF", ".copy.ABCDEF", ".cop-ABCDEF", "copy-ABCDEF",
-                                 ".other-ABCDEF"};
+    const QStringList folders = {".copy-ABCDEFG", ".copy-ABCDE",  ".copy-ABC.EF",  ".copy.ABCDEF",
+                                 ".cop-ABCDEF",   "copy-ABCDEF", ".other-ABCDEF"};
     for (const QString& folder : folders) ASSERT_TRUE(QDir().mkpath(data + "/" + folder));
     QStringList kept = folders + QStringList{".copy-linked", ".copy-afile1", "copy"};
     // Only root can give a folder to another user.
@@ -272,7 +329,8 @@ TEST_F(FilesTest, WhatIsWrittenIsOnTheDiskBeforeTheWriteAnswers) {
     } cases[] = {
         {"a new file in folders made on the way", TempPath("new"),
          [&] { return vt::Files::WriteAtomically(TempPath("new/on/the/way/file"), "new"); }},
-        {"a file replaced", TempPath("old/file"), [&] { return vt::Files::WriteAtomically(TempPath("old/file"), "new"); }},
+        {"a file replaced", TempPath("old/file"),
+         [&] { return vt::Files::WriteAtomically(TempPath("old/file"), "new"); }},
         {"a private file", TempPath("private"),
          [&] { return vt::Files::WriteAtomically(TempPath("private/file"), "new", vt::Files::Access::Private); }},
         {"a file written through its folder", TempPath("old/Area Info"),
@@ -285,7 +343,7 @@ TEST_F(FilesTest, WhatIsWrittenIsOnTheDiskBeforeTheWriteAnswers) {
         SCOPED_TRACE(c.what);
         SyncLog log;
         ASSERT_TRUE(c.write());
-        EXPECT_EQ(log.Unsynced(c.path), QStringList());
+        EXPECT_EQ(log.Unsynced(c.path), std::vector<std::string>());
     }
 }
 

@@ -87,24 +87,27 @@ class Record {
 public:
     explicit Record(std::vector<Event> events) : events_(std::move(events)) {}
 
-    void Check(const QString& path, QStringList& problems) const {
+    void Check(const QString& path, std::vector<std::string>& problems) const {
         struct stat info {}, holder {};
-        if (!lstatOf(path, info) || ::stat(vt::Files::EncodeName(QFileInfo(path).absolutePath()).constData(), &holder) != 0) {
-            problems << path + ": cannot be looked at";
+        const QByteArray folder = vt::Files::EncodeName(QFileInfo(path).absolutePath());
+        if (!lstatOf(path, info) || ::stat(folder.constData(), &holder) != 0) {
+            problems.push_back(path.toStdString() + ": cannot be looked at");
             return;
         }
         checkInside(path, info, problems);
         const int naming = lastNaming(nodeOf(info));
-        if (naming >= 0 && lastSync(nodeOf(holder), events_.size()) < naming) problems << path + ": its name is not synced";
+        if (naming >= 0 && lastSync(nodeOf(holder), events_.size()) < naming) {
+            problems.push_back(path.toStdString() + ": its name is not synced");
+        }
     }
 
 private:
-    void checkInside(const QString& path, const struct stat& info, QStringList& problems) const {
+    void checkInside(const QString& path, const struct stat& info, std::vector<std::string>& problems) const {
         const Node node = nodeOf(info);
         if (S_ISREG(info.st_mode)) {
             const int naming = lastNaming(node);
             if (naming >= 0 && lastSync(node, static_cast<size_t>(naming)) < 0) {
-                problems << path + ": not synced before it took its name";
+                problems.push_back(path.toStdString() + ": not synced before it took its name");
             }
         }
         if (!S_ISDIR(info.st_mode)) return;
@@ -113,7 +116,9 @@ private:
             if (lstatOf(path + "/" + entry, inner)) checkInside(path + "/" + entry, inner, problems);
         }
         const int change = lastNamingIn(node);
-        if (change >= 0 && lastSync(node, events_.size()) < change) problems << path + ": not synced after its last new name";
+        if (change >= 0 && lastSync(node, events_.size()) < change) {
+            problems.push_back(path.toStdString() + ": not synced after its last new name");
+        }
     }
 
     int lastSync(const Node& node, size_t before) const {
@@ -164,13 +169,13 @@ void SyncLog::FailFileSyncs(int error) {
     watch().fileSyncError = error;
 }
 
-QStringList SyncLog::Unsynced(const QString& path) const {
+std::vector<std::string> SyncLog::Unsynced(const QString& path) const {
     std::vector<Event> events;
     {
         std::lock_guard<std::mutex> hold(watch().lock);
         events = watch().events;
     }
-    QStringList problems;
+    std::vector<std::string> problems;
     Record(std::move(events)).Check(path, problems);
     return problems;
 }

@@ -5,7 +5,8 @@
 // with the file or folder it touched, known by its device and inode, so that names changed
 // afterwards do not matter.
 #include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 class SyncLog {
 public:
@@ -22,5 +23,5 @@ public:
     // What of the file or folder at path, and of everything in it, a power cut could still take:
     // a file not synced before it took its name, a folder not synced after the last name made in
     // it, the path's own folder included. Empty when all of it is on the disk.
-    QStringList Unsynced(const QString& path) const;
+    std::vector<std::string> Unsynced(const QString& path) const;
 };
