@@ -83,7 +83,8 @@ Problem MoveToTrash(const QString& path);
 // folder beside it, renamed to `to` once every file and folder is on the disk, so that a crash or
 // a full disk leaves `to` whole or missing, never half made (Folder::CopyIn). Entries that are
 // neither files nor folders are left out. False, with nothing left behind, when anything fails or
-// `from` is no folder. What an earlier copy to `to` that was killed left beside it goes.
+// `from` is no folder; only a disk that fails to keep the finished copy's name leaves it in place.
+// What an earlier copy to `to` that was killed left beside it goes.
 bool CopyFolderWhole(const QString& from, const QString& to);
 // Folder entries sorted by name, so that every machine lists them in the same order.
 QStringList SortedEntries(const QString& folder);

@@ -279,12 +279,12 @@ public:
     explicit Holder(const QString& path) : fd_(::open(vt::Files::EncodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
         locked_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
     }
-    ~Holder() { Release(); }
-    bool Locked() const { return locked_; }
-    void Release() {
+    ~Holder() {
         if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
     }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+    bool Locked() const { return locked_; }
 
 private:
     int fd_;
@@ -374,7 +374,9 @@ TEST_F(FilesTest, AWriteSaysWhetherItReachedTheDisk) {
         EXPECT_EQ(vt::Files::SortedEntries(folder), QStringList({"file"}));
 
         // A folder is made and a copy finished only where their names are kept.
-        EXPECT_EQ(vt::Folder(folder).Make("made").IsOpen(), c.written || c.folderError == 0);
+        const bool made = c.written || c.folderError == 0;
+        EXPECT_EQ(vt::Folder(folder).Make("made").IsOpen(), made);
+        EXPECT_EQ(vt::Files::IsFolder(folder + "/made"), made);
         EXPECT_EQ(vt::Files::CopyFolderWhole(folder, TempPath(QString("copy-%1").arg(&c - cases))), c.written);
     }
 }
