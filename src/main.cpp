@@ -8,6 +8,7 @@
 #include "core/Preferences.h"
 #include "platform/Files.h"
 #include "platform/FocusStyle.h"
+#include "platform/HttpProxy.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(VANTORRA_VERSION);
     QApplication::setDesktopFileName("vantorra");
     QApplication::setWindowIcon(QIcon(vt::Paths::Resources() + "/vantorra.png"));
+    vt::Http::UseSystemProxies();
 
     // From the first moment another launch could find this one, a stop signal ends it cleanly.
     App::Start()->WatchForSessionEnd();

@@ -48,8 +48,8 @@ void dlog(const std::string& message) {
 
 void ShowInfo(const std::string& text) { vt::responder().Alert("Alert", "Alert", vt::Q(text)); }
 
-int ShowStandardConfirm(const std::string& message, const std::string& explanation, const std::string& action,
-                        const std::string& cancel, const std::string& alternate) {
+vt::Question StandardQuestion(const std::string& message, const std::string& explanation, const std::string& action,
+                              const std::string& cancel, const std::string& alternate) {
     vt::Question q;
     q.title = vt::Q(message);
     q.message = vt::Q(message);
@@ -57,7 +57,12 @@ int ShowStandardConfirm(const std::string& message, const std::string& explanati
     q.action = vt::Q(action);
     q.cancel = vt::Q(cancel);
     q.alternate = vt::Q(alternate);
-    return vt::responder().Ask(q);
+    return q;
+}
+
+int ShowStandardConfirm(const std::string& message, const std::string& explanation, const std::string& action,
+                        const std::string& cancel, const std::string& alternate) {
+    return vt::responder().Ask(StandardQuestion(message, explanation, action, cancel, alternate));
 }
 
 QString GetDataFolder() { return vt::Paths::Resources() + "/Data"; }

@@ -13,6 +13,7 @@
 #include "core/Transaction.h"
 #include "platform/Media.h"
 #include "platform/Random.h"
+#include "platform/Responder.h"
 
 namespace vt {
 class AppWindow;
@@ -49,6 +50,9 @@ void TransAdd(const std::string& action, const std::string& item, int64_t amount
 // The "Urgent Message" window; returns once the player has dismissed it.
 void dlog(const std::string& message);
 void ShowInfo(const std::string& text);
+// The question ShowStandardConfirm asks, for a caller that has more to say about it.
+vt::Question StandardQuestion(const std::string& message, const std::string& explanation, const std::string& action,
+                              const std::string& cancel, const std::string& alternate);
 // 1 action, 2 cancel, 3 alternate, 0 otherwise; empty captions hide their buttons.
 int ShowStandardConfirm(const std::string& message, const std::string& explanation, const std::string& action,
                         const std::string& cancel, const std::string& alternate);

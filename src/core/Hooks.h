@@ -1,7 +1,7 @@
 #pragma once
 // What code of a lower folder asks of the windows of a higher one. No folder includes one above its
 // own (src/layers.txt), so the higher code answers through these: app/ sets each of them before
-// anything runs (AppHooks::Install). One left unset answers as if no such window were open.
+// anything runs (AppHooks::Install). One called before it is set stops the program, naming it.
 #include <functional>
 #include <string>
 #include <vector>

@@ -98,6 +98,8 @@ Die::Die() : vt::AppWindow(Kind::MovableModal, 509, 161) {
     PushButton1->setGeometry(420, 121, 69, 20);
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+    // The button is the only answer to an arrest, as it is to a close request.
+    SetCancelButton(PushButton1);
 
     PushButton1->setFocus();
     CenterOnScreen();

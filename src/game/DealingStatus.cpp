@@ -14,6 +14,7 @@
 #include "core/Preferences.h"
 #include "game/SavedGames.h"
 #include "game/Dealing.h"
+#include "platform/Responder.h"
 #include "platform/Text.h"
 
 namespace {
@@ -54,11 +55,13 @@ const char* const kLosingTheGame = "Closing this window now will cause you to lo
 // Asks before a game is closed; true when it may go. Between days the player can save it first,
 // and a save that did not happen (the file dialog cancelled, the write failed) keeps the game. In
 // the middle of a day it cannot be saved: he can only give it up or keep it, and keeping it is
-// what Return does.
+// what Return and Escape do.
 bool playerLetsGameGo(bool betweenDays) {
     if (!betweenDays) {
-        return Globals::ShowStandardConfirm("The current game cannot be saved until the day is over.", kLosingTheGame,
-                                            "Cancel", "", "Don't Save") == 3;
+        vt::Question giveUp = Globals::StandardQuestion("The current game cannot be saved until the day is over.",
+                                                        kLosingTheGame, "Cancel", "", "Don't Save");
+        giveUp.escape = 1;
+        return vt::responder().Ask(giveUp) == 3;
     }
     const int answer =
         Globals::ShowStandardConfirm("Do you want to save the current game?", kLosingTheGame, "Save", "Cancel", "Don't Save");

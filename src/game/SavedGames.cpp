@@ -173,10 +173,11 @@ void composeSaveText(const Dealing& game) {
     WriteSave(IntArrayToStr({Globals::stats.begin(), Globals::stats.end()}));
     WriteBool(game.BoostCarButton->isEnabled());
     WriteBool(game.loanToday);
-    WriteSave(IntArrayToStr({game.chemLab.begin(), game.chemLab.end()}));
+    const std::array<int, 3> chemLab = game.chemLabAsSaved();
+    WriteSave(IntArrayToStr({chemLab.begin(), chemLab.end()}));
     WriteBool(game.bodyarmor);
     WriteSave(vt::Str(game.healthmax));
-    WriteSave(vt::Str(game.lawyerRate));
+    WriteSave(vt::Str(game.lawyerRateAsSaved()));
     WriteSave(StrArrayToStr(game.priceRecord));
     WriteSave(Globals::drugsdealt);
 }

@@ -30,7 +30,6 @@ constexpr int kSmallestTextSize = 8;
 constexpr int kCloseOthersAfterMs = 100;
 const char* const kNoName = "No name idiot";
 const char* const kMoney = "\\$###,###";
-const char* const kSignedMoney = "\\$-###,###";
 
 QPointer<EndGame>& instance() {
     static QPointer<EndGame> window;
@@ -132,6 +131,8 @@ void EndGame::CreateControls() {
     PushButton1->setGeometry(241, 124, 69, 20);
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+    // OK is the only way on from the statement, as it is for a close request.
+    SetCancelButton(PushButton1);
     // A main window has no default-button handling of its own; Return must also work while the
     // name is being typed.
     for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
@@ -170,11 +171,11 @@ void EndGame::Event_Open() {
     const int days = Globals::totaldays - 1;
     const std::string judged = verdict(Globals::cash);
     std::string message = "In " + vt::Str(days) + " days, you ended up with " +
-                          vt::Format(Globals::cash, kSignedMoney) + ". ";
+                          vt::Format(Globals::cash, kMoney) + ". ";
     if (Globals::timedGame) {
         // From here on the cash is the score: money made per second of play.
         Globals::cash = moneyPerSecond(Globals::cash, Globals::secondsElapsed);
-        message += "That means you made " + vt::Format(Globals::cash, kSignedMoney) + " per second. ";
+        message += "That means you made " + vt::Format(Globals::cash, kMoney) + " per second. ";
     }
     message += "You spent a total of " + vt::Format(static_cast<double>(totalSpent()), kMoney) + ". ";
 
@@ -207,7 +208,7 @@ void EndGame::setupside() {
     drugspent->setText(vt::Q("Drugs: " + money(static_cast<double>(Globals::stats[1]))));
     gunspent->setText(vt::Q("Other: " + money(static_cast<double>(Globals::stats[2]))));
     dailyearn->setText(vt::Q("Average daily earnings: " +
-                             vt::Format(Globals::cash / (Globals::totaldays - 1), kSignedMoney)));
+                             vt::Format(Globals::cash / (Globals::totaldays - 1), kMoney)));
     policeenc->setText(vt::Q("Police encounters: " + vt::Str(Globals::stats[3])));
     muggers->setText(vt::Q("Muggers: " + vt::Str(Globals::stats[4]) + " (Stole " +
                            money(static_cast<double>(Globals::stats[5])) + ")"));

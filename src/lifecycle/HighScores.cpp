@@ -142,7 +142,7 @@ void HighScores::UpdateHighs() {
     for (int rank = 1; rank <= kRows; ++rank) {
         const std::string name = vt::NthField(HighSave::HighNames, ",", rank);
         const double score = vt::Val(vt::NthField(HighSave::TheHighScores, ",", rank));
-        highbox->AddRow({vt::Str(rank), name, "$" + vt::Format(score, "###,###")});
+        highbox->AddRow({vt::Str(rank), name, vt::Format(score, "\\$###,###")});
     }
     highbox->SetColumnCount(3);
 }

@@ -71,6 +71,8 @@ void UpdateChecker::offerDownload(double newVersion, const std::string& download
     offer.action = "Download Now";
     offer.cancel = "View Website";
     offer.alternate = "No, Thanks";
+    // Escape declines: "View Website", the cancel button, opens the browser too.
+    offer.escape = 3;
     offer.icon = vt::Icon::Question;
     const int answer = vt::responder().Ask(offer);
     if (answer == 1) {

@@ -1,7 +1,9 @@
 #include "platform/ErrorLog.h"
 
 #include <QDir>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Files.h"
 
@@ -9,16 +11,29 @@ namespace vt::ErrorLog {
 
 namespace {
 
-bool appendTo(const QString& folder, const QByteArray& line) {
-    const QString path = folder + "/" + kName;
+// The full log is kept as the older one, private like the log: an earlier version left its logs
+// readable by everyone. Only a plain file is opened (a device could answer an open), and what was
+// opened is looked at again, so that nothing put in its place meanwhile is made private.
+void keepAsOlderWhenFull(const QString& path, qint64 adding) {
     const QByteArray log = Files::EncodeName(path);
-    struct stat info;
-    if (::stat(log.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size + line.size() > kLargestLog) {
+    struct stat info {};
+    if (::lstat(log.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    const int fd = ::open(log.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        info.st_size + adding > kLargestLog && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0) {
         ::rename(log.constData(), (log + kOlderSuffix).constData());
     }
-    // Lines may quote what a server sent, or name the player's files. Anything but a plain file (a
-    // pipe, a device) is refused: it could block, or take the lines where nobody looks.
-    return Files::Append(path, line, Files::Access::Private);
+    ::close(fd);
+}
+
+bool appendTo(const QString& folder, const QByteArray& line) {
+    const QString log = folder + "/" + kName;
+    keepAsOlderWhenFull(log, line.size());
+    // Lines may quote what a server sent, or name the player's files. Anything but a plain file of
+    // the user's own (a link, a pipe, a device) is refused: it could block, or take the lines where
+    // nobody looks.
+    return Files::Append(log, line, Files::Access::Private);
 }
 
 }  // namespace

@@ -223,8 +223,7 @@ bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access
 }
 
 bool Append(const QString& path, const QByteArray& bytes, Access access) {
-    const QString target = followed(path);
-    return Folder(parentOf(target)).Append(Paths::NameOf(target), bytes, access) == Problem::None;
+    return Folder(parentOf(path)).Append(Paths::NameOf(path), bytes, access) == Problem::None;
 }
 
 bool CopyFolderWhole(const QString& from, const QString& to) {

@@ -67,7 +67,8 @@ inline constexpr QFileDevice::Permissions kOpenFolder = QFileDevice::ReadOwner |
 // the disk.
 bool MakeFolders(const QString& folder, QFileDevice::Permissions mode = kOpenFolder);
 // Adds the bytes whole, or nothing when the write fails (a full disk); a private file is made
-// private first, whatever its mode was.
+// private first, whatever its mode was. Only a regular file of the user's own takes them: a link
+// in its place is refused, never followed.
 bool Append(const QString& path, const QByteArray& bytes, Access access = Access::Shared);
 // Why a file or folder was not changed, as far as the player can do something about it.
 enum class Problem { None, Missing, Link, Taken, NoAccess, Full, TooLong, Other };

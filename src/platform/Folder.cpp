@@ -224,6 +224,7 @@ int appendWhole(int fd, const QByteArray& bytes, Files::Access access) {
     struct stat before {};
     if (::fstat(fd, &before) != 0) return errno;
     if (!S_ISREG(before.st_mode)) return EINVAL;
+    if (before.st_uid != ::geteuid()) return EACCES;
     if (access == Files::Access::Private && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) return errno;
     if (writeWhole(fd, bytes)) return 0;
     const int error = errno;

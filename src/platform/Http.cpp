@@ -4,6 +4,9 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
+
+#include "platform/HttpProxy.h"
 
 namespace vt::Http {
 
@@ -20,11 +23,42 @@ bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-QByteArray requestTarget(const QUrl& url) {
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Only chunked, and nothing under it: the game decodes no other coding, and a body in one would be
+// read as if it were the text.
+bool onlyChunked(const QByteArray& codings) {
+    QByteArrayList named;
+    for (const QByteArray& coding : codings.split(',')) {
+        if (!coding.trimmed().isEmpty()) named << coding.trimmed().toLower();
+    }
+    return named == QByteArrayList{"chunked"};
+}
+
+// What may follow a chunk's size: blanks, then ";" and the extension.
+bool isExtension(QByteArrayView rest) {
+    const auto semicolon = std::find_if_not(rest.begin(), rest.end(), isBlank);
+    return semicolon != rest.end() && *semicolon == ';';
+}
+
+bool hasHeader(const Request& request, const QByteArray& name) {
+    return std::any_of(request.headers.begin(), request.headers.end(),
+                       [&name](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+// A proxy that fetches the page is told its whole address; the server itself only the path.
+QByteArray requestTarget(const QUrl& url, bool absolute) {
     QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
     if (target.isEmpty()) target = "/";
     if (url.hasQuery()) target += "?" + url.query(QUrl::FullyEncoded).toLatin1();
-    return target;
+    if (!absolute) return target;
+    const QUrl::FormattingOptions server =
+        QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment;
+    return url.adjusted(server).toEncoded() + target;
 }
 }  // namespace
 
@@ -59,11 +93,13 @@ void ResponseReader::parse() {
 }
 
 // Everything but the body comes in lines; a line or a head that never ends fails the answer as
-// soon as it has grown past what any server sends.
+// soon as it has grown past what any server sends. The lines around chunks are the body's: a body
+// in many small chunks is as long as the body's cap allows.
 bool ResponseReader::takeLine(QByteArray& line) {
+    const bool inHead = stage_ != Stage::ChunkSize && stage_ != Stage::ChunkEnd;
     const qsizetype end = buffer_.indexOf('\n');
     const qsizetype length = end < 0 ? buffer_.size() : end;
-    if (length > kLongestLine || headBytes_ + length > kLargestHead) {
+    if (length > kLongestLine || (inHead && headBytes_ + length > kLargestHead)) {
         state_ = State::Failed;
         return false;
     }
@@ -71,7 +107,7 @@ bool ResponseReader::takeLine(QByteArray& line) {
     line = buffer_.left(end);
     if (line.endsWith('\r')) line.chop(1);
     buffer_.remove(0, end + 1);
-    headBytes_ += end + 1;
+    if (inHead) headBytes_ += end + 1;
     return true;
 }
 
@@ -115,20 +151,33 @@ bool ResponseReader::statusLine(const QByteArray& line) {
     return status_ >= 100;
 }
 
+// A line that begins with a blank would continue the value above it, a folding HTTP/1.1 no longer
+// allows: read as a header of its own, it could set the body's length.
 bool ResponseReader::headerLine(const QByteArray& line) {
     const qsizetype colon = line.indexOf(':');
-    if (colon <= 0) return line.startsWith(' ') || line.startsWith('\t');  // the rest of a folded value
+    if (colon <= 0 || isBlank(line[0])) return false;
     const QByteArray name = line.left(colon).trimmed().toLower();
     const QByteArray value = line.mid(colon + 1).trimmed();
-    if (name == "content-length") {
-        bool ok = false;
-        const qint64 length = value.toLongLong(&ok);
-        if (!ok || length < 0 || (contentLength_ >= 0 && length != contentLength_)) return false;
-        contentLength_ = length;
-    } else if (name == "transfer-encoding") {
-        transferEncoding_ = value.toLower();
+    if (name == "content-length") return contentLength(value);
+    if (name == "transfer-encoding") {
+        // Repeated, its values make one list.
+        transferEncoding_ = transferEncoding_ ? *transferEncoding_ + "," + value : value;
     } else if (name == "location") {
         location_ = value;
+    }
+    return true;
+}
+
+// Decimal digits; a list of one length said again ("5, 5"), or the header repeated with it, is
+// the same length.
+bool ResponseReader::contentLength(const QByteArray& value) {
+    for (const QByteArray& item : value.split(',')) {
+        const QByteArray digits = item.trimmed();
+        bool ok = false;
+        const qint64 length = digits.toLongLong(&ok);
+        const bool decimal = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), isDigit);
+        if (!decimal || !ok || (contentLength_ >= 0 && length != contentLength_)) return false;
+        contentLength_ = length;
     }
     return true;
 }
@@ -137,14 +186,15 @@ void ResponseReader::headersEnded() {
     if (status_ < 200) {  // an interim answer: the real one follows
         stage_ = Stage::StatusLine;
         location_.clear();
-        transferEncoding_.clear();
+        transferEncoding_.reset();
         contentLength_ = -1;
         return;
     }
     if (!withBody_ || status_ == 204 || status_ == 304) {
         state_ = State::Complete;
-    } else if (transferEncoding_.contains("chunked")) {
+    } else if (transferEncoding_) {
         stage_ = Stage::ChunkSize;
+        if (!onlyChunked(*transferEncoding_)) state_ = State::Failed;
     } else {
         remaining_ = contentLength_;
         stage_ = Stage::Body;
@@ -172,13 +222,12 @@ void ResponseReader::takeBody() {
     else state_ = State::Complete;
 }
 
-// The size in hex, perhaps followed by ";" and extensions nobody needs.
+// The size in hex digits and nothing else, perhaps followed by ";" and extensions nobody needs.
 bool ResponseReader::chunkSizeLine(const QByteArray& line) {
-    const qsizetype semicolon = line.indexOf(';');
-    const QByteArray size = (semicolon < 0 ? line : line.left(semicolon)).trimmed();
-    bool ok = false;
-    const qint64 bytes = size.toLongLong(&ok, 16);
-    if (!ok || size.size() > kLongestChunkSize || bytes < 0) return false;
+    const qsizetype digits = std::find_if_not(line.begin(), line.end(), isHexDigit) - line.begin();
+    const QByteArrayView rest = QByteArrayView(line).sliced(digits);
+    if (digits == 0 || digits > kLongestChunkSize || !(rest.isEmpty() || isExtension(rest))) return false;
+    const qint64 bytes = line.left(digits).toLongLong(nullptr, 16);
     if (bytes == 0) {
         stage_ = Stage::Trailers;
     } else {
@@ -211,8 +260,14 @@ void Exchange::connectToServer() {
         return;
     }
     closeConnection();
+    proxy_ = ProxyFor(request_.url);
+    const bool viaHttpProxy = proxy_.type() == QNetworkProxy::HttpProxy;
+    forwarded_ = viaHttpProxy && !secure;
+    tunnel_.reset();
     reader_ = std::make_unique<ResponseReader>(limits_.maxBytes, request_.method != "HEAD");
     socket_ = secure ? new QSslSocket(this) : new QTcpSocket(this);
+    // An HTTP proxy is spoken to here, like a server; only SOCKS is left to the socket.
+    socket_->setProxy(proxy_.type() == QNetworkProxy::Socks5Proxy ? proxy_ : QNetworkProxy(QNetworkProxy::NoProxy));
     socket_->setReadBufferSize(kSocketBuffer);
     connect(socket_, &QAbstractSocket::readyRead, this, &Exchange::readAvailable);
     connect(socket_, &QAbstractSocket::disconnected, this, &Exchange::serverClosed);
@@ -220,8 +275,12 @@ void Exchange::connectToServer() {
             [this](QAbstractSocket::SocketError error) { socketFailed(error); });
     const QString host = request_.url.host();
     const auto port = static_cast<quint16>(request_.url.port(secure ? 443 : 80));
-    if (auto* tls = qobject_cast<QSslSocket*>(socket_)) {
-        connect(tls, &QSslSocket::encrypted, this, &Exchange::sendRequest);
+    auto* tls = qobject_cast<QSslSocket*>(socket_);
+    if (tls) connect(tls, &QSslSocket::encrypted, this, &Exchange::sendRequest);
+    if (viaHttpProxy) {
+        connect(socket_, &QAbstractSocket::connected, this, secure ? &Exchange::askForTunnel : &Exchange::sendRequest);
+        socket_->connectToHost(proxy_.hostName(), proxy_.port());
+    } else if (tls) {
         tls->connectToHostEncrypted(host, port);
     } else {
         connect(socket_, &QAbstractSocket::connected, this, &Exchange::sendRequest);
@@ -229,11 +288,41 @@ void Exchange::connectToServer() {
     }
 }
 
+void Exchange::askForTunnel() {
+    tunnel_ = std::make_unique<ResponseReader>(0, false);
+    socket_->write(TunnelRequest(request_.url, proxy_));
+}
+
+// The proxy's answer to CONNECT is read like any other, within the same caps. Any answer but 2xx
+// refuses the request; after one, TLS runs through the tunnel to the server itself, whose
+// certificate must name the server, not the proxy.
+void Exchange::tunnelAnswered(ResponseReader::State state) {
+    if (state == ResponseReader::State::Reading) return;
+    if (state == ResponseReader::State::Failed) {
+        fail(ProtocolFailure);
+        return;
+    }
+    const int status = tunnel_->Status();
+    tunnel_.reset();
+    if (status / 100 != 2) {
+        fail(status == 407 ? ProxyAuthenticationRequired : UnknownProxyError);
+        return;
+    }
+    auto* tls = static_cast<QSslSocket*>(socket_);
+    tls->setPeerVerifyName(request_.url.host());
+    tls->startClientEncryption();
+}
+
 void Exchange::sendRequest() {
     const QUrl& url = request_.url;
-    QByteArray head = request_.method + " " + requestTarget(url) + " HTTP/1.1\r\n";
+    QByteArray head = request_.method + " " + requestTarget(url, forwarded_) + " HTTP/1.1\r\n";
     head += "Host: " + url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() + "\r\n";
+    // The proxy's password is for the proxy: never sent into a tunnel, where the server would read it.
+    const QByteArray proxyCredentials = forwarded_ ? ProxyAuthorization(proxy_) : QByteArray();
+    if (!proxyCredentials.isEmpty()) head += "Proxy-Authorization: " + proxyCredentials + "\r\n";
     for (const auto& [name, value] : request_.headers) head += name + ": " + value + "\r\n";
+    // Some front ends refuse a request that does not say what sends it.
+    if (!hasHeader(request_, "User-Agent")) head += "User-Agent: Vantorra/" VANTORRA_SHORT_VERSION "\r\n";
     if (!request_.body.isEmpty() || request_.method == "POST") {
         head += "Content-Length: " + QByteArray::number(request_.body.size()) + "\r\n";
     }
@@ -244,13 +333,17 @@ void Exchange::sendRequest() {
 
 void Exchange::readAvailable() {
     while (!finished_ && socket_ && socket_->bytesAvailable() > 0) {
-        react(reader_->Feed(socket_->read(kReadChunk)));
+        const QByteArray bytes = socket_->read(kReadChunk);
+        if (tunnel_) tunnelAnswered(tunnel_->Feed(bytes));
+        else react(reader_->Feed(bytes));
     }
 }
 
 void Exchange::react(ResponseReader::State state) {
     if (state == ResponseReader::State::Failed) {
         fail(ProtocolFailure);
+    } else if (state == ResponseReader::State::Complete && forwarded_ && reader_->Status() == 407) {
+        fail(ProxyAuthenticationRequired);  // the proxy's refusal, not the server's page
     } else if (state == ResponseReader::State::Complete && !redirected()) {
         Answer answer;
         answer.answered = true;
@@ -293,10 +386,17 @@ void Exchange::serverClosed() {
 }
 
 void Exchange::socketFailed(int socketError) {
+    // The socket connects to an HTTP proxy itself: what fails there is the proxy.
+    const bool viaProxy = proxy_.type() == QNetworkProxy::HttpProxy;
     switch (socketError) {
     case QAbstractSocket::RemoteHostClosedError: serverClosed(); break;
-    case QAbstractSocket::ConnectionRefusedError: fail(ConnectionRefused); break;
-    case QAbstractSocket::HostNotFoundError: fail(HostNotFound); break;
+    case QAbstractSocket::ConnectionRefusedError: fail(viaProxy ? ProxyConnectionRefused : ConnectionRefused); break;
+    case QAbstractSocket::HostNotFoundError: fail(viaProxy ? ProxyNotFound : HostNotFound); break;
+    case QAbstractSocket::ProxyConnectionRefusedError: fail(ProxyConnectionRefused); break;
+    case QAbstractSocket::ProxyConnectionClosedError: fail(ProxyConnectionClosed); break;
+    case QAbstractSocket::ProxyNotFoundError: fail(ProxyNotFound); break;
+    case QAbstractSocket::ProxyAuthenticationRequiredError: fail(ProxyAuthenticationRequired); break;
+    case QAbstractSocket::ProxyProtocolError: fail(UnknownProxyError); break;
     case QAbstractSocket::SocketTimeoutError: fail(Timeout); break;
     case QAbstractSocket::SslHandshakeFailedError: fail(SslHandshakeFailed); break;
     default: fail(UnknownNetworkError); break;

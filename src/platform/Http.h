@@ -4,11 +4,13 @@
 // exchange is bounded in time, and running out of either closes the connection at once, whatever
 // the server keeps sending.
 #include <QByteArray>
+#include <QNetworkProxy>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,13 +20,14 @@ class QTimer;
 namespace vt::Http {
 
 struct Limits {
-    int timeoutMs;     // the whole exchange: looking up the host, connecting, redirects, reading
+    int timeoutMs;     // the whole exchange: looking up the host, connecting, any proxy, redirects, reading
     qint64 maxBytes;   // of the body
 };
 
 struct Request {
     QUrl url;  // http or https
     QByteArray method = "GET";
+    // Besides those the exchange sends itself; a User-Agent given here stands for the game's own.
     std::vector<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
     // Only to the same host, never from https down to http, and never for a request that carries
@@ -42,6 +45,11 @@ enum Error {
     Timeout = 4,
     SslHandshakeFailed = 6,
     UnknownNetworkError = 99,
+    ProxyConnectionRefused = 101,
+    ProxyConnectionClosed = 102,
+    ProxyNotFound = 103,
+    ProxyAuthenticationRequired = 105,
+    UnknownProxyError = 199,
     ProtocolUnknown = 301,
     ProtocolFailure = 399,
 };
@@ -54,13 +62,15 @@ struct Answer {
     int error = NoError;     // of a request that got no page
 };
 
-// Longest status line, header line or chunk-size line, and all such lines of one answer together.
+// Longest line of an answer (its status line, a header, a chunk's size, a trailer), and all lines
+// of its head and its trailers together.
 inline constexpr qsizetype kLongestLine = 8 * 1024;
 inline constexpr qsizetype kLargestHead = 32 * 1024;
 
 // Reads one HTTP/1.1 answer from the bytes as they come: the status line, the headers and a body
 // of a given length, in chunks, or up to the end of the connection. Interim answers (1xx) are
-// passed over. What it keeps never grows past a line and the body's cap.
+// passed over. What it keeps never grows past a line and the body's cap. An answer framed in a way
+// HTTP/1.1 does not allow, or in a coding other than chunked, fails.
 class ResponseReader {
 public:
     enum class State { Reading, Complete, Failed };
@@ -85,6 +95,7 @@ private:
     void parseLine(const QByteArray& line);
     bool statusLine(const QByteArray& line);
     bool headerLine(const QByteArray& line);
+    bool contentLength(const QByteArray& value);
     void headersEnded();
     void takeBody();
     bool chunkSizeLine(const QByteArray& line);
@@ -94,17 +105,18 @@ private:
     State state_ = State::Reading;
     Stage stage_ = Stage::StatusLine;
     QByteArray buffer_;
-    qsizetype headBytes_ = 0;
+    qsizetype headBytes_ = 0;  // of the head and the trailers
     int status_ = 0;
     QByteArray location_;
-    QByteArray transferEncoding_;
+    std::optional<QByteArray> transferEncoding_;  // the codings named, if any were
     qint64 contentLength_ = -1;  // -1 while unknown
     qint64 remaining_ = -1;      // of the body or the chunk; -1 until the server closes
     QByteArray body_;
     bool tooLarge_ = false;
 };
 
-// One request, from its start until done has been called or it has been dropped.
+// One request, from its start until done has been called or it has been dropped. It goes through
+// the proxy named for its address (platform/HttpProxy.h), within the same limits.
 class Exchange : public QObject {
 public:
     using Done = std::function<void(const Answer&)>;
@@ -114,6 +126,8 @@ public:
 
 private:
     void connectToServer();
+    void askForTunnel();
+    void tunnelAnswered(ResponseReader::State state);
     void sendRequest();
     void readAvailable();
     void react(ResponseReader::State state);
@@ -129,6 +143,11 @@ private:
     Done done_;
     QTimer* deadline_;
     QTcpSocket* socket_ = nullptr;
+    QNetworkProxy proxy_;
+    // The request goes to an HTTP proxy that fetches the page: it names the whole address.
+    bool forwarded_ = false;
+    // The proxy's answer to CONNECT, while it is awaited.
+    std::unique_ptr<ResponseReader> tunnel_;
     std::unique_ptr<ResponseReader> reader_;
     int redirects_ = 0;
     bool finished_ = false;

@@ -24,7 +24,7 @@ QString reachable(QString folder) {
     return folder;
 }
 
-class DesktopResponder : public Responder {
+class DialogResponder : public Responder {
 public:
     void Alert(const QString& title, const QString& message, const QString& explanation) override {
         QMessageBox box(QMessageBox::Information, title, message, QMessageBox::Ok);
@@ -35,16 +35,20 @@ public:
     int Ask(const Question& q) override {
         QMessageBox box(q.icon == Icon::Question ? QMessageBox::Question : QMessageBox::Information, q.title, q.message);
         box.setInformativeText(q.explanation);
-        QPushButton* action = box.addButton(q.action, QMessageBox::AcceptRole);
-        QPushButton* cancel = q.cancel.isEmpty() ? nullptr : box.addButton(q.cancel, QMessageBox::RejectRole);
-        QPushButton* alternate = q.alternate.isEmpty() ? nullptr : box.addButton(q.alternate, QMessageBox::DestructiveRole);
-        box.setDefaultButton(action);
-        if (cancel) box.setEscapeButton(cancel);
+        // Indexed by the answer each button gives; a button without a caption is not shown.
+        QPushButton* buttons[4] = {};
+        buttons[1] = box.addButton(q.action, QMessageBox::AcceptRole);
+        if (!q.cancel.isEmpty()) buttons[2] = box.addButton(q.cancel, QMessageBox::RejectRole);
+        if (!q.alternate.isEmpty()) buttons[3] = box.addButton(q.alternate, QMessageBox::DestructiveRole);
+        box.setDefaultButton(buttons[1]);
+        // Qt guesses an escape button only from a button's role, and finds none among an action and
+        // an alternate: Escape would do nothing.
+        const int escape = EscapeAnswer(q);
+        if (escape >= 1 && escape <= 3 && buttons[escape]) box.setEscapeButton(buttons[escape]);
         box.exec();
-        QAbstractButton* clicked = box.clickedButton();
-        if (clicked == action) return 1;
-        if (cancel && clicked == cancel) return 2;
-        if (alternate && clicked == alternate) return 3;
+        for (int answer = 1; answer <= 3; ++answer) {
+            if (buttons[answer] && box.clickedButton() == buttons[answer]) return answer;
+        }
         return 0;
     }
 
@@ -64,11 +68,19 @@ public:
 };
 
 std::unique_ptr<Responder>& current() {
-    static std::unique_ptr<Responder> r = std::make_unique<DesktopResponder>();
+    static std::unique_ptr<Responder> r = DesktopResponder();
     return r;
 }
 
 }  // namespace
+
+int EscapeAnswer(const Question& question) {
+    if (question.escape != 0) return question.escape;
+    if (!question.cancel.isEmpty()) return 2;
+    return question.alternate.isEmpty() ? 1 : 0;
+}
+
+std::unique_ptr<Responder> DesktopResponder() { return std::make_unique<DialogResponder>(); }
 
 void Responder::ShowWithoutWaiting(AppWindow* window) { ShowInFront(window); }
 

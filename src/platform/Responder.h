@@ -22,7 +22,13 @@ struct Question {
     QString cancel;       // button 2; hidden when empty
     QString alternate;    // button 3; hidden when empty
     Icon icon = Icon::Note;
+    // The answer Escape and the close box give, the one that leaves everything as it is; 0: the
+    // cancel button, or the one button of a question that shows only its action.
+    int escape = 0;
 };
+
+// The answer Escape gives to the question; 0 when none of its buttons is the way out.
+int EscapeAnswer(const Question& question);
 
 class Responder {
 public:
@@ -47,6 +53,8 @@ public:
 };
 
 Responder& responder();
+// The responder the program starts with: the desktop's own dialogs.
+std::unique_ptr<Responder> DesktopResponder();
 // Replaces the responder; the previous one is destroyed.
 void SetResponder(std::unique_ptr<Responder> replacement);
 

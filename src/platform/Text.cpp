@@ -109,7 +109,6 @@ std::string Format(double value, const std::string& pattern) {
     std::string sign = negative ? "-" : "";
 
     if (pattern == "\\$###,###" || pattern == "$###,###") return sign + "$" + grouped(wholeDigits(magnitude));
-    if (pattern == "\\$-###,###" || pattern == "$-###,###") return "$" + sign + grouped(wholeDigits(magnitude));
     if (pattern == "###,###") return sign + grouped(wholeDigits(magnitude));
     if (pattern == "#") return sign + wholeDigits(magnitude);
     if (pattern == "#.00") return sign + fixed(magnitude, 2);

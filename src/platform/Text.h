@@ -22,8 +22,9 @@ std::string Str(int64_t value);
 std::string Str(double value);
 inline std::string Str(int value) { return Str(static_cast<int64_t>(value)); }
 
-// Number patterns: "\$###,###", "\$-###,###", "###,###", "#", "#.00", "000", "00", "00\:".
-// Amounts are rounded to the nearest whole number for the "#" patterns; 0 shows as "$0".
+// Number patterns: "\$###,###", "###,###", "#", "#.00", "000", "00", "00\:".
+// Amounts are rounded to the nearest whole number for the "#" patterns; 0 shows as "$0", and the
+// minus sign of money stands before the dollar sign, as English money is written: "-$45,193".
 std::string Format(double value, const std::string& pattern);
 
 // Field n (counted from 1) of the text split at sep; empty past the last field.

@@ -21,6 +21,10 @@ protected:
     void PlaceApplicationIn(const QString& folder) { vt::Paths::SetApplicationFolder(folder); }
 
     QByteArray Read(const QString& path) const { return vt::Files::Read(path).value_or(QByteArray()); }
+    static mode_t ModeOf(const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    }
 };
 
 TEST_F(ErrorLogTest, ATestsLogStaysInItsOwnFolder) {
@@ -134,6 +138,81 @@ TEST_F(ErrorLogTest, OnlyTheOwnerMayReadTheLog) {
         EXPECT_TRUE(Read(log).endsWith("(Test::Mode) a line\n"));
     }
     ::umask(oldMask);
+}
+
+// A log that grew past its size under an earlier version, readable by everyone: the one kept as
+// older is as private as the new one.
+TEST_F(ErrorLogTest, TheOlderLogIsPrivateToo) {
+    const QString app = TempPath("app");
+    PlaceApplicationIn(app);
+    const QString log = app + "/VT Errors.log";
+    const QByteArray full = QByteArray(vt::ErrorLog::kLargestLog + 1, 'x');
+    ASSERT_TRUE(vt::Files::WriteAtomically(log, full));
+    ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), 0644), 0);
+
+    Globals::error("Test::Older", "a line");
+    const QString older = log + vt::ErrorLog::kOlderSuffix;
+    ASSERT_EQ(Read(older), full);
+    EXPECT_EQ(ModeOf(older), 0600u);
+    EXPECT_EQ(ModeOf(log), 0600u);
+    EXPECT_TRUE(Read(log).endsWith("(Test::Older) a line\n"));
+}
+
+// Anything in the log's place but a plain file of the user's own is left as it is, and so is what
+// a link there leads to: the line goes to the state folder.
+TEST_F(ErrorLogTest, ALogThatIsNotTheUsersOwnFileIsLeftAlone) {
+    const QString app = TempPath("app");
+    PlaceApplicationIn(app);
+    qputenv("XDG_STATE_HOME", TempPath("state").toUtf8());
+    const QString log = app + "/VT Errors.log";
+    const QString outside = TempPath("outside/notes.txt");
+    ASSERT_TRUE(vt::Files::MakeFolders(TempPath("outside")));
+    const QByteArray encodedLog = QFile::encodeName(log);
+    const QByteArray encodedOutside = QFile::encodeName(outside);
+
+    struct Case {
+        const char* name;
+        QByteArray outsideBytes;  // empty: no file outside
+        bool linked;              // the log is a link to the file outside, else that file's copy
+        uid_t owner;              // of the file outside
+    } cases[] = {
+        {"a link to a file outside", "the player's notes\n", true, ::geteuid()},
+        {"a link to a full file outside", QByteArray(vt::ErrorLog::kLargestLog + 1, 'n'), true, ::geteuid()},
+        {"a link leading nowhere", "", true, ::geteuid()},
+        {"another user's file", "another user's lines\n", false, 65534},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.owner != ::geteuid() && ::geteuid() != 0) continue;  // only root makes another's file
+        QFile::remove(log);
+        QFile::remove(outside);
+        if (!c.outsideBytes.isEmpty()) {
+            ASSERT_TRUE(vt::Files::WriteAtomically(outside, c.outsideBytes));
+            ASSERT_EQ(::chmod(encodedOutside.constData(), 0644), 0);
+        }
+        if (c.linked) {
+            ASSERT_EQ(::symlink(encodedOutside.constData(), encodedLog.constData()), 0);
+        } else {
+            ASSERT_TRUE(QFile::copy(outside, log));
+            ASSERT_EQ(::chmod(encodedLog.constData(), 0644), 0);
+            ASSERT_EQ(::chown(encodedLog.constData(), c.owner, c.owner), 0);
+        }
+        const QString stateLog = TempPath("state/vantorra/VT Errors.log");
+        const QByteArray stateBefore = Read(stateLog);
+
+        Globals::error("Test::Place", c.name);
+        EXPECT_TRUE(Read(stateLog).startsWith(stateBefore));
+        EXPECT_TRUE(Read(stateLog).endsWith(QByteArray("(Test::Place) ") + c.name + "\n")) << Read(stateLog).toStdString();
+        EXPECT_EQ(vt::Files::SortedEntries(app), QStringList({"VT Errors.log"}));
+        struct stat place {};
+        ASSERT_EQ(::lstat(encodedLog.constData(), &place), 0);
+        EXPECT_EQ(S_ISLNK(place.st_mode), c.linked);
+        const QString placed = c.linked ? outside : log;
+        EXPECT_EQ(vt::Files::Read(placed), c.outsideBytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(c.outsideBytes));
+        if (!c.outsideBytes.isEmpty()) {
+            EXPECT_EQ(ModeOf(placed), 0644u);
+        }
+    }
 }
 
 // A full disk beside the application: the line goes to the state folder, and none of it stays

@@ -78,17 +78,54 @@ void WritePicture(const QString& path, int width) {
     ASSERT_TRUE(image.save(path, "JPG", 100));
 }
 
-// A quiet mono AIFF; the frame count tells the files apart.
-void WriteSound(const QString& path, int frames) {
+struct SoundFormat {
+    int format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
+    int sampleRate = 22050;
+    int channels = 1;
+    // Texts about the sound (SF_STR_TITLE, ...), written ahead of its samples.
+    std::vector<std::pair<int, const char*>> texts;
+};
+
+// A quiet sound, a mono AIFF unless told otherwise; the frame count tells the files apart.
+void WriteSound(const QString& path, int frames, const SoundFormat& format = {}) {
     SF_INFO info{};
-    info.samplerate = 22050;
-    info.channels = 1;
-    info.format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
+    info.samplerate = format.sampleRate;
+    info.channels = format.channels;
+    info.format = format.format;
     SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
     ASSERT_NE(file, nullptr);
-    std::vector<short> samples(frames, 100);
-    sf_writef_short(file, samples.data(), frames);
+    for (const auto& [kind, text] : format.texts) EXPECT_EQ(sf_set_string(file, kind, text), 0);
+    std::vector<short> samples(static_cast<size_t>(frames * format.channels), 100);
+    EXPECT_EQ(sf_writef_short(file, samples.data(), frames), frames);
     sf_close(file);
+}
+
+// A mono 16-bit WAV of `bytes` bytes in all, its samples silence. Only the header is written: the
+// rest is a hole in the file, so that a sound of many megabytes costs nothing to make.
+void WriteSilentWav(const QString& path, qint64 bytes) {
+    constexpr int kHeader = 44;
+    const auto word32 = [](QByteArray& out, quint32 value) {
+        for (int shift = 0; shift < 32; shift += 8) out.append(char((value >> shift) & 0xFF));
+    };
+    const auto word16 = [](QByteArray& out, quint16 value) {
+        out.append(char(value & 0xFF));
+        out.append(char(value >> 8));
+    };
+    QByteArray header("RIFF");
+    word32(header, quint32(bytes - 8));
+    header.append("WAVEfmt ");
+    word32(header, 16);
+    word16(header, 1);  // PCM
+    word16(header, 1);  // mono
+    word32(header, 22050);
+    word32(header, 22050 * 2);
+    word16(header, 2);
+    word16(header, 16);
+    header.append("data");
+    word32(header, quint32(bytes - kHeader));
+    ASSERT_EQ(header.size(), kHeader);
+    ASSERT_TRUE(vt::Files::WriteAtomically(path, header));
+    ASSERT_TRUE(QFile::resize(path, bytes));
 }
 
 struct PictureItem {
@@ -286,4 +323,49 @@ TEST_F(MediaLoadersTest, ANewRunLooksForEveryFileAgain) {
     const vt::Picture second = coat.Get();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->width(), 60);
+}
+
+// A sound may be far larger than a text file: every valid sound up to the sound limit loads, one
+// byte more is not read at all.
+TEST_F(MediaLoadersTest, SoundsLoadUpToTheirOwnLimit) {
+    struct SizeCase {
+        const char* name;
+        qint64 bytes;
+        bool loads;
+    };
+    const std::vector<SizeCase> cases = {
+        {"past the limit of a text file", vt::Files::kTextFileLimit + 2, true},
+        {"some megabytes", 5 * 1024 * 1024, true},
+        {"at the limit", vt::Files::kSoundLimit, true},
+        {"one byte past the limit", vt::Files::kSoundLimit + 1, false},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSilentWav(InResources("police.aif"), c.bytes);
+        const Media::SoundRef sound = Media::SoundSlot("police.aif").Get();
+        if (!c.loads) {
+            EXPECT_EQ(sound, nullptr);
+            continue;
+        }
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->FrameCount(), (c.bytes - 44) / 2);
+    }
+}
+
+// A sound the player recorded himself, saved as WAV with its title and a comment: its chunks of
+// text before the samples are skipped to reach them.
+TEST_F(MediaLoadersTest, AWavWithTextChunksLoadsWhole) {
+    const QString path = InResources("rifle.aif");
+    WriteSound(path, 1500,
+               {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 11025, 2,
+                {{SF_STR_TITLE, "Backfire"}, {SF_STR_COMMENT, "Recorded behind the garage"}}});
+    const QByteArray bytes = vt::Files::Read(path).value_or("");
+    ASSERT_GT(bytes.indexOf("LIST"), 0);
+    ASSERT_LT(bytes.indexOf("LIST"), bytes.indexOf("data"));
+
+    const Media::SoundRef sound = Media::SoundSlot("rifle.aif").Get();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->FrameCount(), 1500);
+    EXPECT_EQ(sound->SampleRate(), 11025);
+    EXPECT_EQ(sound->Channels(), 2);
 }

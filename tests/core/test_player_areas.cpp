@@ -11,6 +11,7 @@
 
 #include "areaeditor/AreaEditor.h"
 #include "app/App.h"
+#include "core/Controls.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "lifecycle/NewGame.h"
@@ -168,6 +169,43 @@ TEST_F(PlayerAreasTest, OnAFullDiskTheShippedAreasPlayAndNoHalfCopyIsLeft) {
     vt::Menus::Choose("ExtrasAreaEditor");
     EXPECT_TRUE(OpenWindow<AreaEditor>());
     EXPECT_EQ(contentsOf(TempPath("full/share/vantorra/Areas")), contentsOf(Shipped()));
+}
+
+// Start-up found the disk full and read the shipped areas; the copy is made when the editor first
+// opens, after an upgrade changed what ships (an area more, a loan shark renamed). From then on
+// every area the game knows is the one in the player's own folder.
+TEST_F(PlayerAreasTest, AfterALateCopyEveryAreaIsReadFromThePlayersOwnFolder) {
+    FullDisk disk(TempPath("full"), 256);
+    if (!disk.Mounted()) GTEST_SKIP() << vt::S(disk.Why());
+    UseBundleCopy();
+    const QString ballast = TempPath("full/ballast");
+    ASSERT_TRUE(vt::Files::WriteAtomically(ballast, QByteArray(200 * 1024, 'x')));
+    UseDataHome(TempPath("full/share"));
+    ExpectTheShippedAreasPlayWithoutAnEditor(TempPath("full/share"));
+
+    ASSERT_TRUE(vt::Files::CopyFolderWhole(Shipped() + "/Sandmere", Shipped() + "/Harbour Ridge"));
+    ASSERT_TRUE(vt::Files::WriteAtomically(Shipped() + "/Harbour Ridge/Area Info",
+                                           "Dockside\nNet Lofts\nSalt Yard\nBeacon Hill\nOld Quay\nsandmere.jpg\nMara Quill\n"));
+    ASSERT_TRUE(vt::Files::WriteAtomically(Shipped() + "/Port Calder/Area Info",
+                                           "Quayside\nFish Market\nLighthouse Point\nChandler Street\nFerry Terminal\nportcalder.jpg\nNed Brack\n"));
+    ASSERT_TRUE(QFile::remove(ballast));
+    vt::Menus::Choose("ExtrasAreaEditor");
+    AreaEditor* editor = OpenWindow<AreaEditor>();
+    ASSERT_TRUE(editor);
+
+    EXPECT_EQ(Globals::GetAreasFolder(), TempPath("full/share/vantorra/Areas"));
+    EXPECT_EQ(areaNames(), QStringList({"Greyholm", "Harbour Ridge", "Nova Heights", "Palm Reach", "Port Calder", "Sandmere"}));
+    EXPECT_EQ(editor->areaList->ListCount(), 6);
+    for (const auto& area : Globals::umbrellas) {
+        SCOPED_TRACE(area->GetName());
+        const QString folder = Globals::GetAreasFolder() + "/" + vt::Q(area->GetName());
+        const QList<QByteArray> info = vt::Files::Read(folder + "/Area Info").value_or("").split('\n');
+        ASSERT_GE(info.size(), 7) << vt::S(folder);
+        for (int place = 0; place < 5; ++place) EXPECT_EQ(area->GetCity(place), info[place].toStdString());
+        EXPECT_EQ(area->GetShark(), info[6].toStdString());
+        EXPECT_TRUE(area->GetPicture());
+    }
+    EXPECT_EQ(Globals::umbrellas[4]->GetShark(), "Ned Brack");
 }
 
 }  // namespace

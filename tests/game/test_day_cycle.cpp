@@ -370,7 +370,7 @@ TEST_F(DayCycleTest, LastDayShowsEndGameAndTheNextDayEndsTheGame) {
     ASSERT_TRUE(statement());
     EXPECT_EQ(statement()->windowTitle(), "Game Over!");
     EXPECT_TRUE(statement()->isVisible());
-    EXPECT_TRUE(statement()->endmsg->text().contains("you ended up with $-3,500. "));
+    EXPECT_TRUE(statement()->endmsg->text().contains("you ended up with -$3,500. "));
     EXPECT_TRUE(eventually([this] { return !game; })) << "the game window is gone";
     EXPECT_TRUE(responder_->OfKind(Shown::Question).empty()) << "the ended game closes without a save question";
     EXPECT_FALSE(Globals::dontAskSave);
@@ -439,7 +439,7 @@ TEST_P(GameLengthTest, RunsToItsEndOnceAndShowsTheStatement) {
     EXPECT_EQ(end->windowTitle(), "Game Over!");
     EXPECT_TRUE(end->isVisible());
     EXPECT_TRUE(end->endmsg->text().contains(
-        vt::Q("In " + std::to_string(length) + " days, you ended up with " + vt::Format(netWorth, "\\$-###,###") + ". ")))
+        vt::Q("In " + std::to_string(length) + " days, you ended up with " + vt::Format(netWorth, "\\$###,###") + ". ")))
         << end->endmsg->text().toStdString();
 
     EXPECT_TRUE(eventually([&played] { return !played; })) << "the statement closes the game window";

@@ -29,6 +29,7 @@
 #include "lifecycle/NewGame.h"
 #include "platform/Menus.h"
 #include "platform/Text.h"
+#include "support/ShownMoney.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -360,6 +361,28 @@ TEST_F(DealingWindow, MoneyCodesShowTheAmountsInFull) {
         *c.value = c.amount;
         game_->updt(c.code);
         EXPECT_EQ((game_.data()->*c.box)->text(), QString::fromUtf8(c.text));
+    }
+}
+
+TEST_F(DealingWindow, NegativeMoneyShowsItsMinusSignBeforeTheDollar) {
+    struct Box {
+        int code;
+        double* value;
+        QLabel* Dealing::*box;
+        const char* caption;
+    };
+    const Box boxes[] = {
+        {1, &Globals::cash, &Dealing::cashbox, "Cash: "},
+        {2, &Globals::loan, &Dealing::loanbox, "Loan: "},
+        {3, &Globals::bank, &Dealing::bankbox, "Balance: "},
+    };
+    for (const Box& b : boxes) {
+        for (const ShownMoney& c : ShownMoneyCases()) {
+            SCOPED_TRACE(std::string(b.caption) + c.shown);
+            *b.value = c.amount;
+            game_->updt(b.code);
+            EXPECT_EQ(vt::S((game_.data()->*b.box)->text()), std::string(b.caption) + c.shown);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -15,6 +16,7 @@
 #include "app/App.h"
 #include "core/Area.h"
 #include "core/Controls.h"
+#include "core/DealingControls.h"
 #include "core/Drug.h"
 #include "core/Engine.h"
 #include "core/Globals.h"
@@ -131,6 +133,46 @@ protected:
         vt::Files::WriteAtomically(path, QByteArray::fromStdString(Engine::encrypter(plainText, "^Hn4j")));
         return path;
     }
+
+    // Hires help as its offer does: the fee or wage set, the box shown beside it and ticked.
+    static QCheckBox* hire(Dealing& game, bool lawyer) {
+        if (lawyer) {
+            game.lawyerRate = kFee;
+        } else {
+            game.chemLab = {1, kStudentsDrug, kWage};
+        }
+        QCheckBox* box = boxOf(game, lawyer);
+        box->setChecked(true);
+        box->show();
+        (lawyer ? game.lawCanvas : game.chemCanvas)->show();
+        return box;
+    }
+
+    static QCheckBox* boxOf(Dealing& game, bool lawyer) { return lawyer ? game.lawCheck : game.chemCheck; }
+
+    static bool hired(const Dealing& game, bool lawyer) {
+        return lawyer ? game.lawyerRate == kFee : game.chemLab == std::array<int, 3>{1, kStudentsDrug, kWage};
+    }
+
+    // Walks to the next place on a day on which nothing happens by chance: every draw takes the
+    // top of its range, which no chance event comes up on.
+    static void playQuietDay(Dealing& game) {
+        Globals::rng().Queue(std::vector<double>(5000, 1e12));
+        game.areas->SetListIndex((game.currentArea->GetLocation() + 1) % 5);
+        game.GoBtn->click();
+        while (Globals::rng().Queued() > 0) Globals::rng().InRange(0, 0);
+    }
+
+    // The wages that the day cycle paid, as the log records them.
+    static std::vector<std::string> payments() {
+        std::vector<std::string> paid;
+        for (const Transaction& t : Globals::transactions) {
+            if (t.GetAction() == "Pay") paid.push_back(t.ToString());
+        }
+        return paid;
+    }
+
+    static constexpr int kFee = 1500, kWage = 900, kStudentsDrug = 5;
 
     QString bundle_;
     QPointer<Dealing> game_;
@@ -645,6 +687,92 @@ TEST_F(SavedGameTest, GamesAtTheEdgesOfPlayLoadBackWhole) {
         EXPECT_EQ(FieldsWhere(false, StateOf(*loaded), saved), FieldNames{});
         Pump();
     }
+}
+
+// The boxes beside the hired help are not saved. Help the player has unticked is saved as the
+// next daily step leaves him, gone and unpaid; ticked help comes back and is paid as before.
+TEST_F(SavedGameTest, UntickedHelpStaysDismissedAfterALoadAndTickedHelpIsPaid) {
+    struct Case {
+        const char* name;
+        bool lawyer;
+        bool ticked;
+        const char* savedField;  // the lawyer's fee or the student's record as the file holds it
+    };
+    const Case cases[] = {
+        {"a lawyer kept", true, true, "1500"},
+        {"a lawyer unticked", true, false, "0"},
+        {"a student kept", false, true, "1,5,900"},
+        {"a student unticked", false, false, "0,5,900"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<Dealing> game = Maintenance::vt;
+        ASSERT_TRUE(game);
+        QCheckBox* box = hire(*game, c.lawyer);
+        if (!c.ticked) QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_EQ(box->isChecked(), c.ticked);
+
+        const QString path = saveAs(QString(c.name) + ".vts");
+        EXPECT_EQ(savedFields(path).at(c.lawyer ? 20 : 17), c.savedField);
+        EXPECT_TRUE(hired(*game, c.lawyer)) << "saving changes nothing in the running game";
+        EXPECT_EQ(box->isChecked(), c.ticked);
+
+        SavedGames::LoadGame(true, path);
+        QPointer<Dealing> loaded = Maintenance::vt;
+        ASSERT_TRUE(loaded);
+        ASSERT_NE(loaded, game);
+        EXPECT_EQ(hired(*loaded, c.lawyer), c.ticked);
+        EXPECT_EQ(boxOf(*loaded, c.lawyer)->isVisible(), c.ticked);
+        EXPECT_EQ((c.lawyer ? loaded->lawCanvas : loaded->chemCanvas)->isVisible(), c.ticked);
+        EXPECT_TRUE(boxOf(*loaded, c.lawyer)->isChecked());
+
+        Globals::transactions.clear();
+        Globals::cash = 10000;
+        Globals::stats[2] = 0;
+        const int64_t coat = loaded->coat;
+        playQuietDay(*loaded);
+        ASSERT_TRUE(loaded);
+        const int wage = c.lawyer ? kFee : kWage;
+        const std::string paid = c.lawyer ? "Pay;Lawyer;1;1500" : "Pay;Chemistry Student;1;900";
+        EXPECT_EQ(payments(), c.ticked ? std::vector<std::string>{paid} : std::vector<std::string>{});
+        EXPECT_EQ(Globals::cash, c.ticked ? 10000 - wage : 10000);
+        EXPECT_EQ(Globals::stats[2], c.ticked ? wage : 0);
+        EXPECT_EQ(hired(*loaded, c.lawyer), c.ticked);
+        EXPECT_EQ(boxOf(*loaded, c.lawyer)->isVisible(), c.ticked);
+        if (!c.lawyer) {
+            EXPECT_EQ(loaded->coat > coat, c.ticked) << "only a paid student delivers";
+        }
+        Pump();
+    }
+}
+
+// Files written before unticked help was saved as gone hold the help whatever his box showed:
+// they load as they always did, the help hired, ticked and paid.
+TEST_F(SavedGameTest, OlderFilesWithHiredHelpLoadItTickedAndPaid) {
+    const std::vector<std::string> fields = savedFields(saveAs("plain.vts"));
+    ASSERT_EQ(fields.size(), 23u);
+    std::vector<std::string> older = fields;
+    older[17] = "1,5,900";
+    older[20] = "1500";
+    SavedGames::LoadGame(true, writeSave("older.vts", vt::Join(older, kSeparator)));
+    QPointer<Dealing> loaded = Maintenance::vt;
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(loaded, game_);
+    for (bool lawyer : {true, false}) {
+        SCOPED_TRACE(lawyer ? "lawyer" : "student");
+        EXPECT_TRUE(hired(*loaded, lawyer));
+        EXPECT_TRUE(boxOf(*loaded, lawyer)->isVisible());
+        EXPECT_TRUE(boxOf(*loaded, lawyer)->isChecked());
+    }
+
+    Globals::transactions.clear();
+    Globals::cash = 10000;
+    playQuietDay(*loaded);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(payments(), (std::vector<std::string>{"Pay;Chemistry Student;1;900", "Pay;Lawyer;1;1500"}));
+    EXPECT_EQ(Globals::cash, 10000 - 900 - 1500);
+    EXPECT_TRUE(hired(*loaded, true));
+    EXPECT_TRUE(hired(*loaded, false));
 }
 
 TEST_F(SavedGameTest, AFileNamedInAnotherEncodingOpensFromTheDesktop) {

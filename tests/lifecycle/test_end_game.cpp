@@ -110,7 +110,7 @@ TEST_F(EndGameTest, GameOverTurnsTheMoneyIntoTheNetWorthAndStatesIt) {
     EXPECT_TRUE(end->isVisible());
     EXPECT_EQ(end->windowTitle(), "Game Over!");
     const QString text =
-        "My my, what an unfortunate person you are! In 30 days, you ended up with $-3,500. You spent a total of "
+        "My my, what an unfortunate person you are! In 30 days, you ended up with -$3,500. You spent a total of "
         "$1,334. ";
     EXPECT_EQ(end->endmsg->text(), text);
     EXPECT_EQ(end->StaticText3->text(), text);
@@ -140,6 +140,57 @@ TEST_F(EndGameTest, VerdictFollowsTheNetWorth) {
         end->PushButton1->click();
         Pump();
     }
+}
+
+// A loss reads as English money is written, in the statement, its statistics and the table the
+// result enters; the table itself keeps storing plain numbers.
+TEST_F(EndGameTest, LossesShowTheirMinusSignBeforeTheDollar) {
+    struct Case {
+        double netWorth;
+        const char* endedWith;
+        const char* dailyAverage;  // over 15 days
+    };
+    const Case cases[] = {
+        {0, "$0", "$0"},
+        {-7, "-$7", "$0"},
+        {-45193, "-$45,193", "-$3,013"},
+        {-12345678901.0, "-$12,345,678,901", "-$823,045,260"},
+        {4500000000.0, "$4,500,000,000", "$300,000,000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.endedWith);
+        // A table of heavier losses, so that every result enters it first.
+        HighSave::HighNames = HighSave::kDefaultNames;
+        HighSave::TheHighScores = vt::Join(std::vector<std::string>(10, "-999999999999999"), ",");
+        HighSave::WriteHighs(15, false);
+        EndGame* end = playToTheEnd(c.netWorth, 15);
+        ASSERT_TRUE(end);
+        EXPECT_TRUE(end->endmsg->text().contains(QString("you ended up with ") + c.endedWith + ". "))
+            << end->endmsg->text().toStdString();
+        EXPECT_EQ(vt::S(end->dailyearn->text()), std::string("Average daily earnings: ") + c.dailyAverage);
+        ASSERT_TRUE(end->gothigh);
+        end->EditField1->SetText("Ace");
+        end->PushButton1->click();
+        Pump();
+
+        EXPECT_EQ(table(15, false, "scores")[0], vt::Str(static_cast<int64_t>(c.netWorth)));
+        const std::vector<HighScores*> highs = OpenWindows<HighScores>();
+        ASSERT_EQ(highs.size(), 1u);
+        EXPECT_EQ(highs[0]->highbox->Cell(0, 2), c.endedWith);
+        EXPECT_EQ(highs[0]->highbox->Cell(1, 2), "-$999,999,999,999,999");
+        highs[0]->Close();
+        Pump();
+    }
+}
+
+TEST_F(EndGameTest, AClockrushLossPerSecondShowsItsMinusSignBeforeTheDollar) {
+    startGame(15, true);
+    Globals::secondsElapsed = 600;
+    EndGame* end = endWith(-45193);
+    ASSERT_TRUE(end);
+    EXPECT_TRUE(end->endmsg->text().contains("you ended up with -$45,193. That means you made -$75 per second. "))
+        << end->endmsg->text().toStdString();
+    EXPECT_EQ(end->dailyearn->text(), "Average daily earnings: -$3,013");
 }
 
 TEST_F(EndGameTest, EveryFinishedGameIsCounted) {

@@ -18,6 +18,7 @@
 #include "lifecycle/HighScores.h"
 #include "platform/Menus.h"
 #include "platform/Text.h"
+#include "support/ShownMoney.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -93,6 +94,26 @@ TEST_F(HighScoresTest, ListShowsTheTenRanksWithNamesAndScoresAsMoney) {
     EXPECT_EQ(column(window, 1), vt::Split("Ann,Bob,Cy,Di,Ed,Flo,Gus,Hal,Ivy,Jo", ","));
     EXPECT_EQ(column(window, 2), vt::Split("$1,234,567;$9,000;$8,000;$7,000;$6,000;$5,000;$4,000;$3,000;$2,000;$0", ";"));
     EXPECT_EQ(window.highbox->ListIndex(), -1);
+}
+
+// A losing game may hold a place in a table; its score reads as money does everywhere.
+TEST_F(HighScoresTest, NegativeScoresShowTheirMinusSignBeforeTheDollar) {
+    std::vector<std::string> scores, shown;
+    for (const ShownMoney& c : ShownMoneyCases()) {
+        scores.push_back(vt::Str(c.amount));
+        shown.push_back(c.shown);
+    }
+    ASSERT_LE(scores.size(), 10u);
+    shown.resize(10, "$0");
+    HighSave::HighNames = "Ann,Bob,Cy,Di,Ed,Flo,Gus,Hal,Ivy,Jo";
+    HighSave::TheHighScores = vt::Join(scores, ",");
+    for (bool timed : {false, true}) {
+        SCOPED_TRACE(timed ? "Clockrush" : "normal");
+        HighSave::WriteHighs(15, timed);
+        HighScores window;
+        window.modePop->SetListIndex(timed ? 1 : 0);
+        EXPECT_EQ(column(window, 2), shown);
+    }
 }
 
 // All ten ranks are in sight at once, with no scroll bar, and the row of controls stays below them.

@@ -8,9 +8,7 @@
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QPushButton>
-#include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QSslKey>
 #include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -30,8 +28,11 @@
 #include "lifecycle/ScoreSubmission.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "support/ProxyEnvironment.h"
 #include "support/RudeServer.h"
 #include "support/TestEnv.h"
+#include "support/TestProxy.h"
+#include "support/TestTls.h"
 
 namespace {
 
@@ -379,14 +380,7 @@ TEST_F(ScoreSubmissionTest, SecondSubmitReplacesThePendingOne) {
 // before a byte of the form is sent.
 TEST_F(ScoreSubmissionTest, SubmissionOverTlsIsAnswered) {
     ASSERT_TRUE(QSslSocket::supportsSsl());
-    const QString folder = QStringLiteral(TEST_SOURCE_DIR) + "/tests/support/tls/";
-    const std::optional<QByteArray> pem = vt::Files::Read(folder + "test-server.crt");
-    const std::optional<QByteArray> key = vt::Files::Read(folder + "test-server.key");
-    ASSERT_TRUE(pem && key);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(QSslCertificate(*pem));
-    tls.setPrivateKey(QSslKey(*key, QSsl::Rsa));
-    ScoreServer secure(tls);
+    ScoreServer secure(TestServerTls("test-server"));
     Preferences::SavePref("productSite", vt::S(secure.Address()));
     ASSERT_EQ(ScoreSubmission::SubmissionAddress().scheme(), "https");
 
@@ -395,18 +389,34 @@ TEST_F(ScoreSubmissionTest, SubmissionOverTlsIsAnswered) {
     EXPECT_TRUE(log().endsWith("(sendsock::Error) Submission error: 6\n")) << log().toStdString();
     EXPECT_TRUE(secure.requests.empty());
 
-    const QSslConfiguration system = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration trusting = system;
-    trusting.addCaCertificate(QSslCertificate(*pem));
-    QSslConfiguration::setDefaultConfiguration(trusting);
+    TrustScope trust;
     secure.Serve("SUCCESS 1");
     submitRank(1);
-    const bool answered = waitUntil([&] { return !responder_->shown.empty(); });
-    QSslConfiguration::setDefaultConfiguration(system);
-    ASSERT_TRUE(answered) << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !responder_->shown.empty(); })) << log().toStdString();
     EXPECT_EQ(responder_->AlertTexts(), QStringList{"Thanks for your high submission. You got an all time high!"});
     ASSERT_EQ(secure.requests.size(), 1u);
     EXPECT_EQ(secure.requests[0].body, "login=ace+dealer&pass=s3cret+pass%26more&days=15&mode=0");
+}
+
+// Behind a proxy the submission goes through a tunnel to the score server, TLS checked against the
+// server's name: the proxy learns where it goes, never the form that holds the password.
+TEST_F(ScoreSubmissionTest, SubmissionGoesThroughTheProxysTunnel) {
+    TrustScope trust;
+    ScoreServer secure(TestServerTls("named-server"));
+    secure.Serve("SUCCESS 1");
+    TestProxy proxy;
+    proxy.tunnelPort = static_cast<quint16>(QUrl(secure.Address()).port());
+    ProxyEnvironment environment({{"http_proxy", proxy.Address("dealer:proxy-pass")}});
+    Preferences::SavePref("productSite", "http://www.vantorra.invalid");
+    submitRank(1);
+    ASSERT_TRUE(waitUntil([&] { return !responder_->shown.empty(); })) << log().toStdString();
+    EXPECT_EQ(responder_->AlertTexts(), QStringList{"Thanks for your high submission. You got an all time high!"});
+    EXPECT_EQ(proxy.RequestLines(), QStringList{"CONNECT www.vantorra.invalid:443 HTTP/1.1"});
+    for (const QByteArray& head : proxy.heads) EXPECT_FALSE(head.contains("s3cret")) << head.toStdString();
+    ASSERT_EQ(secure.requests.size(), 1u);
+    EXPECT_EQ(secure.requests[0].line, "POST /dealer/high_submit.php HTTP/1.1");
+    EXPECT_EQ(secure.requests[0].body, "login=ace+dealer&pass=s3cret+pass%26more&days=15&mode=0");
+    EXPECT_FALSE(secure.requests[0].headers.contains("proxy-authorization"));
 }
 
 TEST_F(ScoreSubmissionTest, FailedConnectionIsLoggedOnly) {

@@ -12,8 +12,10 @@
 #include "lifecycle/UpdateChecker.h"
 #include "platform/Text.h"
 #include "support/LocaleScope.h"
+#include "support/ProxyEnvironment.h"
 #include "support/RudeServer.h"
 #include "support/TestEnv.h"
+#include "support/TestProxy.h"
 
 namespace {
 
@@ -256,6 +258,31 @@ TEST_F(UpdateCheckerTest, RedirectIsFollowedOnlyOnTheSameHost) {
     UseServer(circle.Address());
     Check(true);
     EXPECT_EQ(circle.requests, 4);
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(Questions()[0].message, "No updates available");
+}
+
+// Behind a proxy the check asks the proxy for the version file's whole address and reads the
+// version it returns; the update server on this machine is still asked directly.
+TEST_F(UpdateCheckerTest, ProxyIsAskedForTheVersionFile) {
+    TestProxy proxy;
+    proxy.Serve("http://updates.vantorra.invalid/versions/vantorra.txt", TestProxy::Page("99.5 " + kDownload.toUtf8()));
+    ProxyEnvironment environment({{"http_proxy", proxy.Address()}});
+    UseServer("http://updates.vantorra.invalid");
+    responder_->answers = {1};
+    Check(false);
+    EXPECT_EQ(proxy.RequestLines(), QStringList{"GET http://updates.vantorra.invalid/versions/vantorra.txt HTTP/1.1"})
+        << proxy.RequestLines().join(" | ").toStdString();
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_TRUE(Questions()[0].message.startsWith("There is a new version of Vantorra (99.5)"));
+    EXPECT_EQ(responder_->opened, std::vector<QUrl>{QUrl(kDownload)});
+
+    responder_->shown.clear();
+    server_.Serve(kCurrent.toUtf8() + " " + kDownload.toUtf8());
+    UseServer(server_.Address());
+    Check(true);
+    EXPECT_EQ(server_.requests, QStringList{"GET /versions/vantorra.txt HTTP/1.1"});
+    EXPECT_EQ(proxy.heads.size(), 1);
     ASSERT_EQ(Questions().size(), 1u);
     EXPECT_EQ(Questions()[0].message, "No updates available");
 }

@@ -1,11 +1,19 @@
-// Reading a server's answer, whole or in any pieces, within the caps on its head and body.
+// Reading a server's answer, whole or in any pieces, within the caps on its head and body, and
+// an exchange with a server from the request to the answer.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTest>
+#include <optional>
+
 #include "platform/Http.h"
+#include "support/RudeServer.h"
+#include "support/TestTls.h"
 
 namespace {
 
 using State = vt::Http::ResponseReader::State;
+using vt::Http::Answer;
 
 struct Read {
     State state;
@@ -24,6 +32,24 @@ Read readAnswer(const QByteArray& answer, qsizetype pieces, qint64 maxBody = 100
     if (close && state == State::Reading) state = reader.Closed();
     return {state, reader.Status(), reader.Body(), reader.TooLarge()};
 }
+
+// The head of a chunked answer, of the given size in all, each line well within the cap on one.
+QByteArray chunkedHeadOf(qsizetype bytes) {
+    QByteArray head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n";
+    const QByteArray ending = "X-Filler: \r\n\r\n";
+    while (head.size() + ending.size() + 1000 < bytes) head += "X-Filler: " + QByteArray(988, 'a') + "\r\n";
+    return head + "X-Filler: " + QByteArray(bytes - head.size() - ending.size(), 'a') + "\r\n\r\n";
+}
+
+const QByteArray kChunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+
+// A body of "hello" in one chunk, sent as in the transfer codings named.
+QByteArray inCodings(const QByteArray& codings) {
+    return "HTTP/1.1 200 OK\r\nTransfer-Encoding: " + codings + "\r\n\r\n5\r\nhello\r\n0\r\n\r\n";
+}
+
+// One header line that is the given number of bytes long, its line end included.
+QByteArray headerLineOf(qsizetype bytes) { return "X-Filler: " + QByteArray(bytes - 12, 'a') + "\r\n"; }
 
 TEST(ResponseReaderTest, ReadsEveryWayOfEndingABody) {
     struct Case {
@@ -58,6 +84,47 @@ TEST(ResponseReaderTest, ReadsEveryWayOfEndingABody) {
         {"bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", State::Failed, 200, ""},
         {"chunk without its line end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nokX\r\n0\r\n\r\n",
          State::Failed, 200, "ok"},
+        // Lengths and chunk sizes are digits and nothing else.
+        {"length with a sign", "HTTP/1.1 200 OK\r\nContent-Length: +5\r\n\r\nhello", State::Failed, 200, ""},
+        {"length in a list, said again", "HTTP/1.1 200 OK\r\nContent-Length: 5, 5\r\n\r\nhello and more",
+         State::Complete, 200, "hello"},
+        {"length in two headers, said again", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\nhello!",
+         State::Complete, 200, "hello"},
+        {"lengths in a list that differ", "HTTP/1.1 200 OK\r\nContent-Length: 5, 6\r\n\r\nhello!", State::Failed, 200,
+         ""},
+        {"length left out of the list", "HTTP/1.1 200 OK\r\nContent-Length: 5,\r\n\r\nhello", State::Failed, 200, ""},
+        {"chunk size with a sign", kChunked + "+5\r\nhello\r\n0\r\n\r\n", State::Failed, 200, ""},
+        {"chunk size with 0x", kChunked + "0x5\r\nhello\r\n0\r\n\r\n", State::Failed, 200, ""},
+        {"negative chunk size", kChunked + "-5\r\nhello\r\n0\r\n\r\n", State::Failed, 200, ""},
+        {"chunk size after a blank", kChunked + " 5\r\nhello\r\n0\r\n\r\n", State::Failed, 200, ""},
+        {"chunk size before a blank", kChunked + "5 \r\nhello\r\n0\r\n\r\n", State::Failed, 200, ""},
+        {"blank before an extension", kChunked + "5 ;a=b\r\nhello\r\n0\r\n\r\n", State::Complete, 200, "hello"},
+        // A folded line is refused, not read as a header of its own.
+        {"folded header line", "HTTP/1.1 200 OK\r\nX-A: 1\r\n\tContent-Length: 5\r\n\r\nhello and more",
+         State::Failed, 200, ""},
+        {"folded first header line", "HTTP/1.1 200 OK\r\n Content-Length: 5\r\n\r\nhello and more", State::Failed,
+         200, ""},
+        // Chunked is the one coding the game decodes.
+        {"coding over chunked", inCodings("chunked, gzip"), State::Failed, 200, ""},
+        {"coding under chunked", inCodings("gzip, chunked"), State::Failed, 200, ""},
+        {"codings in two headers", inCodings("gzip\r\nTransfer-Encoding: chunked"), State::Failed, 200, ""},
+        {"chunked twice", inCodings("chunked, chunked"), State::Failed, 200, ""},
+        {"coding named like chunked", inCodings("xchunked"), State::Failed, 200, ""},
+        {"unknown coding and a length", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nContent-Length: 5\r\n\r\nhello",
+         State::Failed, 200, ""},
+        // Each line has a cap of its own, within the head's and beyond it.
+        {"header line at its cap",
+         "HTTP/1.1 200 OK\r\n" + headerLineOf(vt::Http::kLongestLine + 1) + "Content-Length: 2\r\n\r\nok",
+         State::Complete, 200, "ok"},
+        {"header line past its cap",
+         "HTTP/1.1 200 OK\r\n" + headerLineOf(vt::Http::kLongestLine + 2) + "Content-Length: 2\r\n\r\nok",
+         State::Failed, 200, ""},
+        {"chunk size line past its cap",
+         kChunked + "2;" + QByteArray(vt::Http::kLongestLine, 'e') + "\r\nok\r\n0\r\n\r\n", State::Failed, 200, ""},
+        // The lines around chunks are the body's, not the head's.
+        {"small chunks after a head at its cap",
+         chunkedHeadOf(vt::Http::kLargestHead - 2) + QByteArray("1\r\nx\r\n").repeated(100) + "0\r\n\r\n",
+         State::Complete, 200, QByteArray(100, 'x')},
     };
     for (const Case& c : cases) {
         for (qsizetype pieces : {qsizetype{1}, qsizetype{7}, c.answer.size()}) {
@@ -105,7 +172,7 @@ TEST(ResponseReaderTest, HeadIsCutAtItsCaps) {
         {"one header line", "HTTP/1.1 200 OK\r\nX-Filler: ", "a"},
         {"header lines", "HTTP/1.1 200 OK\r\n", "X: a\r\n"},
         {"chunk size line", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1", ";"},
-        {"one-byte chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx", "\r\n1\r\nx"},
+        {"chunk end line", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx", " "},
         {"trailers", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n", "X: a\r\n"},
     };
     for (const Case& c : cases) {
@@ -120,6 +187,75 @@ TEST(ResponseReaderTest, HeadIsCutAtItsCaps) {
         EXPECT_EQ(state, State::Failed);
         EXPECT_LE(fed, 2 * vt::Http::kLargestHead);
     }
+}
+
+// Sends the request and waits for its answer.
+Answer exchange(vt::Http::Request request, vt::Http::Limits limits) {
+    std::optional<Answer> answer;
+    QObject owner;
+    vt::Http::Send(std::move(request), limits, [&answer](const Answer& got) { answer = got; }, &owner);
+    EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 20000)) << "no answer";
+    return answer.value_or(Answer{});
+}
+
+vt::Http::Request following(const QString& address) {
+    vt::Http::Request request;
+    request.url = QUrl(address + "/versions/vantorra.txt");
+    request.followRedirects = true;
+    return request;
+}
+
+// Some front ends refuse a request that does not say what sends it; a caller may say it its own way.
+TEST(ExchangeTest, RequestNamesTheGameUnlessTheCallerDoes) {
+    struct Case {
+        std::vector<std::pair<QByteArray, QByteArray>> headers;
+        QByteArray sent;
+    } cases[] = {
+        {{}, "\r\nUser-Agent: Vantorra/" VANTORRA_SHORT_VERSION "\r\n"},
+        {{{"user-agent", "Tester/2"}}, "\r\nuser-agent: Tester/2\r\n"},
+    };
+    for (const Case& c : cases) {
+        RudeServer server(RudeServer::Redirect, "/moved");
+        vt::Http::Request request;
+        request.url = QUrl(server.Address() + "/versions/vantorra.txt");
+        request.headers = c.headers;
+        EXPECT_EQ(exchange(request, {5000, 100}).status, 302);
+        SCOPED_TRACE(server.received.toStdString());
+        EXPECT_TRUE(server.received.contains(c.sent));
+        EXPECT_EQ(server.received.toLower().count("\r\nuser-agent:"), 1);
+    }
+}
+
+// What comes over HTTPS must not send the game on over plain HTTP, where anyone on the way could
+// answer in the server's name: the redirect is the answer, and the plain server is never asked.
+TEST(ExchangeTest, RedirectFromHttpsToHttpIsNotFollowed) {
+    RudeServer plain(RudeServer::Stall);
+    RudeServer secure(RudeServer::Redirect, plain.Address().toUtf8() + "/versions/vantorra.txt",
+                      QHostAddress::LocalHost, TestServerTls("test-server"));
+    ASSERT_TRUE(secure.Address().startsWith("https://127.0.0.1:"));
+    TrustScope trust;
+    const Answer answer = exchange(following(secure.Address()), {5000, 100});
+    EXPECT_TRUE(answer.answered);
+    EXPECT_EQ(answer.status, 302);
+    EXPECT_EQ(secure.requests, 1);
+    EXPECT_EQ(plain.requests, 0);
+}
+
+// One time limit covers the whole exchange, every redirect with it: a server that takes its time
+// over each of them ends in a time-out at the limit, not a limit later for each.
+TEST(ExchangeTest, RedirectsShareTheTimeLimit) {
+    constexpr int kLimitMs = 1000;
+    RudeServer slow(RudeServer::Redirect, "/versions/vantorra.txt");
+    slow.delayMs = kLimitMs * 4 / 10;
+    QElapsedTimer clock;
+    clock.start();
+    const Answer answer = exchange(following(slow.Address()), {kLimitMs, 100});
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_FALSE(answer.answered);
+    EXPECT_EQ(answer.error, vt::Http::Timeout);
+    EXPECT_EQ(slow.requests, 3);
+    EXPECT_GE(elapsed, kLimitMs * 9 / 10);
+    EXPECT_LT(elapsed, kLimitMs * 3 / 2);
 }
 
 }  // namespace

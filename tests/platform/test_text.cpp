@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/Text.h"
+#include "support/ShownMoney.h"
 
 using namespace vt;
 
@@ -50,7 +51,6 @@ TEST(TextFormat, MoneyAndPaddingPatterns) {
         {5500, "\\$###,###", "$5,500"},
         {1234567.4, "\\$###,###", "$1,234,567"},
         {-2500, "\\$###,###", "-$2,500"},
-        {-2500, "\\$-###,###", "$-2,500"},
         {4.5e9, "\\$###,###", "$4,500,000,000"},
         {1e21, "\\$###,###", "$1,000,000,000,000,000,000,000"},
         {1234567, "###,###", "1,234,567"},
@@ -62,6 +62,10 @@ TEST(TextFormat, MoneyAndPaddingPatterns) {
         {5, "00\\:", "05:"},
     };
     for (const auto& c : cases) EXPECT_EQ(Format(c.value, c.pattern), c.expected) << c.value << " " << c.pattern;
+}
+
+TEST(TextFormat, MoneyWritesItsMinusSignBeforeTheDollar) {
+    for (const ShownMoney& c : ShownMoneyCases()) EXPECT_EQ(Format(c.amount, "\\$###,###"), c.shown) << c.amount;
 }
 
 TEST(TextFields, CountFromOneAndAreEmptyPastTheEnd) {

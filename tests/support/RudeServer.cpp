@@ -1,5 +1,6 @@
 #include "support/RudeServer.h"
 
+#include <QSslServer>
 #include <QTcpSocket>
 
 namespace {
@@ -10,31 +11,36 @@ const QByteArray kHeadOfAPage = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n
                                 QByteArray::number(kFloodTotal) + "\r\n\r\n";
 }  // namespace
 
-RudeServer::RudeServer(Manner manner, const QByteArray& location, const QHostAddress& address)
-    : manner_(manner), location_(location) {
-    server_.listen(address);
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+RudeServer::RudeServer(Manner manner, const QByteArray& location, const QHostAddress& address,
+                       const std::optional<QSslConfiguration>& tls)
+    : manner_(manner), location_(location), server_(tls ? new QSslServer(this) : new QTcpServer(this)),
+      scheme_(tls ? "https" : "http") {
+    if (tls) static_cast<QSslServer*>(server_)->setSslConfiguration(*tls);
+    server_->listen(address);
+    // Over TLS a connection is pending once its handshake is done.
+    connect(server_, &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket* socket = server_->nextPendingConnection()) {
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
                 ++dropped;
                 socket->deleteLater();
             });
             connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                 const bool first = !socket->property("seen").toBool();
-                socket->readAll();
+                received += socket->readAll();
                 socket->setProperty("seen", true);
-                if (first) start(socket);
+                if (!first) return;
+                ++requests;
+                QTimer::singleShot(delayMs, socket, [this, socket] { start(socket); });
             });
         }
     });
 }
 
 QString RudeServer::Address() const {
-    return "http://" + server_.serverAddress().toString() + ":" + QString::number(server_.serverPort());
+    return scheme_ + "://" + server_->serverAddress().toString() + ":" + QString::number(server_->serverPort());
 }
 
 void RudeServer::start(QTcpSocket* socket) {
-    ++requests;
     auto send = [this, socket](const QByteArray& bytes) { bytesSent += socket->write(bytes); };
     switch (manner_) {
     case Stall:

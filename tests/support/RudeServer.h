@@ -1,10 +1,12 @@
 #pragma once
 // A web server on 127.0.0.1 that misbehaves the ways real ones do: it takes the request and never
 // answers, answers one byte at a time, sends far more than anyone asked for, or sends the client
-// somewhere else.
+// somewhere else. With a TLS configuration it speaks HTTPS.
 #include <QObject>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTimer>
+#include <optional>
 
 class RudeServer : public QObject {
 public:
@@ -18,14 +20,20 @@ public:
     };
 
     explicit RudeServer(Manner manner, const QByteArray& location = QByteArray(),
-                        const QHostAddress& address = QHostAddress::LocalHost);
+                        const QHostAddress& address = QHostAddress::LocalHost,
+                        const std::optional<QSslConfiguration>& tls = std::nullopt);
     QString Address() const;
-    bool Listening() const { return server_.isListening(); }
+    bool Listening() const { return server_->isListening(); }
+
+    // How long it waits after a request arrives before it starts to misbehave.
+    int delayMs = 0;
 
     int requests = 0;
     qint64 bytesSent = 0;
     // Connections the client has closed.
     int dropped = 0;
+    // All that clients sent, one connection after the other.
+    QByteArray received;
 
 private:
     void start(class QTcpSocket* socket);
@@ -34,5 +42,6 @@ private:
 
     Manner manner_;
     QByteArray location_;
-    QTcpServer server_;
+    QTcpServer* server_;
+    QString scheme_;
 };

@@ -1,0 +1,307 @@
+// Requests through the proxy the environment names: which requests take it, what the proxy is sent
+// for http and for https, and a proxy that refuses, stalls or floods ending the request in bounds.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSslServer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <optional>
+
+#include "platform/Http.h"
+#include "platform/HttpProxy.h"
+#include "support/ProxyEnvironment.h"
+#include "support/RudeServer.h"
+#include "support/TestProxy.h"
+#include "support/TestTls.h"
+
+namespace {
+
+const QByteArray kVersionFile = "http://updates.vantorra.invalid/versions/vantorra.txt";
+const QByteArray kSecureVersionFile = "https://updates.vantorra.invalid/versions/vantorra.txt";
+constexpr qint64 kLargestBody = 4096;
+
+// A web server over TLS on 127.0.0.1 with the certificate given: it answers every request with one
+// page and keeps the head of each.
+class TlsPageServer : public QObject {
+public:
+    TlsPageServer(const QString& certificate, const QByteArray& body) : body_(body) {
+        server_.setSslConfiguration(TestServerTls(certificate));
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { receive(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    quint16 Port() const { return server_.serverPort(); }
+    QList<QByteArray> heads;
+
+private:
+    void receive(QTcpSocket* socket) {
+        QByteArray& received = pending_[socket];
+        received += socket->readAll();
+        if (!received.contains("\r\n\r\n")) return;
+        heads << received;
+        pending_.remove(socket);
+        socket->write(TestProxy::Page(body_));
+        socket->disconnectFromHost();
+    }
+
+    QSslServer server_;
+    QByteArray body_;
+    QHash<QTcpSocket*, QByteArray> pending_;
+};
+
+// Sends one request and waits for its end.
+vt::Http::Answer fetch(const QByteArray& address, int timeoutMs = 10000) {
+    vt::Http::Request request;
+    request.url = QUrl::fromEncoded(address);
+    request.followRedirects = true;
+    std::optional<vt::Http::Answer> answer;
+    QObject owner;
+    vt::Http::Send(request, {timeoutMs, kLargestBody}, [&](const vt::Http::Answer& got) { answer = got; }, &owner);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 20000)) << "the request never ended";
+    return answer.value_or(vt::Http::Answer{});
+}
+
+// The variables are read anew for every request, each in the ways other programs read them;
+// loopback addresses never go through a proxy.
+TEST(ProxyForTest, FollowsTheEnvironmentOfTheMoment) {
+    using Type = QNetworkProxy::ProxyType;
+    const Type direct = QNetworkProxy::NoProxy;
+    const Type http = QNetworkProxy::HttpProxy;
+    const QByteArray proxy = "http://127.0.0.1:3128";
+    struct Case {
+        std::vector<std::pair<const char*, QByteArray>> environment;
+        const char* url;
+        Type type;
+        quint16 port = 3128;
+    } cases[] = {
+        {{{"http_proxy", proxy}}, kVersionFile, http},
+        {{{"http_proxy", proxy}}, kSecureVersionFile, http},
+        {{{"http_proxy", proxy}, {"https_proxy", "http://127.0.0.1:4000"}}, kSecureVersionFile, http, 4000},
+        {{{"http_proxy", proxy}, {"https_proxy", "http://127.0.0.1:4000"}}, kVersionFile, http},
+        {{{"HTTP_PROXY", proxy}}, kVersionFile, http},
+        {{{"HTTPS_PROXY", "http://127.0.0.1:4000"}}, kSecureVersionFile, http, 4000},
+        {{{"http_proxy", "http://127.0.0.1"}}, kVersionFile, http, 8080},
+        {{{"http_proxy", "socks5://127.0.0.1:1081"}}, kVersionFile, QNetworkProxy::Socks5Proxy, 1081},
+        {{}, kVersionFile, direct},
+        {{{"http_proxy", proxy}, {"no_proxy", "vantorra.invalid"}}, kVersionFile, direct},
+        {{{"http_proxy", proxy}, {"no_proxy", "vantorra.invalid"}}, "http://vantorra.invalid/", direct},
+        {{{"http_proxy", proxy}, {"no_proxy", "vantorra.invalid"}}, "http://notvantorra.invalid/", http},
+        {{{"http_proxy", proxy}, {"no_proxy", ".vantorra.invalid"}}, kSecureVersionFile, direct},
+        {{{"http_proxy", proxy}, {"no_proxy", "*.vantorra.invalid"}}, kVersionFile, direct},
+        {{{"http_proxy", proxy}, {"no_proxy", "elsewhere.invalid, UPDATES.Vantorra.Invalid"}}, kVersionFile, direct},
+        {{{"http_proxy", proxy}, {"no_proxy", "*"}}, kVersionFile, direct},
+        {{{"http_proxy", proxy}, {"no_proxy", "elsewhere.invalid"}}, kVersionFile, http},
+        {{{"http_proxy", proxy}, {"NO_PROXY", "vantorra.invalid"}}, kVersionFile, direct},
+        {{{"http_proxy", proxy}}, "http://127.0.0.1:8000/versions/vantorra.txt", direct},
+        {{{"http_proxy", proxy}}, "https://127.0.0.2/", direct},
+        {{{"http_proxy", proxy}}, "http://localhost/", direct},
+        {{{"http_proxy", proxy}}, "http://[::1]/", direct},
+    };
+    ProxyEnvironment environment;
+    for (const Case& c : cases) {
+        const QByteArray setting = c.environment.empty() ? "no proxy" : c.environment.back().second;
+        SCOPED_TRACE(std::string(c.url) + " with " + setting.toStdString());
+        environment.Set(c.environment);
+        const QNetworkProxy chosen = vt::Http::ProxyFor(QUrl(c.url));
+        EXPECT_EQ(chosen.type(), c.type);
+        if (c.type != direct) {
+            EXPECT_EQ(chosen.hostName(), "127.0.0.1");
+            EXPECT_EQ(chosen.port(), c.port);
+        }
+    }
+}
+
+// The proxy is asked for the whole address, the Host header still names the server, and the
+// proxy's user and password go along when its address carries them.
+TEST(HttpProxyTest, PlainProxyIsAskedForTheWholeAddress) {
+    TestProxy proxy;
+    proxy.Serve(kVersionFile, TestProxy::Page("99.5 http://127.0.0.1:9/v.tgz"));
+    for (const QByteArray& userInfo : {QByteArray(), QByteArray("dealer%40home:s3cret%3Apass")}) {
+        SCOPED_TRACE(userInfo.toStdString());
+        proxy.heads.clear();
+        ProxyEnvironment environment({{"http_proxy", proxy.Address(userInfo)}});
+        const vt::Http::Answer answer = fetch(kVersionFile);
+        EXPECT_TRUE(answer.answered);
+        EXPECT_EQ(answer.body, "99.5 http://127.0.0.1:9/v.tgz");
+        ASSERT_EQ(proxy.RequestLines(), QStringList{"GET " + kVersionFile + " HTTP/1.1"});
+        EXPECT_EQ(TestProxy::Header(proxy.heads[0], "Host"), "updates.vantorra.invalid");
+        EXPECT_EQ(TestProxy::Header(proxy.heads[0], "Proxy-Authorization"),
+                  userInfo.isEmpty() ? QByteArray() : "Basic " + QByteArray("dealer@home:s3cret:pass").toBase64());
+    }
+}
+
+// https goes through a CONNECT tunnel, and TLS inside it is checked against the server's own
+// name: a certificate that names the proxy's address instead is refused. The proxy's password
+// goes to the proxy only.
+TEST(HttpProxyTest, HttpsGoesThroughATunnelToTheServerItself) {
+    TrustScope trust;
+    TestProxy proxy;
+    ProxyEnvironment environment({{"https_proxy", proxy.Address("dealer:s3cret")}});
+    TlsPageServer named("named-server", "99.5 https://127.0.0.1:9/v.tgz");
+    proxy.tunnelPort = named.Port();
+    vt::Http::Answer answer = fetch(kSecureVersionFile);
+    EXPECT_TRUE(answer.answered) << answer.error;
+    EXPECT_EQ(answer.body, "99.5 https://127.0.0.1:9/v.tgz");
+    ASSERT_EQ(proxy.RequestLines(), QStringList{"CONNECT updates.vantorra.invalid:443 HTTP/1.1"});
+    EXPECT_EQ(TestProxy::Header(proxy.heads[0], "Host"), "updates.vantorra.invalid:443");
+    EXPECT_EQ(TestProxy::Header(proxy.heads[0], "Proxy-Authorization"), "Basic " + QByteArray("dealer:s3cret").toBase64());
+    ASSERT_EQ(named.heads.size(), 1);
+    EXPECT_TRUE(named.heads[0].startsWith("GET /versions/vantorra.txt HTTP/1.1\r\n")) << named.heads[0].toStdString();
+    EXPECT_EQ(TestProxy::Header(named.heads[0], "Host"), "updates.vantorra.invalid");
+    EXPECT_EQ(TestProxy::Header(named.heads[0], "Proxy-Authorization"), QByteArray());
+
+    TlsPageServer proxysName("test-server", "99.5 https://127.0.0.1:9/v.tgz");
+    proxy.tunnelPort = proxysName.Port();
+    answer = fetch(kSecureVersionFile);
+    EXPECT_FALSE(answer.answered);
+    EXPECT_EQ(answer.error, vt::Http::SslHandshakeFailed);
+    EXPECT_TRUE(proxysName.heads.isEmpty());
+}
+
+// A proxy's refusal ends the request. For http a 502 stands for the server's own answer, as the
+// proxy is the one that fetches it; refusing a tunnel, the proxy leaves nothing to read.
+TEST(HttpProxyTest, RefusalEndsTheRequest) {
+    struct Case {
+        QByteArray address;
+        QByteArray refusal;
+        bool answered;
+        int status;
+        int error;
+    } cases[] = {
+        {kVersionFile, "407 Proxy Authentication Required", false, 0, vt::Http::ProxyAuthenticationRequired},
+        {kVersionFile, "502 Bad Gateway", true, 502, vt::Http::NoError},
+        {kSecureVersionFile, "407 Proxy Authentication Required", false, 0, vt::Http::ProxyAuthenticationRequired},
+        {kSecureVersionFile, "502 Bad Gateway", false, 0, vt::Http::UnknownProxyError},
+    };
+    TestProxy proxy;
+    ProxyEnvironment environment({{"http_proxy", proxy.Address()}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString() + ", " + c.refusal.toStdString());
+        proxy.refusal = c.refusal;
+        const vt::Http::Answer answer = fetch(c.address);
+        EXPECT_EQ(answer.answered, c.answered);
+        EXPECT_EQ(answer.status, c.status);
+        EXPECT_EQ(answer.error, c.error);
+    }
+
+    QByteArray closedPort;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = "http://127.0.0.1:" + QByteArray::number(probe.serverPort());
+    }
+    environment.Set({{"http_proxy", closedPort}});
+    for (const QByteArray& address : {kVersionFile, kSecureVersionFile}) {
+        SCOPED_TRACE(address.toStdString());
+        EXPECT_EQ(fetch(address).error, vt::Http::ProxyConnectionRefused);
+    }
+}
+
+// Through SOCKS5 the server's name goes to the proxy, and the request is the one the server itself
+// would be sent, over TLS checked against the server's name for https.
+TEST(HttpProxyTest, Socks5LeadsToTheServer) {
+    TrustScope trust;
+    TestProxy socks(TestProxy::Socks5);
+    ProxyEnvironment environment({{"http_proxy", socks.Address()}});
+    TestProxy web;  // asked as a web server, by path
+    web.Serve("/versions/vantorra.txt", TestProxy::Page("99.5 plain"));
+    TlsPageServer named("named-server", "99.5 secure");
+    struct Case {
+        QByteArray address;
+        quint16 port;
+        QByteArray body;
+        QByteArray tunnel;
+    } cases[] = {
+        {kVersionFile, web.Port(), "99.5 plain", "CONNECT updates.vantorra.invalid:80"},
+        {kSecureVersionFile, named.Port(), "99.5 secure", "CONNECT updates.vantorra.invalid:443"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        socks.heads.clear();
+        socks.tunnelPort = c.port;
+        const vt::Http::Answer answer = fetch(c.address);
+        EXPECT_EQ(answer.error, vt::Http::NoError);
+        EXPECT_EQ(answer.body, c.body);
+        EXPECT_EQ(socks.RequestLines(), QStringList{c.tunnel});
+    }
+    EXPECT_EQ(web.RequestLines(), QStringList{"GET /versions/vantorra.txt HTTP/1.1"});
+    ASSERT_EQ(named.heads.size(), 1);
+    EXPECT_TRUE(named.heads[0].startsWith("GET /versions/vantorra.txt HTTP/1.1\r\n"));
+}
+
+// A proxy that stalls, trickles or floods, for a page or a tunnel, ends the request as a server
+// that does: at the limit or as soon as its answer is past the caps, the connection closed, a
+// bounded part of what it sent read. Bytes that follow its consent to a tunnel are no TLS.
+TEST(HttpProxyTest, ProxyThatMisbehavesEndsTheRequestInBounds) {
+    const int limitMs = 500;
+    struct Case {
+        RudeServer::Manner manner;
+        QByteArray address;
+        bool answered;
+        int error;
+    } cases[] = {
+        {RudeServer::Stall, kVersionFile, false, vt::Http::Timeout},
+        {RudeServer::Stall, kSecureVersionFile, false, vt::Http::Timeout},
+        {RudeServer::Trickle, kVersionFile, false, vt::Http::Timeout},
+        {RudeServer::Trickle, kSecureVersionFile, false, vt::Http::SslHandshakeFailed},
+        {RudeServer::Flood, kVersionFile, true, vt::Http::NoError},
+        {RudeServer::Flood, kSecureVersionFile, false, vt::Http::SslHandshakeFailed},
+        {RudeServer::EndlessHeaderLine, kVersionFile, false, vt::Http::ProtocolFailure},
+        {RudeServer::EndlessHeaderLine, kSecureVersionFile, false, vt::Http::ProtocolFailure},
+        {RudeServer::EndlessHeaderLines, kVersionFile, false, vt::Http::ProtocolFailure},
+        {RudeServer::EndlessHeaderLines, kSecureVersionFile, false, vt::Http::ProtocolFailure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.manner) + " " + c.address.toStdString());
+        RudeServer rude(c.manner);
+        ProxyEnvironment environment({{"http_proxy", rude.Address().toLatin1()}});
+        QElapsedTimer clock;
+        clock.start();
+        const vt::Http::Answer answer = fetch(c.address, limitMs);
+        const qint64 took = clock.elapsed();
+        EXPECT_EQ(answer.answered, c.answered);
+        EXPECT_EQ(answer.error, c.error);
+        EXPECT_EQ(answer.tooLarge, c.answered);
+        EXPECT_LE(answer.body.size(), kLargestBody);
+        if (c.error == vt::Http::Timeout) {
+            EXPECT_GE(took, limitMs * 9 / 10);
+        }
+        EXPECT_LT(took, 10 * limitMs);
+        EXPECT_EQ(rude.requests, 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rude.dropped == 1; }, 10000)) << "the connection is still open";
+        EXPECT_LT(rude.bytesSent, 16 * 1024 * 1024);
+    }
+}
+
+// A redirect asks anew which way its address goes (here from the http proxy to a tunnel through
+// the https one), and is still followed only on the same host.
+TEST(HttpProxyTest, RedirectTakesTheWayOfItsOwnAddress) {
+    TrustScope trust;
+    TestProxy plain;
+    TestProxy tunnels;
+    TlsPageServer named("named-server", "99.5 https://127.0.0.1:9/v.tgz");
+    tunnels.tunnelPort = named.Port();
+    ProxyEnvironment environment({{"http_proxy", plain.Address()}, {"https_proxy", tunnels.Address()}});
+    plain.Serve(kVersionFile, "HTTP/1.1 301 Moved Permanently\r\nLocation: " + kSecureVersionFile +
+                                  "\r\nContent-Length: 0\r\n\r\n");
+    vt::Http::Answer answer = fetch(kVersionFile);
+    EXPECT_EQ(answer.body, "99.5 https://127.0.0.1:9/v.tgz");
+    EXPECT_EQ(plain.RequestLines(), QStringList{"GET " + kVersionFile + " HTTP/1.1"});
+    EXPECT_EQ(tunnels.RequestLines(), QStringList{"CONNECT updates.vantorra.invalid:443 HTTP/1.1"});
+
+    plain.heads.clear();
+    plain.Serve(kVersionFile, "HTTP/1.1 302 Found\r\nLocation: http://elsewhere.invalid/versions/vantorra.txt\r\n"
+                              "Content-Length: 0\r\n\r\n");
+    answer = fetch(kVersionFile);
+    EXPECT_TRUE(answer.answered);
+    EXPECT_EQ(answer.status, 302);
+    EXPECT_EQ(plain.RequestLines(), QStringList{"GET " + kVersionFile + " HTTP/1.1"});
+}
+
+}  // namespace
