@@ -92,7 +92,7 @@ TEST_F(PlayerAreasTest, TheFirstStartCopiesTheShippedAreasAndPlaysTheCopy) {
     ASSERT_FALSE(vt::Files::Exists(TempPath("data/vantorra")));
     SyncLog log;
     StartGame();
-    EXPECT_EQ(log.Unsynced(TempPath("data")), std::vector<std::string>()) << "the copy is on the disk";
+    EXPECT_EQ(log.Unsynced(TempPath("data/vantorra")), std::vector<std::string>()) << "the copy is on the disk";
 
     EXPECT_EQ(Globals::GetAreasFolder(), Own());
     const QMap<QString, QByteArray> shipped = contentsOf(Shipped());

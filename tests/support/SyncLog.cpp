@@ -96,7 +96,8 @@ public:
         }
         checkInside(path, info, problems);
         const int naming = lastNaming(nodeOf(info));
-        if (naming >= 0 && lastSync(nodeOf(holder), events_.size()) < naming) {
+        if (naming < 0) problems.push_back(path.toStdString() + ": was not seen taking its name");
+        else if (lastSync(nodeOf(holder), events_.size()) < naming) {
             problems.push_back(path.toStdString() + ": its name is not synced");
         }
     }

@@ -20,8 +20,9 @@ public:
     void FailFolderSyncs(int error);
     void FailFileSyncs(int error);
 
-    // What of the file or folder at path, and of everything in it, a power cut could still take:
-    // a file not synced before it took its name, a folder not synced after the last name made in
-    // it, the path's own folder included. Empty when all of it is on the disk.
+    // What of the file or folder at path, which took its name while the log lived, and of
+    // everything in it, a power cut could still take: a file not synced before it took its name, a
+    // folder not synced after the last name made in it, the path's own folder included. Empty when
+    // all of it is on the disk.
     std::vector<std::string> Unsynced(const QString& path) const;
 };
