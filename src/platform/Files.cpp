@@ -107,26 +107,6 @@ bool statOf(const QString& path, struct stat& info) {
     return ::stat(EncodeName(path).constData(), &info) == 0;
 }
 
-bool isFile(const QString& path) {
-    struct stat info;
-    return statOf(path, info) && S_ISREG(info.st_mode);
-}
-
-// Each file goes through WriteAtomically, which has it on the disk before it counts as written.
-bool copyEntries(const QString& from, const QString& to) {
-    for (const QString& name : SortedEntries(from)) {
-        const QString source = from + "/" + name;
-        const QString target = to + "/" + name;
-        if (IsFolder(source)) {
-            if (::mkdir(EncodeName(target).constData(), 0777) != 0 || !copyEntries(source, target)) return false;
-        } else if (isFile(source)) {
-            const std::optional<QByteArray> bytes = Read(source, kPictureLimit);
-            if (!bytes || !WriteAtomically(target, *bytes)) return false;
-        }
-    }
-    return true;
-}
-
 // Reads to the end, but never more than one byte past maxBytes.
 std::optional<QByteArray> readAtMost(int fd, qint64 maxBytes) {
     QByteArray bytes;
@@ -230,7 +210,9 @@ bool MakeFolders(const QString& folder, QFileDevice::Permissions mode) {
     if (IsFolder(path)) return true;
     const QString parent = parentOf(path);
     if (parent != path && !MakeFolders(parent, mode)) return false;
-    return ::mkdir(EncodeName(path).constData(), modeOf(mode)) == 0 || IsFolder(path);
+    if (::mkdir(EncodeName(path).constData(), modeOf(mode)) != 0) return IsFolder(path);
+    // Were the new folder lost, whatever is written into it would go with it.
+    return Folder(parent).Sync() == Problem::None;
 }
 
 bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access) {
@@ -247,11 +229,7 @@ bool Append(const QString& path, const QByteArray& bytes, Access access) {
 bool CopyFolderWhole(const QString& from, const QString& to) {
     const QString parent = parentOf(to);
     if (!IsFolder(from) || !MakeFolders(parent, kPrivateFolder)) return false;
-    QByteArray building = EncodeName(parent) + "/." + QByteArray::fromStdString(Paths::NameOf(to)) + "-XXXXXX";
-    if (!::mkdtemp(building.data())) return false;
-    if (copyEntries(from, DecodeName(building)) && ::rename(building.constData(), EncodeName(to).constData()) == 0) return true;
-    Folder(parent).Remove(building.mid(building.lastIndexOf('/') + 1).toStdString());
-    return false;
+    return Folder(parent).CopyIn(from, Paths::NameOf(to)) == Problem::None;
 }
 
 Problem ProblemOf(int error) {

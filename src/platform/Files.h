@@ -53,16 +53,18 @@ std::optional<QByteArray> Read(const QString& path, qint64 maxBytes = kDocumentL
 // readable by its owner only, in a folder that, when the program makes it, only the owner can enter.
 enum class Access { Shared, Private };
 // Replaces the file whole, or leaves the old one byte for byte when anything fails, a full disk
-// included. A shared file keeps the mode it had; a private one is made private whatever its mode
-// was. What an earlier write that was interrupted left beside the file goes. A path that is a link
-// writes the file the link leads to, and the link stays.
+// included; true only once the file and its name are on the disk (Folder::Write). A shared file
+// keeps the mode it had; a private one is made private whatever its mode was. What an earlier
+// write that was interrupted left beside the file goes. A path that is a link writes the file the
+// link leads to, and the link stays.
 bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access = Access::Shared);
 // A folder everyone may look into, and only its owner change.
 inline constexpr QFileDevice::Permissions kOpenFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                         QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                                                         QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                                         QFileDevice::ExeOther;
-// Makes the folder and any missing folder above it, each one created with the given mode.
+// Makes the folder and any missing folder above it, each one created with the given mode and on
+// the disk.
 bool MakeFolders(const QString& folder, QFileDevice::Permissions mode = kOpenFolder);
 // Adds the bytes whole, or nothing when the write fails (a full disk); a private file is made
 // private first, whatever its mode was. Only a regular file of the user's own takes them: a link
@@ -79,9 +81,11 @@ long NameLimit(const QString& folder);
 // On any problem the item is left untouched.
 Problem MoveToTrash(const QString& path);
 // Copies a folder's files and sub-folders to `to`, which must not exist yet: first into a hidden
-// folder beside it, renamed to `to` once every file is on the disk, so that a crash or a full disk
-// leaves `to` whole or missing, never half made. Entries that are neither files nor folders are
-// left out. False, with nothing left behind, when anything fails or `from` is no folder.
+// folder beside it, renamed to `to` once every file and folder is on the disk, so that a crash or
+// a full disk leaves `to` whole or missing, never half made (Folder::CopyIn). Entries that are
+// neither files nor folders are left out. False, with nothing left behind, when anything fails or
+// `from` is no folder; only a disk that fails to keep the finished copy's name leaves it in place.
+// What an earlier copy to `to` that was killed left beside it goes.
 bool CopyFolderWhole(const QString& from, const QString& to);
 // Folder entries sorted by name, so that every machine lists them in the same order.
 QStringList SortedEntries(const QString& folder);

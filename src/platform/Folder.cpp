@@ -8,6 +8,7 @@
 #include <random>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,11 +42,13 @@ bool writeWhole(int fd, const QByteArray& bytes) {
     return true;
 }
 
-// The game's temporary files carry the name they stand in for behind a dot, and a mark of their own
+// The game's temporary files carry the name they stand in for behind a dot, and a mark of its own
 // that no player gives a file, so that a leftover is known as the game's and as which entry's. A
 // name too long for that stands in by a fixed digest of itself.
-constexpr char kTemporaryMark[] = ".vt-";
-constexpr int kRandomLength = 6;
+constexpr char kTemporaryMark[] = ".vantorra-unfinished-";
+constexpr int kTemporaryRandomLength = 12;
+// A copy is made in a hidden folder named as mkdtemp names it, as earlier versions did.
+constexpr int kCopyRandomLength = 6;
 constexpr char kRandomLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::string digestOf(const std::string& name) {
@@ -60,69 +63,31 @@ std::string temporaryPrefix(int folder, const std::string& name) {
     const long limit = ::fpathconf(folder, _PC_NAME_MAX);
     const size_t longest = limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
     const std::string tied = "." + name + kTemporaryMark;
-    if (tied.size() + kRandomLength <= longest) return tied;
+    if (tied.size() + kTemporaryRandomLength <= longest) return tied;
     return "." + digestOf(name) + kTemporaryMark;
 }
 
-bool isTemporaryOf(const std::string& entry, const std::string& prefix) {
-    if (entry.size() != prefix.size() + kRandomLength || entry.compare(0, prefix.size(), prefix) != 0) return false;
+std::string copyPrefix(const std::string& name) { return "." + name + "-"; }
+
+bool isTemporaryOf(const std::string& entry, const std::string& prefix, size_t randomLength) {
+    if (entry.size() != prefix.size() + randomLength || entry.compare(0, prefix.size(), prefix) != 0) return false;
     return entry.find_first_not_of(kRandomLetters, prefix.size()) == std::string::npos;
 }
 
-// A kill mid-write leaves a whole or partial copy that nothing else would ever remove. Only plain
-// files of this process's owner with no other name are taken.
-void removeLeftovers(int folder, const std::string& prefix) {
-    const int fd = ::openat(folder, ".", kFolderFlags);
-    if (fd < 0) return;
-    DIR* entries = ::fdopendir(fd);
-    if (!entries) {
-        ::close(fd);
-        return;
-    }
-    while (const dirent* entry = ::readdir(entries)) {
-        if (!isTemporaryOf(entry->d_name, prefix)) continue;
-        struct stat info {};
-        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-            info.st_uid == ::geteuid() && info.st_nlink == 1) {
-            ::unlinkat(folder, entry->d_name, 0);
-        }
-    }
-    ::closedir(entries);
-}
-
-int createTemporary(int folder, const std::string& prefix, mode_t mode, std::string& name) {
+std::string randomName(const std::string& prefix, int length) {
     thread_local std::mt19937 letters{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, sizeof kRandomLetters - 2);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = prefix;
-        for (int i = 0; i < kRandomLength; ++i) name += kRandomLetters[pick(letters)];
-        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
+    std::string name = prefix;
+    for (int i = 0; i < length; ++i) name += kRandomLetters[pick(letters)];
+    return name;
 }
 
-// The errno of the failure, 0 when every byte went in.
-int appendWhole(int fd, const QByteArray& bytes, Files::Access access) {
-    struct stat before {};
-    if (::fstat(fd, &before) != 0) return errno;
-    if (!S_ISREG(before.st_mode)) return EINVAL;
-    if (before.st_uid != ::geteuid()) return EACCES;
-    if (access == Files::Access::Private && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) return errno;
-    if (writeWhole(fd, bytes)) return 0;
-    const int error = errno;
-    // A disk that filled up mid-write leaves no torn line behind.
-    while (::ftruncate(fd, before.st_size) != 0 && errno == EINTR) {
-    }
-    return error;
-}
+bool isSameNode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The mode the new file is to have; none where the creation mask decides (a new shared file).
-std::optional<mode_t> modeFor(int folder, const std::string& name, Files::Access access) {
-    if (access == Files::Access::Private) return S_IRUSR | S_IWUSR;
-    struct stat old {};
-    if (::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) return old.st_mode & 07777;
-    return std::nullopt;
+// Whether the name still leads to what was looked at (it may have been removed or replaced since).
+bool namesStill(int folder, const char* name, const struct stat& seen) {
+    struct stat now {};
+    return ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && isSameNode(now, seen);
 }
 
 Problem removeEntry(int folder, const char* name) {
@@ -147,6 +112,134 @@ Problem removeEntry(int folder, const char* name) {
     ::closedir(entries);
     if (::unlinkat(folder, name, AT_REMOVEDIR) != 0 && first == Problem::None) first = Files::ProblemOf(errno);
     return first;
+}
+
+// A writer holds a lock on its temporary file or folder as long as it lives, and a remover takes
+// what it removes only under that lock: a kill mid-write leaves a whole or partial copy that
+// nothing else would ever remove, while a writer at work beside this one keeps its own. Only
+// entries of the type given and of this process's owner are taken, a file only while it has no
+// other name. Where the file system has no locks, nothing is taken.
+void removeIfAbandoned(int folder, const char* name, mode_t type) {
+    struct stat seen {};
+    if (::fstatat(folder, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || (seen.st_mode & S_IFMT) != type ||
+        seen.st_uid != ::geteuid() || (type == S_IFREG && seen.st_nlink != 1)) {
+        return;
+    }
+    const int flags = type == S_IFDIR ? kFolderFlags : O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int fd = ::openat(folder, name, flags);
+    if (fd < 0) return;
+    struct stat held {};
+    if (::fstat(fd, &held) == 0 && isSameNode(held, seen) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        namesStill(folder, name, seen)) {
+        if (type == S_IFDIR) removeEntry(folder, name);
+        else ::unlinkat(folder, name, 0);
+    }
+    ::close(fd);
+}
+
+void removeLeftovers(int folder, const std::string& prefix, size_t randomLength, mode_t type) {
+    const int fd = ::openat(folder, ".", kFolderFlags);
+    if (fd < 0) return;
+    DIR* entries = ::fdopendir(fd);
+    if (!entries) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        if (isTemporaryOf(entry->d_name, prefix, randomLength)) removeIfAbandoned(folder, entry->d_name, type);
+    }
+    ::closedir(entries);
+}
+
+// Makes a temporary entry with `make`, which answers its descriptor (-1 and errno EEXIST when the
+// name is taken), and locks it. A remover that came first takes it away: another name then.
+template <typename Make>
+int makeHeld(int folder, const std::string& prefix, int randomLength, std::string& name, Make make) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = randomName(prefix, randomLength);
+        const int fd = make(name.c_str());
+        if (fd < 0 && errno != EEXIST) return -1;
+        if (fd < 0) continue;
+        struct stat made {};
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        if (held && ::fstat(fd, &made) == 0 && namesStill(folder, name.c_str(), made)) return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int createTemporary(int folder, const std::string& prefix, mode_t mode, std::string& name) {
+    return makeHeld(folder, prefix, kTemporaryRandomLength, name, [&](const char* entry) {
+        return ::openat(folder, entry, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    });
+}
+
+int makeCopyFolder(int folder, const std::string& name, std::string& made) {
+    return makeHeld(folder, copyPrefix(name), kCopyRandomLength, made, [&](const char* entry) {
+        return ::mkdirat(folder, entry, 0700) == 0 ? ::openat(folder, entry, kFolderFlags) : -1;
+    });
+}
+
+// The errno of a failed sync of the folder's entries, 0 when they are on the disk. A file system
+// that cannot sync a folder at all says EINVAL: it has nothing a sync would keep.
+int syncError(int folder) { return ::fsync(folder) == 0 || errno == EINVAL ? 0 : errno; }
+
+// Writes the bytes through a descriptor of its own, so that closing it shows any failure while the
+// lock stays with `held`. The errno of the failure, 0 when the bytes are on the disk.
+int fill(int held, const QByteArray& bytes, std::optional<mode_t> mode) {
+    const int fd = ::fcntl(held, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return errno;
+    const bool written = (!mode || ::fchmod(fd, *mode) == 0) && writeWhole(fd, bytes) && ::fsync(fd) == 0;
+    const int error = written ? 0 : errno;
+    if (::close(fd) != 0 && written) return errno;
+    return error;
+}
+
+bool isFile(const QString& path) {
+    struct stat info {};
+    return ::stat(Files::EncodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Each file and folder is on the disk before the copy counts as made: Write and Make see to it.
+Problem copyEntries(const QString& from, const Folder& to) {
+    for (const QString& entry : Files::SortedEntries(from)) {
+        const QString source = from + "/" + entry;
+        const std::string name = Files::EncodeName(entry).toStdString();
+        Problem problem = Problem::None;
+        if (Files::IsFolder(source)) {
+            const Folder inner = to.Make(name);
+            problem = inner.IsOpen() ? copyEntries(source, inner) : inner.Failure();
+        } else if (isFile(source)) {
+            const std::optional<QByteArray> bytes = Files::Read(source, Files::kPictureLimit);
+            problem = bytes ? to.Write(name, *bytes) : Problem::Other;
+        }
+        if (problem != Problem::None) return problem;
+    }
+    return Problem::None;
+}
+
+// The errno of the failure, 0 when every byte went in.
+int appendWhole(int fd, const QByteArray& bytes, Files::Access access) {
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) return errno;
+    if (!S_ISREG(before.st_mode)) return EINVAL;
+    if (before.st_uid != ::geteuid()) return EACCES;
+    if (access == Files::Access::Private && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) return errno;
+    if (writeWhole(fd, bytes)) return 0;
+    const int error = errno;
+    // A disk that filled up mid-write leaves no torn line behind.
+    while (::ftruncate(fd, before.st_size) != 0 && errno == EINTR) {
+    }
+    return error;
+}
+
+// The mode the new file is to have; none where the creation mask decides (a new shared file).
+std::optional<mode_t> modeFor(int folder, const std::string& name, Files::Access access) {
+    if (access == Files::Access::Private) return S_IRUSR | S_IWUSR;
+    struct stat old {};
+    if (::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) return old.st_mode & 07777;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -180,6 +273,11 @@ Folder Folder::Make(const std::string& name) const {
     if (!IsOpen()) return Folder(-1, problem_);
     if (!isEntryName(name)) return Folder(-1, Problem::Other);
     if (::mkdirat(fd_, name.c_str(), 0777) != 0) return Failed();
+    // Were the new folder lost, whatever is written into it would go with it.
+    if (const int error = syncError(fd_)) {
+        ::unlinkat(fd_, name.c_str(), AT_REMOVEDIR);
+        return Folder(-1, Files::ProblemOf(error));
+    }
     return Enter(name);
 }
 
@@ -187,23 +285,37 @@ Problem Folder::Write(const std::string& name, const QByteArray& bytes, Files::A
     if (!IsOpen()) return problem_;
     if (!isEntryName(name)) return Problem::Other;
     const std::string prefix = temporaryPrefix(fd_, name);
-    removeLeftovers(fd_, prefix);
+    removeLeftovers(fd_, prefix, kTemporaryRandomLength, S_IFREG);
     const std::optional<mode_t> mode = modeFor(fd_, name, access);
     std::string temporary;
     // A private file is never readable by others, not even while it is being written.
-    const int fd = createTemporary(fd_, prefix, access == Files::Access::Private ? *mode : 0666, temporary);
-    if (fd < 0) return Files::ProblemOf(errno);
-    bool written = (!mode || ::fchmod(fd, *mode) == 0) && writeWhole(fd, bytes) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
+    const int held = createTemporary(fd_, prefix, access == Files::Access::Private ? *mode : 0666, temporary);
+    if (held < 0) return Files::ProblemOf(errno);
+    int error = fill(held, bytes, mode);
     // A rename puts the new file in place of the entry, a link included, never into what it points to.
-    if (written && ::renameat(fd_, temporary.c_str(), fd_, name.c_str()) == 0) return Problem::None;
-    if (written) error = errno;
-    ::unlinkat(fd_, temporary.c_str(), 0);
-    return Files::ProblemOf(error);
+    if (error == 0 && ::renameat(fd_, temporary.c_str(), fd_, name.c_str()) != 0) error = errno;
+    if (error != 0) ::unlinkat(fd_, temporary.c_str(), 0);
+    ::close(held);
+    return Files::ProblemOf(error != 0 ? error : syncError(fd_));
+}
+
+Problem Folder::CopyIn(const QString& from, const std::string& name) const {
+    if (!IsOpen()) return problem_;
+    if (!isEntryName(name) || !Files::IsFolder(from)) return Problem::Other;
+    removeLeftovers(fd_, copyPrefix(name), kCopyRandomLength, S_IFDIR);
+    std::string building;
+    const int held = makeCopyFolder(fd_, name, building);
+    if (held < 0) return Files::ProblemOf(errno);
+    const Folder copy(held, Problem::None);
+    Problem problem = copyEntries(from, copy);
+    if (problem == Problem::None && ::renameat(fd_, building.c_str(), fd_, name.c_str()) != 0) {
+        problem = Files::ProblemOf(errno);
+    }
+    if (problem != Problem::None) {
+        removeEntry(fd_, building.c_str());
+        return problem;
+    }
+    return Sync();
 }
 
 Problem Folder::Append(const std::string& name, const QByteArray& bytes, Files::Access access) const {
@@ -222,6 +334,11 @@ Problem Folder::Remove(const std::string& name) const {
     if (!IsOpen()) return problem_;
     if (!isEntryName(name)) return Problem::Other;
     return removeEntry(fd_, name.c_str());
+}
+
+Problem Folder::Sync() const {
+    if (!IsOpen()) return problem_;
+    return Files::ProblemOf(syncError(fd_));
 }
 
 }  // namespace vt

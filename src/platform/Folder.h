@@ -27,21 +27,31 @@ public:
 
     // A folder directly inside; a link there, even one to a folder, is not entered (Problem Link).
     Folder Enter(const std::string& name) const;
-    // Makes a new folder inside and enters it; Taken when anything of that name is there already.
+    // Makes a new folder inside, on the disk, and enters it; Taken when anything of that name is
+    // there already.
     Folder Make(const std::string& name) const;
     // Replaces the entry with a file of these bytes, whole or not at all (a full disk included): the
-    // bytes are on the disk before the new file takes the name. A shared regular file keeps its
-    // mode; a private one is readable by its owner only, whatever mode it had. An entry that is a
-    // link is replaced itself. What an earlier write of the entry left behind when it was
-    // interrupted goes; nothing else does.
+    // bytes are on the disk before the new file takes the name, and the name before the write
+    // answers; a disk that fails to keep the name answers its problem, though the new file is in
+    // place. A shared regular file keeps its mode; a private one is readable by its owner only,
+    // whatever mode it had. An entry that is a link is replaced itself. What an earlier write of
+    // the entry left behind when it was interrupted goes, unless that write still runs; nothing
+    // else does.
     Files::Problem Write(const std::string& name, const QByteArray& bytes,
                          Files::Access access = Files::Access::Shared) const;
+    // Copies the files and sub-folders of the folder at `from` in as a new entry, the way Write
+    // writes a file: first into a hidden folder, which takes the name once everything is on the
+    // disk. Entries that are neither files nor folders are left out. What an interrupted copy to
+    // the same entry left behind goes, unless that copy still runs.
+    Files::Problem CopyIn(const QString& from, const std::string& name) const;
     // Adds the bytes to the end of the user's own regular file, made when missing, whole or not at all (a full
     // disk included); a private file is made private first, whatever its mode was.
     Files::Problem Append(const std::string& name, const QByteArray& bytes,
                           Files::Access access = Files::Access::Shared) const;
     // Removes the entry for good, a folder with everything in it.
     Files::Problem Remove(const std::string& name) const;
+    // Has the folder's entries on the disk as they are now.
+    Files::Problem Sync() const;
 
 private:
     Folder(int fd, Files::Problem problem) : fd_(fd), problem_(problem) {}

@@ -33,6 +33,7 @@
 #include "platform/Text.h"
 #include "support/FullDisk.h"
 #include "support/GameFixture.h"
+#include "support/SyncLog.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -226,10 +227,12 @@ TEST_F(AreaEditorTest, NewAreaIsWrittenWithItsPictureReloadedAndListed) {
     EXPECT_EQ(editor->Canvas1->Backdrop()->pixelColor(0, 0), QColor(Qt::darkCyan));
 
     QPointer<EditArea> alive(editor);
+    SyncLog log;
     editor->PushButton2->click();
     Pump();
 
     EXPECT_EQ(Info("Amber Coast"), "Pier\nSalt Flats\nLighthouse\nBoardwalk\nCannery\nharbour view.png\nGil Marrow\n");
+    EXPECT_EQ(log.Unsynced(areas_ + "/Amber Coast"), std::vector<std::string>()) << "all of it on the disk";
     EXPECT_EQ(readFile(areas_ + "/Amber Coast/harbour view.png"), readFile(picture));
     EXPECT_EQ(AreaEditGlobals::workingFile, areas_ + "/Amber Coast");
     EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();

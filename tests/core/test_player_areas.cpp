@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMap>
+#include <unistd.h>
 
 #include "areaeditor/AreaEditor.h"
 #include "app/App.h"
@@ -18,6 +19,7 @@
 #include "platform/Menus.h"
 #include "platform/Text.h"
 #include "support/FullDisk.h"
+#include "support/SyncLog.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -88,7 +90,9 @@ protected:
 
 TEST_F(PlayerAreasTest, TheFirstStartCopiesTheShippedAreasAndPlaysTheCopy) {
     ASSERT_FALSE(vt::Files::Exists(TempPath("data/vantorra")));
+    SyncLog log;
     StartGame();
+    EXPECT_EQ(log.Unsynced(TempPath("data/vantorra")), std::vector<std::string>()) << "the copy is on the disk";
 
     EXPECT_EQ(Globals::GetAreasFolder(), Own());
     const QMap<QString, QByteArray> shipped = contentsOf(Shipped());
@@ -98,6 +102,26 @@ TEST_F(PlayerAreasTest, TheFirstStartCopiesTheShippedAreasAndPlaysTheCopy) {
     EXPECT_EQ(areaNames(), kShippedAreas);
     for (const auto& area : Globals::umbrellas) EXPECT_TRUE(area->GetPicture()) << area->GetName();
     EXPECT_TRUE(responder_->AlertTexts().isEmpty());
+}
+
+// A first start killed while it copied left a hidden half copy beside the areas; the next start
+// removes it, and nothing else of a name like it: not a link, a file, or a folder of another name.
+TEST_F(PlayerAreasTest, TheHalfCopyOfAKilledFirstStartGoesAtTheNextStart) {
+    const QString data = TempPath("data/vantorra");
+    ASSERT_TRUE(vt::Files::WriteAtomically(data + "/.Areas-k1LLed/Greyholm/Area Info", "Half"));
+    ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("elsewhere/kept"), "player's"));
+    ASSERT_EQ(::symlink("../../elsewhere", QFile::encodeName(data + "/.Areas-linked").constData()), 0);
+    ASSERT_TRUE(vt::Files::WriteAtomically(data + "/.Areas-afile1", "player's"));
+    QStringList kept = {".Areas-linked", ".Areas-afile1", ".Areas-1234567", ".Areas-12345", ".Areas.123456", "Areas-123456"};
+    for (const QString& folder : kept.mid(2)) ASSERT_TRUE(QDir().mkpath(data + "/" + folder));
+
+    StartGame();
+    EXPECT_EQ(contentsOf(Own()), contentsOf(Shipped()));
+    kept << "Areas";
+    kept.sort();
+    EXPECT_EQ(vt::Files::SortedEntries(data), kept);
+    EXPECT_EQ(vt::Files::Read(TempPath("elsewhere/kept")), QByteArray("player's"));
+    EXPECT_EQ(areaNames(), kShippedAreas);
 }
 
 // An area changed and one deleted by the player, and a shipped area he never had, as after an upgrade.

@@ -16,6 +16,7 @@
 #include "platform/Text.h"
 #include "platform/Window.h"
 #include "support/FullDisk.h"
+#include "support/SyncLog.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -146,6 +147,14 @@ TEST_F(PreferencesTest, SettingsSurviveAWriteAndARead) {
     EXPECT_EQ(Preferences::LoadPref("allExcept"), "2500");
     EXPECT_EQ(Preferences::LoadPref("dealerLogin"), "rollo");
     EXPECT_EQ(Preferences::LoadPref("Dealing Position"), "-20,44");
+}
+
+TEST_F(PreferencesTest, WrittenSettingsAreOnTheDisk) {
+    SyncLog log;
+    Preferences::SavePref("allExcept", "2500");
+    Preferences::SaveTable();
+    ASSERT_TRUE(vt::Files::Exists(Preferences::FilePath()));
+    EXPECT_EQ(log.Unsynced(Preferences::FilePath()), std::vector<std::string>());
 }
 
 TEST_F(PreferencesTest, SettingsFileIsStampedAsAPreferencesFile) {

@@ -34,6 +34,7 @@
 #include "support/GameFixture.h"
 #include "support/GameState.h"
 #include "support/LocaleScope.h"
+#include "support/SyncLog.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -342,6 +343,21 @@ TEST_F(SavedGameTest, SaveAsksForAFileOnceThenRewritesItWhileSaveAsAlwaysAsks) {
     saveAs("third.vts");
     EXPECT_EQ(dialogsOf(Shown::SaveDialog), 3) << "Save As asks even when the game has a file";
     EXPECT_TRUE(responder_->AlertTexts().isEmpty());
+}
+
+// A game the player was told is saved is still there after a power cut right after, the first
+// time and when it is saved again.
+TEST_F(SavedGameTest, ASavedGameIsOnTheDiskWhenTheSaveEnds) {
+    SyncLog log;
+    const QString path = saveAs("kept.vts");
+    ASSERT_TRUE(vt::Files::Exists(path));
+    EXPECT_EQ(log.Unsynced(path), std::vector<std::string>());
+
+    SyncLog again;
+    Globals::cash = 31337.0;
+    vt::Menus::Choose("FileSaveGame");
+    EXPECT_EQ(savedFields(path).at(2), "31337");
+    EXPECT_EQ(again.Unsynced(path), std::vector<std::string>());
 }
 
 TEST_F(SavedGameTest, SaveOfALoadedGameRewritesTheLoadedFile) {

@@ -3,16 +3,22 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/Files.h"
 #include "platform/Folder.h"
 #include "platform/Media.h"
 #include "platform/ResourceFork.h"
+#include "support/SyncLog.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -84,24 +90,29 @@ TEST_F(FilesTest, AFolderIsCopiedWholeWithItsFilesAndFoldersOnly) {
     EXPECT_EQ(vt::Files::Read(to + "/top"), QByteArray("top"));
 }
 
-// Kills a second process while it writes the folder's entry the way `write` does, and returns the
-// name of the unfinished file it left behind (empty when every try finished before the kill).
-QString LeftoverOfAKilledWrite(const QString& folder, const std::string& name,
-                               const std::function<void(const QString&, const std::string&, const QByteArray&)>& write) {
-    const QByteArray big(64 << 20, 'k');
+// The hidden names the game gives what it has not finished: a file it writes, a folder it copies.
+constexpr char kUnfinishedMark[] = ".vantorra-unfinished-";
+constexpr int kUnfinishedLetters = 12;
+bool IsUnfinishedFile(const QString& entry) { return entry.contains(kUnfinishedMark); }
+bool IsUnfinishedCopy(const QString& entry) { return entry.startsWith(".copy-"); }
+
+// Kills a second process while it does `work`, once an unfinished entry of it shows in the
+// folder, and returns that entry's name (empty when every try finished before the kill).
+QString LeftoverOfAKill(const QString& folder, const std::function<bool(const QString&)>& unfinished,
+                        const std::function<void()>& work) {
     for (int attempt = 0; attempt < 20; ++attempt) {
         const QStringList before = vt::Files::SortedEntries(folder);
         const pid_t child = ::fork();
         if (child == 0) {
-            write(folder, name, big);
+            work();
             ::_exit(0);
         }
         QString left;
         int status = 0;
-        // Bounded by the child: it either leaves its unfinished file in sight, or ends.
+        // Bounded by the child: it either leaves its unfinished entry in sight, or ends.
         while (left.isEmpty() && ::waitpid(child, &status, WNOHANG) == 0) {
             for (const QString& entry : vt::Files::SortedEntries(folder)) {
-                if (!before.contains(entry) && entry.contains(".vt-")) left = entry;
+                if (!before.contains(entry) && unfinished(entry)) left = entry;
             }
         }
         ::kill(child, SIGKILL);
@@ -111,10 +122,16 @@ QString LeftoverOfAKilledWrite(const QString& folder, const std::string& name,
     return QString();
 }
 
+QString LeftoverOfAKilledWrite(const QString& folder, const std::string& name,
+                               const std::function<void(const QString&, const std::string&, const QByteArray&)>& write) {
+    const QByteArray big(64 << 20, 'k');
+    return LeftoverOfAKill(folder, IsUnfinishedFile, [&] { write(folder, name, big); });
+}
+
 // A write killed before its file takes the name leaves its unfinished copy behind under a hidden name
 // of the game's own: the next write of that entry, through either writer, removes it. A player's
-// files that merely look like it (a backup, six letters after a dot, another entry's leftover, a
-// link, a second name of a file) stay.
+// files that merely look like it (a backup, six letters after a dot, the names earlier versions
+// gave, another entry's leftover, a link, a second name of a file) stay.
 TEST_F(FilesTest, WhatAKilledWriteLeftGoesAtTheNextWriteOfTheSameFileAndNothingElse) {
     const auto atomically = [](const QString& folder, const std::string& name, const QByteArray& bytes) {
         vt::Files::WriteAtomically(vt::Paths::Child(folder, name), bytes);
@@ -143,13 +160,16 @@ TEST_F(FilesTest, WhatAKilledWriteLeftGoesAtTheNextWriteOfTheSameFileAndNothingE
         EXPECT_EQ(vt::Files::Read(target), QByteArray("old"));
 
         const QString own = vt::Files::DecodeName(QByteArray::fromStdString(c.name));
-        QStringList lookAlikes = {own + ".backup", own + ".QRSTUV", own + ".before", "." + own + ".vt-QRSTU",
-                                        "." + own + ".vt-QRSTUVW", "." + own + ".vt-QRS.UV", ".y.vts.vt-QRSTUV",
-                                        left + "1", left.left(left.size() - 1)};
+        const QString mark = own + kUnfinishedMark;
+        const QString letters(kUnfinishedLetters, 'Q');
+        QStringList lookAlikes = {own + ".backup", own + ".QRSTUV", own + ".before", "." + own + ".vt-QRSTUV",
+                                  "." + own + ".vt-photos", "." + mark + letters.left(kUnfinishedLetters - 1),
+                                  "." + mark + letters + "Q", "." + mark + "QRS.UVWXYZab",
+                                  QString(".y.vts") + kUnfinishedMark + letters, left + "1", left.left(left.size() - 1)};
         lookAlikes.removeIf([](const QString& other) { return vt::Files::EncodeName(other).size() > NAME_MAX; });
         for (const QString& other : lookAlikes) ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/" + other, "player's"));
-        const QString linked = left.left(left.size() - 6) + "linked";
-        const QString second = left.left(left.size() - 6) + "second";
+        const QString linked = left.left(left.size() - kUnfinishedLetters) + "linkedLINKED";
+        const QString second = left.left(left.size() - kUnfinishedLetters) + "secondSECOND";
         ASSERT_EQ(::symlink("x.vts.backup", vt::Files::EncodeName(folder + "/" + linked).constData()), 0);
         ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/kept", "player's"));
         ASSERT_EQ(::link(vt::Files::EncodeName(folder + "/kept").constData(), vt::Files::EncodeName(folder + "/" + second).constData()), 0);
@@ -160,6 +180,204 @@ TEST_F(FilesTest, WhatAKilledWriteLeftGoesAtTheNextWriteOfTheSameFileAndNothingE
         QStringList kept = lookAlikes + QStringList{linked, second, "kept", own};
         kept.sort();
         EXPECT_EQ(vt::Files::SortedEntries(folder), kept);
+    }
+}
+
+// Two writers of one file at once, in two processes and in two threads of one: every write of each
+// succeeds, and whoever reads the file meanwhile finds it whole, as one of them wrote it.
+TEST_F(FilesTest, TwoWritersOfOneFileNeitherUndoesTheOther) {
+    const QString folder = TempPath("shared");
+    const QString path = folder + "/x.vts";
+    const QByteArray contents[] = {QByteArray(96 << 10, 'a'), QByteArray(64 << 10, 'b')};
+    ASSERT_TRUE(vt::Files::WriteAtomically(path, contents[0]));
+    const auto writeAll = [&](const QByteArray& bytes) {
+        int failed = 0;
+        for (int i = 0; i < 150; ++i) failed += vt::Files::WriteAtomically(path, bytes) ? 0 : 1;
+        return failed;
+    };
+    int torn = 0;
+    const auto readOnce = [&] {
+        const std::optional<QByteArray> read = vt::Files::Read(path);
+        if (read != contents[0] && read != contents[1]) ++torn;
+    };
+
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+        children[i] = ::fork();
+        if (children[i] == 0) ::_exit(std::min(writeAll(contents[i]), 255));
+    }
+    int running = 2;
+    while (running > 0) {
+        readOnce();
+        for (pid_t& child : children) {
+            int status = 0;
+            if (child <= 0 || ::waitpid(child, &status, WNOHANG) != child) continue;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "writes that failed in a process: " << WEXITSTATUS(status);
+            child = 0;
+            --running;
+        }
+    }
+
+    std::atomic<int> writing{2};
+    int failed[2] = {};
+    std::thread threads[2];
+    for (int i = 0; i < 2; ++i) {
+        threads[i] = std::thread([&, i] {
+            failed[i] = writeAll(contents[i]);
+            --writing;
+        });
+    }
+    while (writing > 0) readOnce();
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failed[0] + failed[1], 0) << "writes that failed in threads";
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(vt::Files::SortedEntries(folder), QStringList({"x.vts"}));
+}
+
+// A first start killed in the middle of copying the areas leaves its hidden folder beside them;
+// the next copy removes it, and only it: not a link, a file or another's folder of that name, nor
+// a folder of a name merely like it.
+TEST_F(FilesTest, WhatAKilledCopyLeftGoesAtTheNextCopyAndNothingElse) {
+    const QString from = TempPath("from");
+    const QByteArray big(1 << 20, 'c');
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(vt::Files::WriteAtomically(from + QString("/inner/%1").arg(i), big));
+    const QString data = TempPath("data");
+    ASSERT_TRUE(vt::Files::MakeFolders(data));
+    const QString left =
+        LeftoverOfAKill(data, IsUnfinishedCopy, [&] { vt::Files::CopyFolderWhole(from, data + "/copy"); });
+    ASSERT_FALSE(left.isEmpty()) << "no copy was caught before its rename";
+    EXPECT_FALSE(vt::Files::Exists(data + "/copy"));
+    ASSERT_TRUE(vt::Files::WriteAtomically(data + "/.copy-Plant1/inner/file", "left"));
+
+    const QString outside = TempPath("outside");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(vt::Files::WriteAtomically(outside + "/file", "player's"));
+    ASSERT_EQ(::symlink("../outside", vt::Files::EncodeName(data + "/.copy-linked").constData()), 0);
+    ASSERT_TRUE(vt::Files::WriteAtomically(data + "/.copy-afile1", "player's"));
+    const QStringList folders = {".copy-ABCDEFG", ".copy-ABCDE",  ".copy-ABC.EF",  ".copy.ABCDEF",
+                                 ".cop-ABCDEF",   "copy-ABCDEF", ".other-ABCDEF"};
+    for (const QString& folder : folders) ASSERT_TRUE(QDir().mkpath(data + "/" + folder));
+    QStringList kept = folders + QStringList{".copy-linked", ".copy-afile1", "copy"};
+    // Only root can give a folder to another user.
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(QDir().mkpath(data + "/.copy-others"));
+        ASSERT_EQ(::chown(vt::Files::EncodeName(data + "/.copy-others").constData(), 1, 1), 0);
+        kept << ".copy-others";
+    }
+
+    ASSERT_TRUE(vt::Files::CopyFolderWhole(from, data + "/copy"));
+    kept.sort();
+    EXPECT_EQ(vt::Files::SortedEntries(data), kept);
+    EXPECT_EQ(vt::Files::Read(outside + "/file"), QByteArray("player's"));
+    EXPECT_EQ(vt::Files::SortedEntries(data + "/copy/inner").size(), 40);
+}
+
+// Locks the file or folder the way a writer at work holds its unfinished entry.
+class Holder {
+public:
+    explicit Holder(const QString& path) : fd_(::open(vt::Files::EncodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
+        locked_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~Holder() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+    bool Locked() const { return locked_; }
+
+private:
+    int fd_;
+    bool locked_ = false;
+};
+
+// What a writer or a copy at work has not finished stays while it works; once it is gone, the
+// next write or copy of that entry takes it away.
+TEST_F(FilesTest, AnUnfinishedFileOrCopyStaysWhileItsWriterLives) {
+    const QString data = TempPath("data");
+    ASSERT_TRUE(vt::Files::MakeFolders(data + "/from"));
+    const QString file = data + "/.x.vts" + kUnfinishedMark + QString(kUnfinishedLetters, 'W');
+    const QString copy = data + "/.copy-WWWWWW";
+    ASSERT_TRUE(vt::Files::WriteAtomically(file, "half"));
+    ASSERT_TRUE(QDir().mkpath(copy + "/half"));
+    {
+        Holder fileWriter(file), copier(copy);
+        ASSERT_TRUE(fileWriter.Locked() && copier.Locked());
+        ASSERT_TRUE(vt::Files::WriteAtomically(data + "/x.vts", "one"));
+        ASSERT_TRUE(vt::Files::CopyFolderWhole(data + "/from", data + "/copy"));
+        EXPECT_EQ(vt::Files::Read(file), QByteArray("half"));
+        EXPECT_TRUE(vt::Files::IsFolder(copy + "/half"));
+    }
+    ASSERT_TRUE(vt::Files::WriteAtomically(data + "/x.vts", "two"));
+    ASSERT_TRUE(QDir(data + "/copy").removeRecursively());
+    ASSERT_TRUE(vt::Files::CopyFolderWhole(data + "/from", data + "/copy"));
+    EXPECT_EQ(vt::Files::SortedEntries(data), QStringList({"copy", "from", "x.vts"}));
+}
+
+// What a write says it wrote survives a power cut right after it: each file is on the disk before
+// it takes its name, and each name, of the folders made on the way too, before the write answers.
+TEST_F(FilesTest, WhatIsWrittenIsOnTheDiskBeforeTheWriteAnswers) {
+    ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("old/file"), "old"));
+    ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("from/top"), "top"));
+    ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("from/inner/deeper/bottom"), "bottom"));
+    ASSERT_TRUE(QDir().mkpath(TempPath("from/inner/empty")));
+    const vt::Folder old(TempPath("old"));
+    struct Case {
+        const char* what;
+        QString path;
+        std::function<bool()> write;
+    } cases[] = {
+        {"a new file in folders made on the way", TempPath("new"),
+         [&] { return vt::Files::WriteAtomically(TempPath("new/on/the/way/file"), "new"); }},
+        {"a file replaced", TempPath("old/file"),
+         [&] { return vt::Files::WriteAtomically(TempPath("old/file"), "new"); }},
+        {"a private file", TempPath("private"),
+         [&] { return vt::Files::WriteAtomically(TempPath("private/file"), "new", vt::Files::Access::Private); }},
+        {"a file written through its folder", TempPath("old/Area Info"),
+         [&] { return old.Write("Area Info", "new") == vt::Files::Problem::None; }},
+        {"a folder made", TempPath("old/made"), [&] { return old.Make("made").IsOpen(); }},
+        {"a folder copied", TempPath("copies"),
+         [&] { return vt::Files::CopyFolderWhole(TempPath("from"), TempPath("copies/made/copy")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SyncLog log;
+        ASSERT_TRUE(c.write());
+        EXPECT_EQ(log.Unsynced(c.path), std::vector<std::string>());
+    }
+}
+
+// A disk that fails to keep the bytes fails the write, and the old file stays; one that fails to
+// keep the new name fails it too, though the new file is in place. A file system that cannot sync
+// a folder at all has nothing to keep there: no failure.
+TEST_F(FilesTest, AWriteSaysWhetherItReachedTheDisk) {
+    struct Case {
+        const char* what;
+        int fileError, folderError;
+        bool written;
+        QByteArray after;
+    } cases[] = {
+        {"the bytes fail to reach the disk", EIO, 0, false, "old"},
+        {"the disk is found full as the bytes go", ENOSPC, 0, false, "old"},
+        {"the new name fails to reach the disk", 0, EIO, false, "new"},
+        {"the file system cannot sync a folder", 0, EINVAL, true, "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = TempPath(QString("folder-%1").arg(&c - cases));
+        ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/file", "old"));
+        SyncLog log;
+        log.FailFileSyncs(c.fileError);
+        log.FailFolderSyncs(c.folderError);
+        EXPECT_EQ(vt::Files::WriteAtomically(folder + "/file", "new"), c.written);
+        EXPECT_EQ(vt::Files::Read(folder + "/file"), c.after);
+        EXPECT_EQ(vt::Files::SortedEntries(folder), QStringList({"file"}));
+
+        // A folder is made and a copy finished only where their names are kept.
+        const bool made = c.written || c.folderError == 0;
+        EXPECT_EQ(vt::Folder(folder).Make("made").IsOpen(), made);
+        EXPECT_EQ(vt::Files::IsFolder(folder + "/made"), made);
+        EXPECT_EQ(vt::Files::CopyFolderWhole(folder, TempPath(QString("copy-%1").arg(&c - cases))), c.written);
     }
 }
 

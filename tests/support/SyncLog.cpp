@@ -1,0 +1,216 @@
+#include "support/SyncLog.h"
+
+#include <QFileInfo>
+#include <cerrno>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/Files.h"
+
+namespace {
+
+struct Node {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const Node& other) const { return device == other.device && inode == other.inode; }
+};
+
+// A sync of `node`, or a name given to it in the folder `into` (a rename, a new folder).
+struct Event {
+    bool sync = false;
+    Node node, into;
+};
+
+struct Watch {
+    std::mutex lock;
+    bool on = false;
+    std::vector<Event> events;
+    int folderSyncError = 0;
+    int fileSyncError = 0;
+};
+
+Watch& watch() {
+    static Watch* const w = new Watch;  // never destroyed: a call may come during exit
+    return *w;
+}
+
+Node nodeOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+
+template <typename Call>
+Call next(const char* name) {
+    return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+}
+
+int noteSync(int fd, int result) {
+    struct stat info {};
+    if (result != 0 || ::fstat(fd, &info) != 0) return result;
+    std::lock_guard<std::mutex> hold(watch().lock);
+    if (!watch().on) return result;
+    const int error = S_ISDIR(info.st_mode) ? watch().folderSyncError : watch().fileSyncError;
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
+    watch().events.push_back({true, nodeOf(info), {}});
+    return 0;
+}
+
+// The folder that holds the entry `path` names, as seen from `folder`.
+bool folderOf(int folder, const char* path, struct stat& info) {
+    const std::string p = path;
+    const size_t slash = p.rfind('/');
+    const std::string holder = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+    return ::fstatat(folder, holder.c_str(), &info, 0) == 0;
+}
+
+int noteNaming(int folder, const char* path, int result) {
+    const int error = errno;
+    struct stat named {}, holder {};
+    if (result == 0 && ::fstatat(folder, path, &named, AT_SYMLINK_NOFOLLOW) == 0 && folderOf(folder, path, holder)) {
+        std::lock_guard<std::mutex> hold(watch().lock);
+        if (watch().on) watch().events.push_back({false, nodeOf(named), nodeOf(holder)});
+    }
+    errno = error;
+    return result;
+}
+
+bool lstatOf(const QString& path, struct stat& info) {
+    return ::lstat(vt::Files::EncodeName(path).constData(), &info) == 0;
+}
+
+class Record {
+public:
+    explicit Record(std::vector<Event> events) : events_(std::move(events)) {}
+
+    void Check(const QString& path, std::vector<std::string>& problems) const {
+        struct stat info {}, holder {};
+        const QByteArray folder = vt::Files::EncodeName(QFileInfo(path).absolutePath());
+        if (!lstatOf(path, info) || ::stat(folder.constData(), &holder) != 0) {
+            problems.push_back(path.toStdString() + ": cannot be looked at");
+            return;
+        }
+        checkInside(path, info, problems);
+        const int naming = lastNaming(nodeOf(info));
+        if (naming < 0) problems.push_back(path.toStdString() + ": was not seen taking its name");
+        else if (lastSync(nodeOf(holder), events_.size()) < naming) {
+            problems.push_back(path.toStdString() + ": its name is not synced");
+        }
+    }
+
+private:
+    void checkInside(const QString& path, const struct stat& info, std::vector<std::string>& problems) const {
+        const Node node = nodeOf(info);
+        if (S_ISREG(info.st_mode)) {
+            const int naming = lastNaming(node);
+            if (naming >= 0 && lastSync(node, static_cast<size_t>(naming)) < 0) {
+                problems.push_back(path.toStdString() + ": not synced before it took its name");
+            }
+        }
+        if (!S_ISDIR(info.st_mode)) return;
+        for (const QString& entry : vt::Files::SortedEntries(path)) {
+            struct stat inner {};
+            if (lstatOf(path + "/" + entry, inner)) checkInside(path + "/" + entry, inner, problems);
+        }
+        const int change = lastNamingIn(node);
+        if (change >= 0 && lastSync(node, events_.size()) < change) {
+            problems.push_back(path.toStdString() + ": not synced after its last new name");
+        }
+    }
+
+    int lastSync(const Node& node, size_t before) const {
+        for (size_t i = before; i-- > 0;) {
+            if (events_[i].sync && events_[i].node == node) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    int lastNaming(const Node& node) const {
+        return lastWhere([&](const Event& e) { return !e.sync && e.node == node; });
+    }
+    int lastNamingIn(const Node& folder) const {
+        return lastWhere([&](const Event& e) { return !e.sync && e.into == folder; });
+    }
+    template <typename Test>
+    int lastWhere(Test test) const {
+        for (size_t i = events_.size(); i-- > 0;) {
+            if (test(events_[i])) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    std::vector<Event> events_;
+};
+
+}  // namespace
+
+SyncLog::SyncLog() {
+    std::lock_guard<std::mutex> hold(watch().lock);
+    watch().on = true;
+    watch().events.clear();
+}
+
+SyncLog::~SyncLog() {
+    std::lock_guard<std::mutex> hold(watch().lock);
+    watch().on = false;
+    watch().events.clear();
+    watch().folderSyncError = watch().fileSyncError = 0;
+}
+
+void SyncLog::FailFolderSyncs(int error) {
+    std::lock_guard<std::mutex> hold(watch().lock);
+    watch().folderSyncError = error;
+}
+
+void SyncLog::FailFileSyncs(int error) {
+    std::lock_guard<std::mutex> hold(watch().lock);
+    watch().fileSyncError = error;
+}
+
+std::vector<std::string> SyncLog::Unsynced(const QString& path) const {
+    std::vector<Event> events;
+    {
+        std::lock_guard<std::mutex> hold(watch().lock);
+        events = watch().events;
+    }
+    std::vector<std::string> problems;
+    Record(std::move(events)).Check(path, problems);
+    return problems;
+}
+
+extern "C" {
+
+int fsync(int fd) {
+    static const auto real = next<int (*)(int)>("fsync");
+    return noteSync(fd, real(fd));
+}
+
+int fdatasync(int fd) {
+    static const auto real = next<int (*)(int)>("fdatasync");
+    return noteSync(fd, real(fd));
+}
+
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept {
+    static const auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
+    return noteNaming(toFolder, to, real(fromFolder, from, toFolder, to));
+}
+
+int rename(const char* from, const char* to) noexcept {
+    static const auto real = next<int (*)(const char*, const char*)>("rename");
+    return noteNaming(AT_FDCWD, to, real(from, to));
+}
+
+int mkdirat(int folder, const char* path, mode_t mode) noexcept {
+    static const auto real = next<int (*)(int, const char*, mode_t)>("mkdirat");
+    return noteNaming(folder, path, real(folder, path, mode));
+}
+
+int mkdir(const char* path, mode_t mode) noexcept {
+    static const auto real = next<int (*)(const char*, mode_t)>("mkdir");
+    return noteNaming(AT_FDCWD, path, real(path, mode));
+}
+
+}  // extern "C"

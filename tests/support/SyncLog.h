@@ -1,0 +1,28 @@
+#pragma once
+// The calls that decide what a power cut leaves of a write, watched as the code under test makes
+// them: the test binary puts its own fsync, fdatasync, rename, renameat, mkdir and mkdirat in
+// front of the C library's, which they call. While a SyncLog lives, each one that succeeds is noted
+// with the file or folder it touched, known by its device and inode, so that names changed
+// afterwards do not matter.
+#include <QString>
+#include <string>
+#include <vector>
+
+class SyncLog {
+public:
+    SyncLog();
+    ~SyncLog();
+    SyncLog(const SyncLog&) = delete;
+    SyncLog& operator=(const SyncLog&) = delete;
+
+    // From here on a sync of a folder, or of anything else, still runs but answers this error
+    // (0: the true answer), as a failing disk or a file system without folder syncs does.
+    void FailFolderSyncs(int error);
+    void FailFileSyncs(int error);
+
+    // What of the file or folder at path, which took its name while the log lived, and of
+    // everything in it, a power cut could still take: a file not synced before it took its name, a
+    // folder not synced after the last name made in it, the path's own folder included. Empty when
+    // all of it is on the disk.
+    std::vector<std::string> Unsynced(const QString& path) const;
+};
