@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <vector>
 
 #include "platform/Menus.h"
@@ -25,6 +27,48 @@ std::vector<QPointer<AppWindow>>& list() {
 void prune() {
     auto& l = list();
     l.erase(std::remove_if(l.begin(), l.end(), [](const QPointer<AppWindow>& w) { return w.isNull(); }), l.end());
+}
+
+// A window manager frames a window only once it is mapped, after it has been placed; until then
+// the frame of the last framed window stands in for it, and before any, an allowance for the
+// tallest usual title bar and borders.
+QMargins& LastFrameMargins() {
+    static QMargins margins(4, 32, 4, 8);
+    return margins;
+}
+
+// Remembers the frame it finds, for the windows that follow.
+bool Framed(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    if (!handle || handle->frameMargins().isNull()) return false;
+    LastFrameMargins() = handle->frameMargins();
+    return true;
+}
+
+QMargins FrameMargins(const QWidget* window) {
+    return Framed(window) ? window->windowHandle()->frameMargins() : LastFrameMargins();
+}
+
+// The screen that holds the most of the frame, else the primary one.
+QScreen* ScreenHolding(const QRect& frame) {
+    QScreen* best = QGuiApplication::primaryScreen();
+    qint64 mostHeld = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect held = screen->geometry() & frame;
+        const qint64 area = static_cast<qint64>(held.width()) * held.height();
+        if (area > mostHeld) {
+            mostHeld = area;
+            best = screen;
+        }
+    }
+    return best;
+}
+
+// Where a span starting at start goes to lie within the area's span, moved the least; a span
+// longer than the area's starts where the area does.
+int FittedStart(int start, int length, int areaStart, int areaLength) {
+    if (length >= areaLength) return areaStart;
+    return std::clamp(start, areaStart, areaStart + areaLength - length);
 }
 }  // namespace
 
@@ -134,6 +178,9 @@ bool AppWindow::event(QEvent* e) {
         shownBefore_ = true;
         focusDefaultButton();
     }
+    // A spontaneous show is the window system restoring a minimized window: it stays where it was.
+    if (e->type() == QEvent::Show && !e->spontaneous()) placeOnShowing();
+    if (e->type() == QEvent::Move && e->spontaneous()) checkFramedPlace();
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
         if (!closed_) WindowList::BringToFront(this);
         if (e->type() == QEvent::WindowActivate) Menus::RunEnablingPass();
@@ -218,6 +265,7 @@ bool AppWindow::focusNextPrevChild(bool next) {
 }
 
 bool AppWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose) checkFramedPlace();
     if (watched == keptFocus_ && event->type() == QEvent::EnabledChange && keptFocus_->isEnabled()) {
         keptFocus_->removeEventFilter(this);
         keptFocus_ = nullptr;
@@ -232,6 +280,40 @@ void AppWindow::MoveTo(int left, int top) {
     QRect g = geometry();
     g.moveTo(left, top);
     setGeometry(g);
+    if (isVisible()) keepFrameOnScreen();
+}
+
+void AppWindow::placeOnShowing() {
+    // A window the program never placed is placed by the window manager as it frames it.
+    if (testAttribute(Qt::WA_Moved) || Framed(this)) keepFrameOnScreen();
+}
+
+// The window system reports passing positions while the window manager frames and places a
+// window; once the window stands where it was put, with its frame known, it is placed again.
+void AppWindow::checkFramedPlace() {
+    if (awaitingFrame_ && geometry() == placed_ && Framed(this)) keepFrameOnScreen();
+}
+
+void AppWindow::keepFrameOnScreen() {
+    const QMargins margins = FrameMargins(this);
+    const QRect frame = geometry().marginsAdded(margins);
+    QScreen* screen = ScreenHolding(frame);
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QPoint fitted(FittedStart(frame.left(), frame.width(), area.left(), area.width()),
+                        FittedStart(frame.top(), frame.height(), area.top(), area.height()));
+    placed_ = geometry();
+    if (fitted != frame.topLeft()) {
+        placed_.moveTopLeft(fitted + QPoint(margins.left(), margins.top()));
+        setGeometry(placed_);
+    }
+    // A window is placed only while it is shown, so it has its window by now.
+    awaitingFrame_ = !Framed(this);
+    if (awaitingFrame_) {
+        windowHandle()->installEventFilter(this);
+    } else {
+        windowHandle()->removeEventFilter(this);
+    }
 }
 
 void AppWindow::CenterOnScreen() {

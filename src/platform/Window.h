@@ -30,9 +30,11 @@ public:
     virtual void Event_EnableMenuItems() {}
     std::function<bool()> menuHandler(const std::string& itemName) const;
 
-    // Left and top of the window's frame on screen, as the game stores positions.
+    // Left and top of the window's client area on screen (below the title bar), as the game
+    // stores positions.
     int Left() const;
     int Top() const;
+    // On a shown window, then moves it as little as it takes to bring its frame onto the screen.
     void MoveTo(int left, int top);
     void CenterOnScreen();
     std::string Title() const;
@@ -74,6 +76,17 @@ private:
     QWidget* content_;
     std::map<std::string, std::function<bool()>> handlers_;
     void focusDefaultButton();
+    // Each time the window is shown, and when a shown window is moved to a remembered place, the
+    // whole frame goes inside the free area of the screen the window is on. A place may have
+    // been remembered on a larger screen, or for the smaller window that shares it.
+    void keepFrameOnScreen();
+    void placeOnShowing();
+    void checkFramedPlace();
+    // Where the window was last put, and whether its frame was only estimated then: a window
+    // manager frames a window after it is mapped. It is placed once more when it stands there
+    // framed, and never after, so that nothing fights the player moving the window.
+    QRect placed_;
+    bool awaitingFrame_ = false;
 
     QPointer<QAbstractButton> cancelButton_;
     // The disabled control that kept the focus, until it is enabled again or the focus moves on.

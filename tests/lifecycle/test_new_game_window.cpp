@@ -277,11 +277,11 @@ TEST_F(NewGameWindowTest, GameWindowOpensWhereTheNewGameWindowWas) {
     EXPECT_EQ(window->Left(), 123);
     EXPECT_EQ(window->Top(), 77);
 
-    window->MoveTo(210, 150);
+    window->MoveTo(50, 150);  // where the larger game window fits on the screen too
     Dealing* game = Start(window);
     ASSERT_TRUE(game);
-    EXPECT_EQ(Preferences::LoadPref("Dealing Position"), "210,150");
-    EXPECT_EQ(game->Left(), 210);
+    EXPECT_EQ(Preferences::LoadPref("Dealing Position"), "50,150");
+    EXPECT_EQ(game->Left(), 50);
     EXPECT_EQ(game->Top(), 150);
 }
 
