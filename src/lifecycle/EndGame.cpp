@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
@@ -126,6 +127,7 @@ void EndGame::CreateControls() {
     DisclosureTriangle1->setArrowType(Qt::RightArrow);
     connect(DisclosureTriangle1, &QToolButton::toggled, this, [this] { DisclosureTriangle1_Action(); });
     StaticText1 = addLabel(c, "More statistics...", 38, 124, 132);
+    StaticText1->installEventFilter(this);
 
     PushButton1 = new QPushButton("OK", c);
     PushButton1->setGeometry(241, 124, 69, 20);
@@ -248,6 +250,17 @@ void EndGame::DisclosureTriangle1_Action() {
     DisclosureTriangle1->setArrowType(unfolded ? Qt::DownArrow : Qt::RightArrow);
     content()->setFixedSize(kWidth, unfolded ? kUnfoldedHeight : kFoldedHeight);
     StaticText1->setText(unfolded ? "Less statistics..." : "More statistics...");
+}
+
+// The words beside the triangle fold and unfold the statistics as the triangle does: they are what
+// the player reads and clicks.
+bool EndGame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == StaticText1 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        DisclosureTriangle1->toggle();
+        return true;
+    }
+    return AppWindow::eventFilter(watched, event);
 }
 
 void EndGame::PushButton1_Action() {

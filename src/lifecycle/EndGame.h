@@ -50,6 +50,7 @@ protected:
     void Event_Close() override;
     // The window has no close box; a close request from the window system is taken as OK.
     void Event_CloseRequestWithoutCloseBox() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The table position, 0 (best) to 9, the score was entered at; meaningful only while gothigh.
     int loc = 0;

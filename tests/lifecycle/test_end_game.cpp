@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -456,6 +457,14 @@ TEST_F(EndGameTest, StatisticsFoldOutBelowTheStatement) {
     end->DisclosureTriangle1->click();
     EXPECT_EQ(end->content()->height(), 164);
     EXPECT_EQ(end->StaticText1->text(), "More statistics...");
+
+    // The words beside the triangle work as the triangle does.
+    QTest::mouseClick(end->StaticText1, Qt::LeftButton);
+    EXPECT_TRUE(end->DisclosureTriangle1->isChecked());
+    EXPECT_EQ(end->content()->height(), 354);
+    EXPECT_EQ(end->StaticText1->text(), "Less statistics...");
+    QTest::mouseClick(end->StaticText1, Qt::LeftButton);
+    EXPECT_EQ(end->content()->height(), 164);
 }
 
 TEST_F(EndGameTest, DamagedTableIsLoggedAndTheResultStillShown) {
