@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -24,17 +25,29 @@ QString reachable(QString folder) {
     return folder;
 }
 
+// The message is the heading of what the box says: it stands bold above the explanation.
+void emphasiseMessage(QMessageBox& box) {
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (label->text() != box.text()) continue;
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+}
+
 class DialogResponder : public Responder {
 public:
     void Alert(const QString& title, const QString& message, const QString& explanation) override {
         QMessageBox box(QMessageBox::Information, title, message, QMessageBox::Ok);
         box.setInformativeText(explanation);
+        emphasiseMessage(box);
         box.exec();
     }
 
     int Ask(const Question& q) override {
         QMessageBox box(q.icon == Icon::Question ? QMessageBox::Question : QMessageBox::Information, q.title, q.message);
         box.setInformativeText(q.explanation);
+        emphasiseMessage(box);
         // Indexed by the answer each button gives; a button without a caption is not shown.
         QPushButton* buttons[4] = {};
         buttons[1] = box.addButton(q.action, QMessageBox::AcceptRole);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QNetworkProxy>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/App.h"
@@ -414,5 +416,27 @@ const WindowCase kWindows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowEscapeTable, ::testing::ValuesIn(kWindows),
                          [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+// What the real box shows: the message as a bold heading, the explanation under it in the plain font.
+TEST(QuestionLook, TheMessageIsABoldHeadingAboveThePlainExplanation) {
+    const vt::Question question{"", "Do you want to save the current game?",
+                                "Closing this window now will cause you to lose the game you have in progress.",
+                                "Save", "Cancel", "Don't Save"};
+    std::map<std::string, bool> bold;
+    QTimer waiting;
+    QObject::connect(&waiting, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        waiting.stop();
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty()) bold[label->text().toStdString()] = label->font().bold();
+        }
+        QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+    });
+    waiting.start(0);
+    EXPECT_EQ(vt::DesktopResponder()->Ask(question), 2);
+    EXPECT_EQ(bold, (std::map<std::string, bool>{{question.message.toStdString(), true},
+                                                  {question.explanation.toStdString(), false}}));
+}
 
 }  // namespace
