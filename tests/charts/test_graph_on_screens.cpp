@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <cmath>
 #include <set>
 #include <string>

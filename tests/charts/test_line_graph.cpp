@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -734,7 +735,7 @@ TEST_F(LineGraphTest, AtAnyPixelRatioTheGraphKeepsItsLayoutAndDrawsEvenLines) {
         ASSERT_NE(picture, nullptr);
         const QImage& image = *picture;
         EXPECT_EQ(image.devicePixelRatio(), ratio);
-        EXPECT_EQ(image.size(), QSize(std::ceil(size.width() * ratio), std::ceil(size.height() * ratio)));
+        EXPECT_EQ(image.size(), QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)));
         const QRect plot = plotArea(*graph);
         EXPECT_EQ(plot, plotArea(*reference));
         EXPECT_EQ(graph->AxisValueBoxes(), reference->AxisValueBoxes());
