@@ -69,6 +69,7 @@ PriceHistory::PriceHistory() : vt::AppWindow(Kind::Floating, kWidth, kHeight) {
     priceGraph = new GameCanvas(content());
     priceGraph->setGeometry(0, 0, kWidth, kHeight - kBelowGraph);
     priceGraph->setFocusPolicy(Qt::NoFocus);
+    priceGraph->onPixelRatioChange = [this] { DrawGraph(drugPop->ListIndex()); };
 
     StaticText1 = new QLabel(QStringLiteral("Drug:"), content());
     StaticText1->setGeometry(8, kHeight - kPopupFromBottom, 42, 20);
@@ -102,7 +103,7 @@ void PriceHistory::drugPop_Change() { DrawGraph(drugPop->ListIndex()); }
 void PriceHistory::DrawGraph(int drug) {
     if (drug < 0 || drug >= static_cast<int>(Globals::currentDrugs.size()) || !Globals::currentDrugs[drug]) return;
     const auto graph = PriceGraph(*Globals::currentDrugs[drug], drug, Hooks::priceRecord(), gameLength());
-    priceGraph->SetBackdrop(graph->DrawGraph(priceGraph->width(), priceGraph->height()));
+    priceGraph->SetBackdrop(graph->DrawGraph(priceGraph->width(), priceGraph->height(), priceGraph->devicePixelRatioF()));
 }
 
 void PriceHistory::Event_Open() { Preferences::LoadPos(this); }

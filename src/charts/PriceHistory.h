@@ -31,7 +31,7 @@ public:
     // Item index = drug index. SetListIndex redraws, also for the index already selected.
     PopupMenu* drugPop = nullptr;
 
-    // Draws the graph of drug index 0 to 15 at the canvas's current size.
+    // Draws the graph of drug index 0 to 15 at the canvas's current size and device pixel ratio.
     void DrawGraph(int drug);
     void Event_EnableMenuItems() override;
 

@@ -2,9 +2,11 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/Random.h"
 #include "platform/Responder.h"
@@ -45,23 +47,57 @@ double textWidth(int size, const std::string& text, QPaintDevice* device) {
 
 void drawText(QPainter& g, const std::string& text, int x, int y) { g.drawText(x, y, vt::Q(text)); }
 
+// A line at x covers the unit from x to x + 1, as a fill from x does, and is a whole number of
+// device pixels wide. One unit wide, a line on a screen of a fractional ratio (125 %) would cover
+// one device pixel or two by where it falls; centred on x, as the painter draws it, it would reach
+// back into the unit before x.
+class Pencil {
+public:
+    Pencil(QPainter& g, const QColor& c) : g(g) {
+        const qreal ratio = g.device()->devicePixelRatioF();
+        const qreal width = std::max(1.0, std::round(ratio)) / ratio;
+        g.setPen(QPen(c, width));
+        g.setBrush(Qt::NoBrush);
+        g.save();
+        g.translate(width / 2.0, width / 2.0);
+    }
+    ~Pencil() { g.restore(); }
+    Pencil(const Pencil&) = delete;
+    Pencil& operator=(const Pencil&) = delete;
+
+private:
+    QPainter& g;
+};
+
 void frameRect(QPainter& g, Color c, int x, int y, int width, int height) {
     if (width < 1 || height < 1) return;
-    g.setPen(qcolor(c));
-    g.setBrush(Qt::NoBrush);
+    const Pencil pencil(g, qcolor(c));
     g.drawRect(x, y, width - 1, height - 1);
 }
 
 void line(QPainter& g, const QColor& c, int x1, int y1, int x2, int y2) {
-    g.setPen(c);
+    const Pencil pencil(g, c);
     g.drawLine(x1, y1, x2, y2);
 }
 
-// A blank picture to draw on; what the graph does not paint stays white.
-std::shared_ptr<QImage> newPicture(int width, int height) {
-    auto picture = std::make_shared<QImage>(width, height, QImage::Format_RGB32);
+// A blank picture to draw on, in units of the graph with `ratio` device pixels to each, so that a
+// screen of that ratio shows it pixel for pixel; what the graph does not paint stays white.
+std::shared_ptr<QImage> newPicture(int width, int height, qreal ratio) {
+    auto picture = std::make_shared<QImage>(qCeil(width * ratio), qCeil(height * ratio), QImage::Format_RGB32);
+    picture->setDevicePixelRatio(ratio);
     picture->fill(kWhite);
     return picture;
+}
+
+// Pictures put into the graph inside a frame. At a fractional ratio a picture reaches past its
+// units by part of a device pixel, and the frame's far lines may leave the last device pixel of
+// their unit: the pictures end before those lines, so that no white shows outside the frame.
+void drawFramed(QPainter& g, Color fore, const QRect& frame, const std::vector<std::pair<QPoint, const QImage*>>& pictures) {
+    g.save();
+    g.setClipRect(frame.adjusted(0, 0, -1, -1));
+    for (const auto& [at, picture] : pictures) g.drawImage(at, *picture);
+    g.restore();
+    frameRect(g, fore, frame.x(), frame.y(), frame.width(), frame.height());
 }
 
 // The legend's item: a framed square in the line's colour, then its label.
@@ -209,14 +245,14 @@ void QFLineGraph::ShowVersion() { vt::responder().Alert(QString(), QStringLitera
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
-vt::Picture QFLineGraph::DrawGraph(int width, int height) {
+vt::Picture QFLineGraph::DrawGraph(int width, int height, double devicePixelRatio) {
     w = width;
     h = height;
     if (w < 1 || h < 1) {
         graph = nullptr;
         return graph;
     }
-    graph = newPicture(w, h);
+    graph = newPicture(w, h, devicePixelRatio);
     axisValueBoxes.clear();
     DrawBackground();
     if (labelAxes) {
@@ -269,12 +305,13 @@ void QFLineGraph::DrawBackground() {
         return pixel(bottom - (bottom - top) * static_cast<double>(steps - i) / steps);
     };
     for (int i = 0; i <= steps; ++i) {
+        // Bands a unit wide fill the picture without a gap at any ratio, where lines would not.
         const QColor c(r, gr, b);
         switch (gradientDirection) {
-            case 1: line(g, c, 0, i, w, i); break;
-            case 2: line(g, c, w - i, 0, w - i, h); break;
-            case 3: line(g, c, 0, h - i, w, h - i); break;
-            default: line(g, c, i, 0, i, h); break;
+            case 1: g.fillRect(0, i, w, 1, c); break;
+            case 2: g.fillRect(w - i, 0, 1, h, c); break;
+            case 3: g.fillRect(0, h - i, w, 1, c); break;
+            default: g.fillRect(i, 0, 1, h, c); break;
         }
         r = blend(channel(gradientTop, 16), channel(gradientBottom, 16), i);
         gr = blend(channel(gradientTop, 8), channel(gradientBottom, 8), i);
@@ -294,13 +331,14 @@ void QFLineGraph::DrawLegend() {
 void QFLineGraph::DrawHorizontalLegend() {
     int available = w - leftSpace - rightSpace - 20;
     if (available < 1) return;
-    std::vector<std::shared_ptr<QImage>> rows{newPicture(available, 21)};
+    const qreal ratio = graph->devicePixelRatio();
+    std::vector<std::shared_ptr<QImage>> rows{newPicture(available, 21, ratio)};
     int x = 5;
     for (const auto& item : myLines) {
         const int tw = pixel(textWidth(kTickTextSize, item->GetLabel(), graph.get()));
         if (available < x + tw + 25) {
             x = 5;
-            rows.push_back(newPicture(available, 25));
+            rows.push_back(newPicture(available, 25, ratio));
         }
         QPainter g(rows.back().get());
         setTextSize(g, kTickTextSize);
@@ -310,7 +348,7 @@ void QFLineGraph::DrawHorizontalLegend() {
     const int height = static_cast<int>(rows.size()) * 20 + 5;
     if (rows.size() == 1) {
         available = x;
-        auto fitted = newPicture(x, height);
+        auto fitted = newPicture(x, height, ratio);
         QPainter(fitted.get()).drawImage(0, 0, *rows.front());
         rows.front() = fitted;
     }
@@ -325,8 +363,9 @@ void QFLineGraph::DrawHorizontalLegend() {
     QPainter g(graph.get());
     const int left = pixel(w / 2.0 - available / 2.0);
     g.fillRect(pixel(w / 2.0 - available / 2.0 + 1), top + 1, available - 2, height - 2, kWhite);
-    for (size_t j = 0; j < rows.size(); ++j) g.drawImage(left, top + 20 * static_cast<int>(j), *rows[j]);
-    frameRect(g, foreColor, left, top, available, height);
+    std::vector<std::pair<QPoint, const QImage*>> placed;
+    for (size_t j = 0; j < rows.size(); ++j) placed.emplace_back(QPoint(left, top + 20 * static_cast<int>(j)), rows[j].get());
+    drawFramed(g, foreColor, QRect(left, top, available, height), placed);
 }
 
 void QFLineGraph::DrawVerticalLegend() {
@@ -336,12 +375,11 @@ void QFLineGraph::DrawVerticalLegend() {
         width = std::max(width, pixel(textWidth(kTickTextSize, item->GetLabel(), graph.get())) + 30);
     }
     const int height = LineCount() * 20 + 5;
-    auto box = newPicture(width, height);
+    auto box = newPicture(width, height, graph->devicePixelRatio());
     {
         QPainter g(box.get());
         setTextSize(g, kTickTextSize);
         for (int i = 0; i < LineCount(); ++i) drawLegendItem(g, foreColor, *myLines[i], 5, 20 * i + 5, 20 * i + 17);
-        frameRect(g, foreColor, 0, 0, width, height);
     }
     int left = 10;
     if (legend == 2) {
@@ -350,7 +388,9 @@ void QFLineGraph::DrawVerticalLegend() {
     } else {
         leftSpace += width + 20;
     }
-    QPainter(graph.get()).drawImage(left, pixel(h / 2.0 - height / 2.0), *box);
+    QPainter g(graph.get());
+    const QRect place(left, pixel(h / 2.0 - height / 2.0), width, height);
+    drawFramed(g, foreColor, place, {{place.topLeft(), box.get()}});
 }
 
 void QFLineGraph::DrawGrid() {
@@ -462,7 +502,7 @@ void QFLineGraph::PlotPoint(Color c, int x, int y) {
 void QFLineGraph::PlotLine(Color c, int x1, int y1, int x2, int y2) {
     if (!graph) return;
     QPainter g(graph.get());
-    g.setPen(qcolor(c));
+    const Pencil pencil(g, qcolor(c));
     // Ends far off the picture stay exact in doubles; the painter clips the segment to the picture.
     g.drawLine(QLineF(double(leftSpace) + x1, double(topSpace) + graphHeight - y1, double(leftSpace) + x2,
                       double(topSpace) + graphHeight - y2));

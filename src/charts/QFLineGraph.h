@@ -60,8 +60,10 @@ public:
     // Both return the new line's index.
     int NewLine(const std::string& label, Color c);
     int NewLine(const std::string& label);
+    // A picture of w x h units for a screen with devicePixelRatio device pixels to a unit: its
+    // pixels are that many times as many, and every position, margin and reading stays in units.
     // nullptr when the picture would have no pixels.
-    vt::Picture DrawGraph(int w, int h);
+    vt::Picture DrawGraph(int w, int h, double devicePixelRatio = 1.0);
     void SetGridLines(bool xGrid, bool yGrid);
     // n marks on the axis; 0 lets DrawGraph choose from the plot's size, a negative count draws none.
     void SetXMarks(int n);

@@ -13,6 +13,7 @@ void GameCanvas::SetBackdrop(vt::Picture picture) {
 }
 
 void GameCanvas::paintEvent(QPaintEvent*) {
+    if (backdrop_ && onPixelRatioChange && backdrop_->devicePixelRatio() != devicePixelRatioF()) onPixelRatioChange();
     QPainter painter(this);
     if (backdrop_) painter.drawImage(0, 0, *backdrop_);
     if (onPaint) onPaint(painter);

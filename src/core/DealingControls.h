@@ -13,12 +13,17 @@ class GameCanvas : public QWidget {
 public:
     explicit GameCanvas(QWidget* parent = nullptr);
 
-    // Drawn at the top left corner, at its own size; nullptr shows nothing.
+    // Drawn at the top left corner, at its own size (its pixels divided by its device pixel
+    // ratio); nullptr shows nothing.
     void SetBackdrop(vt::Picture picture);
     vt::Picture Backdrop() const { return backdrop_; }
 
     // Runs after the backdrop is drawn.
     std::function<void(QPainter&)> onPaint;
+    // Runs before a backdrop made for another device pixel ratio than the canvas's is drawn, as
+    // after the window went to a screen of another scale: an owner that draws its backdrop in
+    // code sets a new one here, which is drawn instead.
+    std::function<void()> onPixelRatioChange;
     // Answers true to consume the press.
     std::function<bool(int x, int y)> onMouseDown;
 

@@ -4,12 +4,8 @@
 // again on other screens and at 125 %.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <functional>
@@ -24,6 +20,7 @@
 #include "lifecycle/NewGame.h"
 #include "platform/Text.h"
 #include "support/GameFixture.h"
+#include "support/ProgramCopy.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -242,36 +239,15 @@ TEST(ScreensAndScales, EveryCaseHoldsOnEveryScreenAndScale) {
     ASSERT_TRUE(folder.isValid());
     for (const Screens& screens : kScreens) {
         SCOPED_TRACE(screens.name);
-        const QString config = folder.filePath("screens.json");
-        const QString report = folder.filePath("report.json");
-        QFile::remove(report);
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray("{\"screens\": ") + screens.screens + "}");
-        file.close();
-
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
-        environment.remove("QT_SCALE_FACTOR");
-        if (*screens.scale) environment.insert("QT_SCALE_FACTOR", screens.scale);
-        QProcess copy;
-        copy.setProcessEnvironment(environment);
-        copy.setProcessChannelMode(QProcess::MergedChannels);
-        copy.start(QCoreApplication::applicationFilePath(),
-                   {"--gtest_filter=*Placement.*", "--gtest_output=json:" + report});
-        ASSERT_TRUE(copy.waitForFinished(300000));
-        const QString output = QString::fromLocal8Bit(copy.readAll());
-        EXPECT_EQ(copy.exitCode(), 0) << output.toStdString();
-
-        QFile reportFile(report);
-        ASSERT_TRUE(reportFile.open(QIODevice::ReadOnly)) << output.toStdString();
-        const QJsonObject all = QJsonDocument::fromJson(reportFile.readAll()).object();
-        EXPECT_GT(all["tests"].toInt(), 10);
-        EXPECT_EQ(all["failures"].toInt(), 0);
-        for (const QJsonValue suite : all["testsuites"].toArray()) {
-            for (const QJsonValue test : suite["testsuite"].toArray()) {
-                EXPECT_EQ(test["screen"].toString(), screens.primaryArea) << test["name"].toString().toStdString();
-            }
+        ProgramCopy copy{screens.screens, {}};
+        if (*screens.scale) copy.environment.emplace_back("QT_SCALE_FACTOR", screens.scale);
+        const CopyRun run = RunProgramCopy(copy, "*Placement.*", folder.path());
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        ASSERT_FALSE(run.report.isEmpty()) << run.output.toStdString();
+        EXPECT_GT(run.report["tests"].toInt(), 10);
+        EXPECT_EQ(run.report["failures"].toInt(), 0);
+        for (const QJsonObject& test : ReportedTests(run.report)) {
+            EXPECT_EQ(test["screen"].toString(), screens.primaryArea) << test["name"].toString().toStdString();
         }
     }
 }

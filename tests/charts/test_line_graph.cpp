@@ -3,14 +3,18 @@
 
 #include <QImage>
 #include <QRect>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "charts/PriceHistory.h"
 #include "charts/QFLineGraph.h"
 #include "core/Drug.h"
+#include "support/PixelRuns.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -691,24 +695,82 @@ TEST_F(LineGraphTest, DrawingAgainStartsFromTheEnlargedMargins) {
 
 namespace {
 
-// The price history's graph of a whole game, as its window draws it at its default size and at
-// narrower and larger ones.
-TEST_F(LineGraphTest, AxisValuesNeverOverlapAndEachAxisKeepsSome) {
+// The price history's graph of a whole game whose price rose every day.
+std::unique_ptr<QFLineGraph> risingPriceGraph(int days) {
     Drug drug("Acid");
     drug.SetMinPrice(1000);
     drug.SetMaxPrice(4500);
+    std::vector<std::string> record;
+    for (int day = 0; day < days; ++day) record.push_back(std::to_string(1000 + 30 * day));
+    return PriceGraph(drug, 0, record, days);
+}
+
+// As the price history's window draws it at its default size and at narrower and larger ones.
+TEST_F(LineGraphTest, AxisValuesNeverOverlapAndEachAxisKeepsSome) {
     for (int days : {15, 30, 60, 120}) {
-        std::vector<std::string> record;
-        for (int day = 0; day < days; ++day) record.push_back(std::to_string(1000 + 30 * day));
         for (QSize size : {QSize(450, 278), QSize(250, 180), QSize(1200, 700)}) {
             SCOPED_TRACE(testing::Message() << days << " days at " << size.width() << "x" << size.height());
-            std::unique_ptr<QFLineGraph> graph = PriceGraph(drug, 0, record, days);
+            std::unique_ptr<QFLineGraph> graph = risingPriceGraph(days);
             ASSERT_TRUE(graph->DrawGraph(size.width(), size.height()));
             const std::vector<QRect>& boxes = graph->AxisValueBoxes();
             for (size_t i = 0; i < boxes.size(); ++i) {
                 for (size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " " << j;
             }
             EXPECT_GE(boxes.size(), 4u) << "at least the two ends of each axis";
+        }
+    }
+}
+
+// As screens at 100 %, 125 %, 150 % and 200 % show it: as many device pixels to a unit as the
+// screen has, every place still in units, each line as thick as the others, the background whole,
+// nothing of the legend's white outside its frame, and each value clear of its tick.
+TEST_F(LineGraphTest, AtAnyPixelRatioTheGraphKeepsItsLayoutAndDrawsEvenLines) {
+    const QSize size(450, 278);
+    const std::unique_ptr<QFLineGraph> reference = risingPriceGraph(15);
+    reference->DrawGraph(size.width(), size.height());
+    for (double ratio : {1.0, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const std::unique_ptr<QFLineGraph> graph = risingPriceGraph(15);
+        const vt::Picture picture = graph->DrawGraph(size.width(), size.height(), ratio);
+        ASSERT_NE(picture, nullptr);
+        const QImage& image = *picture;
+        EXPECT_EQ(image.devicePixelRatio(), ratio);
+        EXPECT_EQ(image.size(), QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)));
+        const QRect plot = plotArea(*graph);
+        EXPECT_EQ(plot, plotArea(*reference));
+        EXPECT_EQ(graph->AxisValueBoxes(), reference->AxisValueBoxes());
+
+        const auto device = [ratio](double units) { return static_cast<int>(units * ratio); };
+        const int thick = static_cast<int>(std::lround(ratio));
+        const std::vector<PixelRun> grid = RunsDownColumn(image, device(plot.center().x()), kGrid);
+        EXPECT_EQ(grid.size(), 9u) << "the lowest lies under the x axis";
+        for (const PixelRun& line : grid) EXPECT_EQ(line.length, thick) << "grid line at " << line.start;
+        const std::vector<PixelRun> ticks = RunsDownColumn(image, device(plot.left() - 5), kBlack);
+        EXPECT_EQ(ticks.size(), 10u);
+        for (const PixelRun& tick : ticks) EXPECT_EQ(tick.length, thick) << "tick at " << tick.start;
+        const QImage acrossAxis = image.copy(device(plot.left()) - thick, device(plot.center().y()), 3 * thick, 1);
+        const std::vector<PixelRun> axis = RunsAlongRow(acrossAxis, 0, kBlack);
+        ASSERT_EQ(axis.size(), 1u);
+        EXPECT_EQ(axis[0].length, thick);
+
+        EXPECT_EQ(count(image, kWhite, QRect(0, 0, 1, device(size.height()))), 0) << "a gap in the background";
+        const QRect legendBand(0, device(5), image.width(), device(35));
+        const QRect legendFrame = extent(image, kBlack, legendBand);
+        EXPECT_EQ(count(image, kWhite, legendBand), count(image, kWhite, legendFrame));
+        const QRect square = extent(image, kRed, legendFrame);
+        ASSERT_FALSE(square.isEmpty());
+        const QPoint middle = square.center();
+        const QRect besideSquare[] = {QRect(square.left() - 2, middle.y(), 2, 1), QRect(square.right() + 1, middle.y(), 2, 1),
+                                      QRect(middle.x(), square.top() - 2, 1, 2), QRect(middle.x(), square.bottom() + 1, 1, 2)};
+        for (const QRect& side : besideSquare) EXPECT_GT(count(image, kBlack, side), 0) << "the square's frame";
+
+        for (const PixelRun& tick : ticks) {
+            const std::vector<PixelRun> beforeAxis = RunsAlongRow(image.copy(0, tick.start, device(plot.left()), 1), 0, kBlack);
+            ASSERT_FALSE(beforeAxis.empty());
+            const int tickLeft = beforeAxis.back().start;
+            const QRect value = darkExtent(image, QRect(device(20), tick.start - device(8), tickLeft - device(20), device(16)));
+            ASSERT_FALSE(value.isEmpty()) << "value of the tick at " << tick.start;
+            EXPECT_LT(value.right(), tickLeft - 2) << "value of the tick at " << tick.start;
         }
     }
 }
