@@ -44,8 +44,8 @@ public:
     // disk. Entries that are neither files nor folders are left out. What an interrupted copy to
     // the same entry left behind goes, unless that copy still runs.
     Files::Problem CopyIn(const QString& from, const std::string& name) const;
-    // Adds the bytes to the end of the user's own regular file, made when missing, whole or not at all (a full
-    // disk included); a private file is made private first, whatever its mode was.
+    // Adds the bytes to the end of the user's own regular file, made when missing, whole or not at
+    // all (a full disk included); a private file is made private first, whatever its mode was.
     Files::Problem Append(const std::string& name, const QByteArray& bytes,
                           Files::Access access = Files::Access::Shared) const;
     // Removes the entry for good, a folder with everything in it.
