@@ -28,10 +28,10 @@ void drawFrame(QPainter& painter, const QRect& rect, const QColor& colour, int w
 }
 
 // Lies over the control as its sibling, so that whatever hides part of the control hides the same
-// part of the ring, and lets the mouse through.
+// part of the ring, and lets the mouse through. It always has a parent, which owns it.
 class FocusRing : public QWidget {
 public:
-    FocusRing() {
+    explicit FocusRing(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
     }
@@ -102,8 +102,10 @@ private:
         QTimer::singleShot(0, this, [this] {
             pending_ = false;
             QWidget* control = keyboardControl();
-            if (!ring_ && !control) return;
-            if (!ring_) ring_ = new FocusRing;
+            if (!ring_) {
+                if (!control || !control->parentWidget()) return;
+                ring_ = new FocusRing(control->parentWidget());
+            }
             ring_->follow(control);
         });
     }

@@ -20,6 +20,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/App.h"
 #include "areaeditor/AreaEditor.h"
@@ -437,6 +439,37 @@ TEST(QuestionLook, TheMessageIsABoldHeadingAboveThePlainExplanation) {
     EXPECT_EQ(vt::DesktopResponder()->Ask(question), 2);
     EXPECT_EQ(bold, (std::map<std::string, bool>{{question.message.toStdString(), true},
                                                   {question.explanation.toStdString(), false}}));
+}
+
+// A question answered and gone leaves nothing behind among the windows: not even the focus ring,
+// which the timer that follows the focus may place while the answered question is hiding.
+TEST(QuestionLook, AnAnsweredQuestionLeavesNoWindowBehind) {
+    {
+        // The ring lies in this window and goes with it, so the question makes a new one.
+        QWidget earlier;
+        auto* button = new QPushButton("Earlier", &earlier);
+        earlier.show();
+        earlier.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&earlier));
+        button->setFocus();
+        Pump();
+    }
+    const QWidgetList before = QApplication::topLevelWidgets();
+    QTimer waiting;
+    QObject::connect(&waiting, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        waiting.stop();
+        QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+    });
+    waiting.start(0);
+    vt::DesktopResponder()->Ask({"", "Do you want to save the current game?", "", "Save", "Cancel", "Don't Save"});
+    Pump();
+    std::vector<std::string> left;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!before.contains(widget)) left.push_back(widget->metaObject()->className());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 }  // namespace
