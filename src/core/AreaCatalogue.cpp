@@ -101,16 +101,17 @@ void ProcessAreaFolder(const QString& folder) {
     umbrellas.push_back(area);
 }
 
-vt::Picture LoadInPicture(const std::string& name) {
+vt::Picture LoadInPicture(const std::string& name, bool whiteTransparent) {
     auto& kept = loadedImages();
-    if (auto found = kept.find(name); found != kept.end()) return found->second;
+    const std::string key = (whiteTransparent ? "keyed:" : "plain:") + name;
+    if (auto found = kept.find(key); found != kept.end()) return found->second;
     const QString path = vt::Paths::Child(vt::Paths::Child(GetDataFolder(), "Images"), name);
     if (!vt::Files::Exists(path)) {
         ShowInfo("Missing file: " + name);
         return nullptr;
     }
-    vt::Picture picture = vt::LoadPicture(path);
-    if (picture) kept.emplace(name, picture);
+    vt::Picture picture = vt::LoadPicture(path, whiteTransparent);
+    if (picture) kept.emplace(key, picture);
     return picture;
 }
 

@@ -82,8 +82,9 @@ bool MakePlayerAreas();
 void init_locations();
 void ProcessAreaFolder(const QString& folder);
 // A picture of "Images" that loaded once is handed out again without reading its file; a missing
-// or unreadable one is looked for again at every call.
-vt::Picture LoadInPicture(const std::string& name);
+// or unreadable one is looked for again at every call. With whiteTransparent, its pure white pixels
+// let what lies behind show through.
+vt::Picture LoadInPicture(const std::string& name, bool whiteTransparent = false);
 // LoadInPicture reads every picture from its file again, as at the start of a run.
 void ForgetLoadedPictures();
 

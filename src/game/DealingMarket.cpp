@@ -65,11 +65,13 @@ void Dealing::updatedruglist() {
     const int selected = DrugsBox->ListIndex();
     std::vector<ZebraListBox::Row> rows;
     rows.reserve(marketSize());
+    // The trend pictures lie on the row's stripe or selection, which shows round them.
+    constexpr bool kWhiteTransparent = true;
     for (int i = 0; i < marketSize(); ++i) {
         const Drug& drug = *Globals::currentDrugs[i];
         if (!drug.IsValid() || !drug.IsPriceValid()) continue;
         rows.push_back({{"", vt::Str(drug.GetQuantity()), drug.GetName(), vt::Format(drug.GetPrice(), "\\$###,###")},
-                        arrows[i].empty() ? nullptr : Globals::LoadInPicture(arrows[i])});
+                        arrows[i].empty() ? nullptr : Globals::LoadInPicture(arrows[i], kWhiteTransparent)});
     }
     DrugsBox->SetRows(rows);
     DrugsBox->SetListIndex(selected);

@@ -196,6 +196,37 @@ TEST_F(Market, TrendPicturesFollowTheArrowsSetting) {
     EXPECT_TRUE(responder_->AlertTexts().isEmpty());
 }
 
+// A trend picture is drawn on its row's stripe or selection: its white margin lets the row's colour
+// through, as the player sees the list.
+TEST_F(Market, TheRowsColourShowsRoundATrendPicture) {
+    QImage arrow(16, 16, QImage::Format_RGB32);
+    arrow.fill(Qt::white);
+    for (int y = 5; y < 11; ++y) {
+        for (int x = 5; x < 11; ++x) arrow.setPixel(x, y, kDownColour);
+    }
+    ASSERT_TRUE(arrow.save(images_ + "/downarrow.gif", "PNG"));
+    Globals::ForgetLoadedPictures();
+    drug(0).SetOldPrice(2000);
+    drug(1).SetOldPrice(2000);
+    showDay();
+    ZebraListBox* list = game_->DrugsBox;
+    ASSERT_EQ(rowOf(0), 0);
+    ASSERT_EQ(rowOf(1), 1);
+    list->SetListIndex(1);
+    game_->show();
+    Pump();
+    const QImage shown = list->viewport()->grab().toImage();
+    const qreal scale = shown.devicePixelRatio();
+    auto colourAt = [&](int row, QPoint inCell) {
+        const QRect cell = list->visualItemRect(list->topLevelItem(row));
+        return QColor(shown.pixel((QPointF(cell.topLeft() + inCell) * scale).toPoint())).name().toStdString();
+    };
+    const int middle = list->RowHeight() / 2;
+    EXPECT_EQ(colourAt(0, {1, 1}), QColor(237, 243, 254).name().toStdString()) << "the stripe";
+    EXPECT_EQ(colourAt(1, {1, 1}), QColor(61, 128, 223).name().toStdString()) << "the selection";
+    EXPECT_EQ(colourAt(1, {8, middle}), QColor(kDownColour).name().toStdString()) << "the picture";
+}
+
 TEST_F(Market, ATradeKeepsThisMorningsPictures) {
     Preferences::SavePref("arrows", "only");
     showDay();
