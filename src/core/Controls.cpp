@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <numeric>
 
 #include "core/Menu.h"
 #include "platform/Clipboard.h"
@@ -360,12 +361,22 @@ void ZebraListBox::applyColumnWidths() {
         taken += widths[i];
     }
     const int share = unset ? std::max((available - taken) / unset, 16) : 0;
-    for (int i = 0; i < columnCount(); ++i) header()->resizeSection(i, widths[i] < 0 ? share : widths[i]);
+    for (int& width : widths) {
+        if (width < 0) width = share;
+    }
+    // Columns wider than the list would let a click on the last one scroll the first out of
+    // sight; the last column is cut to the room left instead.
+    if (!widths.empty()) {
+        const int others = std::accumulate(widths.begin(), widths.end() - 1, 0);
+        widths.back() = std::max(std::min(widths.back(), available - others), kCellMargin);
+    }
+    for (int i = 0; i < columnCount(); ++i) header()->resizeSection(i, widths[i]);
 }
 
-void ZebraListBox::resizeEvent(QResizeEvent* event) {
-    QTreeWidget::resizeEvent(event);
-    applyColumnWidths();
+// The room for the columns changes with the list's size and when the vertical scroll bar comes or goes.
+bool ZebraListBox::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) applyColumnWidths();
+    return QTreeWidget::viewportEvent(event);
 }
 
 void ZebraListBox::focusInEvent(QFocusEvent* event) {

@@ -149,7 +149,7 @@ public:
     virtual bool Event_CellTextPaint(QPainter& g, int row, int column, int x, int y);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QTest>
 
 #include "core/Area.h"
@@ -225,6 +227,25 @@ TEST_F(Market, TheRowsColourShowsRoundATrendPicture) {
     EXPECT_EQ(colourAt(0, {1, 1}), QColor(237, 243, 254).name().toStdString()) << "the stripe";
     EXPECT_EQ(colourAt(1, {1, 1}), QColor(61, 128, 223).name().toStdString()) << "the selection";
     EXPECT_EQ(colourAt(1, {8, middle}), QColor(kDownColour).name().toStdString()) << "the picture";
+}
+
+// The list never moves sideways: a click on the far end of a price, or the arrow keys, leave the
+// trend column in view.
+TEST_F(Market, TheListKeepsItsTrendColumnInView) {
+    showDay();
+    game_->show();
+    Pump();
+    ZebraListBox* list = game_->DrugsBox;
+    const QRect price = list->visualRect(list->model()->index(5, 3));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() - 2, price.center().y()));
+    Pump();
+    EXPECT_EQ(list->ListIndex(), 5);
+    EXPECT_EQ(list->header()->offset(), 0);
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_End, Qt::Key_Down}) {
+        QTest::keyClick(list, key);
+        EXPECT_EQ(list->header()->offset(), 0) << QKeySequence(key).toString().toStdString();
+    }
+    EXPECT_GE(list->viewport()->width(), list->header()->length()) << "every column fits";
 }
 
 TEST_F(Market, ATradeKeepsThisMorningsPictures) {
