@@ -64,6 +64,9 @@ enum Field : size_t {
     kDrugsDealt,
     kFieldCount
 };
+// Written after the fields every file holds; older files end before it, and readers that know only
+// those fields pass over it.
+constexpr size_t kAreaName = kFieldCount;
 
 std::string cipherKey() { return Config::Get(Config::kSavedGameKey); }
 
@@ -180,6 +183,8 @@ void composeSaveText(const Dealing& game) {
     WriteSave(vt::Str(game.lawyerRateAsSaved()));
     WriteSave(StrArrayToStr(game.priceRecord));
     WriteSave(Globals::drugsdealt);
+    // Percent-encoded, as an area's name is a folder's name and may hold the field separator.
+    WriteSave(QByteArray::fromStdString(game.currentArea->GetName()).toPercentEncoding().toStdString());
 }
 
 std::vector<std::string> savedDrugRecords() { return vt::Split(SavedGames::LoadSave(kDrugs), ";"); }
@@ -288,6 +293,20 @@ bool valuesWithinGame() {
     return drugsWithin(savedDrugRecords(), saved(kCoatMax));
 }
 
+// The areas are listed in order of their names, so one added or removed in the area editor moves
+// those after it: the name finds the area the game was saved in. A file without the name, or one
+// whose area is gone, gives its position.
+int savedArea() {
+    const std::string name =
+        QByteArray::fromPercentEncoding(QByteArray::fromStdString(SavedGames::LoadSave(kAreaName))).toStdString();
+    for (size_t i = 0; i < Globals::umbrellas.size() && !name.empty(); ++i) {
+        if (Globals::umbrellas[i]->GetName() == name) return static_cast<int>(i);
+    }
+    const int64_t umbrella = wholeNumber(SavedGames::LoadSave(kUmbrella));
+    return umbrella >= 0 && umbrella < static_cast<int64_t>(Globals::umbrellas.size()) ? static_cast<int>(umbrella)
+                                                                                         : -1;
+}
+
 // Everything a load can stumble on is checked here, while the running game is still untouched.
 bool holdsWholeGame() {
     if (SavedGames::saveData.size() < kFieldCount) return false;
@@ -296,8 +315,7 @@ bool holdsWholeGame() {
     for (const auto& record : records) {
         if (!Drug("").FromString(record)) return false;
     }
-    const int64_t umbrella = wholeNumber(SavedGames::LoadSave(kUmbrella));
-    if (umbrella < 0 || umbrella >= static_cast<int64_t>(Globals::umbrellas.size())) return false;
+    if (savedArea() < 0) return false;
     return valuesWithinGame();
 }
 
@@ -327,7 +345,7 @@ void restoreGame(Dealing& game) {
     Globals::totaldays = smallNumber(LoadSave(kTotalDays));
     Globals::transactions = transactionsFrom(LoadSave(kTransactions));
 
-    game.currentUmbrella = smallNumber(LoadSave(kUmbrella));
+    game.currentUmbrella = savedArea();
     game.currentArea = Globals::umbrellas[game.currentUmbrella];
     game.currentArea->MoveTo(smallNumber(LoadSave(kPlace)));
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <functional>
 #include <optional>
 #include <sys/mount.h>
 #include <fcntl.h>
@@ -26,6 +27,7 @@
 #include "core/Menu.h"
 #include "core/Preferences.h"
 #include "game/Dealing.h"
+#include "game/SavedGames.h"
 #include "core/DealingControls.h"
 #include "platform/Files.h"
 #include "platform/Folder.h"
@@ -675,6 +677,73 @@ TEST_F(AreaEditorTest, TheAirportOfARunningGameFollowsTheAreasByName) {
     EXPECT_EQ(game->apcity->ListCount(), 0);
     list->Close();
     game->Close();
+}
+
+// A saved game comes back in the area it was played in, though areas made or deleted in the editor
+// since then have moved that area up or down the list, and though its name holds the file's own
+// separators.
+TEST_F(AreaEditorTest, ASavedGameComesBackInItsAreaAfterAreasAreMadeOrDeleted) {
+    App::Start();  // the menu's handlers
+    const std::string played = "Zed's *$^ Bay, 名前 \\s";
+    const auto makeArea = [this](const std::string& name) {
+        AreaEditor* list = Open();
+        Fill(NewArea(list), name, "Nell Stroud", {"Wharf", "Kiln", "Spire", "Gate", "Ferry"});
+        AreaEditGlobals::newWin->PushButton2->click();
+        Pump();
+        list->Close();
+    };
+    const auto deleteArea = [this](const std::string& name) {
+        AreaEditor* list = Open();
+        list->areaList->SetListIndex(areaNames().indexOf(vt::Q(name)));
+        responder_->answers = {1};
+        list->BevelButton2->click();
+        list->Close();
+    };
+    const auto load = [this](const QString& path) -> QPointer<Dealing> {
+        const QPointer<Dealing> running = Maintenance::vt;
+        responder_->files.push_back(path);
+        vt::Menus::Choose("FileLoadGame");
+        Pump();
+        return Maintenance::vt != running ? Maintenance::vt : nullptr;
+    };
+
+    makeArea(played);
+    TestGame start;
+    start.seed = 5;
+    start.umbrella = static_cast<int>(areaNames().indexOf(vt::Q(played)));
+    start.place = 2;
+    ASSERT_EQ(start.umbrella, 3);
+    StartTestGame(start);
+    Pump();
+    const QString path = TempPath("zed.vts");
+    responder_->files.push_back(path);
+    vt::Menus::Choose("FileSaveAs");
+    ASSERT_TRUE(vt::Files::Exists(path));
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int position;  // of the played area in the list afterwards
+    };
+    const Step steps[] = {
+        {"an area made before it", [&] { makeArea("Aardvark Bay"); }, 4},
+        {"two areas before it deleted", [&] {
+             deleteArea("Alder Point");
+             deleteArea("Aardvark Bay");
+         }, 2},
+        {"an area made after it", [&] { makeArea("Zzyzx"); }, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ASSERT_EQ(areaNames().indexOf(vt::Q(played)), step.position);
+        QPointer<Dealing> game = load(path);
+        ASSERT_TRUE(game);
+        EXPECT_EQ(game->currentArea->GetName(), played);
+        EXPECT_EQ(game->currentUmbrella, step.position);
+        EXPECT_EQ(game->currentArea->GetCity(-1), "Spire");
+        EXPECT_EQ(game->windowTitle(), vt::Q("Spire, " + played));
+    }
 }
 
 TEST_F(AreaEditorTest, DeleteAsksAndMovesTheFolderToTheTrashOnlyOnDelete) {

@@ -188,7 +188,7 @@ TEST_F(SavedGameTest, SavingAndLoadingBringsBackEveryFieldAsAnUntimedGame) {
     ASSERT_FALSE(file.isEmpty());
     EXPECT_TRUE(isDigitsOnly(file));
     EXPECT_EQ(static_cast<size_t>(file.size()), 3 * SavedGames::saveText.size());
-    EXPECT_EQ(vt::CountFields(SavedGames::saveText, kSeparator), 23);
+    EXPECT_EQ(vt::CountFields(SavedGames::saveText, kSeparator), 24);
 
     Globals::cash = 1;
     Globals::transactions.clear();
@@ -523,13 +523,13 @@ TEST_F(SavedGameTest, DamagedOrForeignFilesAreRefusedAndTheRunningGameStaysAsItW
     const std::vector<Case> cases = {
         {"empty", ""},
         {"foreign text", "Dear diary, today I saved nothing."},
-        {"22 fields", vt::Join({fields.begin(), fields.end() - 1}, kSeparator)},
+        {"22 fields", vt::Join({fields.begin(), fields.begin() + 22}, kSeparator)},
         {"truncated", plain.substr(0, plain.size() / 2)},
         {"fifteen drugs", withField(0, records.substr(0, records.rfind(';')))},
         {"seventeen drugs", withField(0, records + ";" + oneRecord)},
         {"a short drug record", withField(0, "1,2,3;" + records.substr(records.find(';') + 1))},
-        {"area past the end", withField(13, "3")},
-        {"area before the first", withField(13, "-1")},
+        {"area past the end, its name unknown", withFields({{13, "3"}, {23, "Nowhere"}})},
+        {"area before the first, its name unknown", withFields({{13, "-1"}, {23, "Nowhere"}})},
         {"place 9", withField(5, "9")},
         {"place -1", withField(5, "-1")},
         {"pistol 99", withField(9, "99")},
@@ -750,8 +750,9 @@ TEST_F(SavedGameTest, UntickedHelpStaysDismissedAfterALoadAndTickedHelpIsPaid) {
 // they load as they always did, the help hired, ticked and paid.
 TEST_F(SavedGameTest, OlderFilesWithHiredHelpLoadItTickedAndPaid) {
     const std::vector<std::string> fields = savedFields(saveAs("plain.vts"));
-    ASSERT_EQ(fields.size(), 23u);
-    std::vector<std::string> older = fields;
+    ASSERT_EQ(fields.size(), 24u);
+    // Older files end with the drugs dealt, before the area's name.
+    std::vector<std::string> older(fields.begin(), fields.begin() + 23);
     older[17] = "1,5,900";
     older[20] = "1500";
     SavedGames::LoadGame(true, writeSave("older.vts", vt::Join(older, kSeparator)));
