@@ -13,6 +13,7 @@
 #include "core/Menu.h"
 #include "core/DealingControls.h"
 #include "platform/Files.h"
+#include "platform/Fonts.h"
 #include "platform/Text.h"
 
 namespace {
@@ -120,7 +121,7 @@ void AreaEditor::reloadAreas() {
 void AreaEditor::areaList_Change() {
     std::shared_ptr<Area> area = areaAt(areaList->ListIndex());
     if (!area) return;
-    areaName->setText(vt::Q(area->GetName()));
+    vt::SetNameText(areaName, vt::Q(area->GetName()));
     Canvas1->SetBackdrop(area->GetPicture());
     BevelButton1->setEnabled(true);
 }

@@ -27,6 +27,7 @@
 #include "game/Dealing.h"
 #include "core/DealingControls.h"
 #include "platform/Files.h"
+#include "platform/Fonts.h"
 #include "platform/Text.h"
 
 namespace {
@@ -333,7 +334,7 @@ void Dealing::showLastDay() {
 
 void Dealing::showPlaceAndDaysLeft() {
     const std::string place = currentArea->GetCity(-1) + ", " + currentArea->GetName();
-    location->setText(vt::Q(place));
+    vt::SetNameText(location, vt::Q(place));
     SetTitle(place);
     daysleft->setText(vt::Q("Days left: " + vt::Str(days)));
     SetBarValue(dayprog, Globals::totaldays - days - 1);

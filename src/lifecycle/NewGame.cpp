@@ -171,7 +171,7 @@ void NewGame::insertplaces(int index) {
     if (index < 0 || index > lastArea()) index = 0;
     const std::shared_ptr<Area>& area = Globals::umbrellas[static_cast<size_t>(index)];
     shownArea_ = area->GetName();
-    umbrellaname->setText(vt::Q(area->GetName()));
+    vt::SetNameText(umbrellaname, vt::Q(area->GetName()));
     for (int place = 0; place < kPlacesPerArea; ++place) places->AddRow(area->GetCity(place));
     showPicture(locpic, area->GetPicture());
 }

@@ -29,6 +29,15 @@ inline void ShrinkTextToFit(QLabel* label, int largest, int smallest) {
     }
 }
 
+// A name the player made (an area's, a place's) can be longer than the label laid out for it: it
+// ends in an ellipsis rather than being cut mid-letter, and the label's tool tip shows it whole.
+inline void SetNameText(QLabel* label, const QString& name) {
+    const QString shown =
+        QFontMetrics(label->font()).elidedText(name, Qt::ElideRight, label->contentsRect().width());
+    label->setText(shown);
+    label->setToolTip(shown == name ? QString() : name);
+}
+
 // The widget's text size in pixels, whether its font was given in pixels or points.
 inline int TextSizeOf(const QWidget& widget) { return QFontInfo(widget.font()).pixelSize(); }
 }  // namespace vt

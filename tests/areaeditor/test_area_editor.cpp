@@ -28,9 +28,11 @@
 #include "core/Preferences.h"
 #include "game/Dealing.h"
 #include "game/SavedGames.h"
+#include "lifecycle/NewGame.h"
 #include "core/DealingControls.h"
 #include "platform/Files.h"
 #include "platform/Folder.h"
+#include "platform/Fonts.h"
 #include "platform/Menus.h"
 #include "platform/Text.h"
 #include "support/FullDisk.h"
@@ -746,6 +748,51 @@ TEST_F(AreaEditorTest, ASavedGameComesBackInItsAreaAfterAreasAreMadeOrDeleted) {
     }
 }
 
+// An area made with long names shows them in the area list, the new-game window and the game
+// window ending in an ellipsis inside their labels, and whole as the labels' tool tips; short ones
+// show as they are.
+TEST_F(AreaEditorTest, LongNamesEndInAnEllipsisAndShowWholeAsATip) {
+    const std::string area = "The Greater Metropolitan Ünïcode Harbour District";
+    const std::string place = "Old Warehouse Quarter By The Long Canal";
+    const auto expectShownInPart = [](const char* where, const QLabel& label, const std::string& whole) {
+        SCOPED_TRACE(where);
+        EXPECT_TRUE(label.text().endsWith(QChar(0x2026))) << label.text().toStdString();
+        EXPECT_TRUE(vt::Q(whole).startsWith(label.text().chopped(1)));
+        EXPECT_TRUE(vt::TextFits(label));
+        EXPECT_EQ(label.toolTip(), vt::Q(whole));
+    };
+
+    AreaEditor* list = Open();
+    Fill(NewArea(list), area, "Nell Stroud", {place, "Kiln", "Spire", "Gate", "Ferry"});
+    AreaEditGlobals::newWin->PushButton2->click();
+    Pump();
+    const int index = static_cast<int>(areaNames().indexOf(vt::Q(area)));
+    ASSERT_GE(index, 0);
+    list->areaList->SetListIndex(index);
+    expectShownInPart("area list", *list->areaName, area);
+    list->areaList->SetListIndex(areaNames().indexOf("Brindle"));
+    EXPECT_EQ(list->areaName->text(), "Brindle");
+    EXPECT_EQ(list->areaName->toolTip(), "");
+    list->Close();
+
+    Preferences::SavePref("currentUmbrella", vt::Str(index));
+    NewGame* newGame = new NewGame();
+    Maintenance::loc = newGame;
+    expectShownInPart("new-game window", *newGame->umbrellaname, area);
+    newGame->Close();
+
+    TestGame start;
+    start.seed = 5;
+    start.umbrella = index;
+    start.place = 0;
+    QPointer<Dealing> game = StartTestGame(start);
+    Pump();
+    ASSERT_TRUE(game);
+    expectShownInPart("game window", *game->location, place + ", " + area);
+    EXPECT_EQ(game->windowTitle(), vt::Q(place + ", " + area));
+    game->Close();
+}
+
 TEST_F(AreaEditorTest, DeleteAsksAndMovesTheFolderToTheTrashOnlyOnDelete) {
     AreaEditor* list = Open();
     list->areaList->SetListIndex(1);
@@ -1144,7 +1191,7 @@ TEST_F(AreaEditorTest, AnAreaWithTheLongestNameGoesToTheTrash) {
 
         responder_->shown.clear();
         list->areaList->SetListIndex(3);
-        ASSERT_EQ(list->areaName->text(), vt::Q(name));
+        ASSERT_EQ(list->areaName->toolTip(), vt::Q(name)) << "too long for the label, the name shows whole as its tip";
         responder_->answers = {1, 1};
         list->BevelButton2->click();
         EXPECT_EQ(responder_->OfKind(Shown::Question).size(), 1u) << "no delete for good offered";
