@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
 #include <numeric>
 
@@ -228,18 +230,16 @@ public:
         painter->setClipRect(QRect(QPoint(0, 0), cell));
 
         list_->Event_CellBackgroundPaint(*painter, cell, row, column);
-        int x = kCellMargin;
-        if (column == 0) x += drawPicture(*painter, cell, index);
+        drawPicture(*painter, cell, index);
+        const QRect textArea = textAreaOf(cell, index);
 
-        QFont font = option.font;
-        font.setItalic(index.data(kItalicRole).toBool());
+        const QFont font = fontOf(option, index);
         painter->setFont(font);
         painter->setPen(Qt::black);
         const QFontMetrics metrics(font);
         const int baseline = (cell.height() + metrics.ascent() - metrics.descent()) / 2;
-        list_->Event_CellTextPaint(*painter, row, column, x, baseline);
+        list_->Event_CellTextPaint(*painter, row, column, textArea.x(), baseline);
 
-        const QRect textArea(x, 0, cell.width() - x - kCellMargin, cell.height());
         const QVariant alignment = index.data(Qt::TextAlignmentRole);
         const Qt::Alignment horizontal =
             alignment.isValid() ? Qt::Alignment(alignment.toInt()) & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
@@ -259,15 +259,49 @@ public:
         return {list_->header()->sectionSize(index.column()), list_->RowHeight()};
     }
 
+    // A text cut short in its cell (a long name of the player's, a flight to a long place) shows
+    // whole as the cell's tip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (QFontMetrics(fontOf(option, index)).horizontalAdvance(text) <= textAreaOf(option.rect.size(), index).width()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(event->globalPos(), text, view, option.rect);
+        }
+        return true;
+    }
+
 private:
-    // Returns the width taken; a picture taller than the row is scaled down to fit it.
-    static int drawPicture(QPainter& painter, const QSize& cell, const QModelIndex& index) {
-        const vt::Picture picture = index.data(kPictureRole).value<vt::Picture>();
-        if (!picture || picture->isNull()) return 0;
+    static QFont fontOf(const QStyleOptionViewItem& option, const QModelIndex& index) {
+        QFont font = option.font;
+        font.setItalic(index.data(kItalicRole).toBool());
+        return font;
+    }
+
+    // A cell of the first column may start with a picture; one taller than the row is scaled down
+    // to fit it.
+    static QSize pictureSize(const QSize& cell, const QModelIndex& index) {
+        const vt::Picture picture = index.column() == 0 ? index.data(kPictureRole).value<vt::Picture>() : nullptr;
+        if (!picture || picture->isNull()) return {};
         QSize size = picture->size();
         if (size.height() > cell.height()) size.scale(size.width(), cell.height(), Qt::KeepAspectRatio);
-        painter.drawImage(QRect(QPoint(0, (cell.height() - size.height()) / 2), size), *picture);
-        return size.width() + kCellMargin;
+        return size;
+    }
+
+    static void drawPicture(QPainter& painter, const QSize& cell, const QModelIndex& index) {
+        const QSize size = pictureSize(cell, index);
+        if (size.isEmpty()) return;
+        painter.drawImage(QRect(QPoint(0, (cell.height() - size.height()) / 2), size),
+                          *index.data(kPictureRole).value<vt::Picture>());
+    }
+
+    // In the cell's own coordinates, beside its picture.
+    static QRect textAreaOf(const QSize& cell, const QModelIndex& index) {
+        const QSize picture = pictureSize(cell, index);
+        const int x = kCellMargin + (picture.isEmpty() ? 0 : picture.width() + kCellMargin);
+        return {x, 0, cell.width() - x - kCellMargin, cell.height()};
     }
 
     ZebraListBox* list_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 
 #include "core/Controls.h"
@@ -565,6 +567,46 @@ TEST_F(ControlsTest, ListKeepsCellsPicturesAndHeadings) {
     Paint shown = Render(list);
     const QRect cell = list->visualRect(list->model()->index(1, 0));
     EXPECT_EQ(shown.image.pixelColor(cell.left() + 6, cell.center().y()), QColor(220, 0, 0));
+}
+
+// A text too long for its cell is drawn cut short; resting the pointer on it shows it whole as a
+// tip. A text that fits shows no tip, and a cell's picture takes its room from the text.
+TEST_F(ControlsTest, AListCellCutShortShowsItsWholeTextAsATip) {
+    auto* list = Place(new ZebraListBox(host_->content(), 2), 10, 10, 272, 120);
+    list->SetColumnWidths("120,152");
+    const std::string longName = "Zoë the Ünïcode 名前 dealer with a long name";
+    list->AddRow(std::vector<std::string>{longName, "$236,040"});
+    list->AddRow(std::vector<std::string>{"Wendell", "$10,000"});
+    // Fits beside no picture, but not beside one.
+    const std::string justFits = "Flight to Eastgate";
+    ASSERT_LT(list->fontMetrics().horizontalAdvance(vt::Q(justFits)), 120 - 6);
+    ASSERT_GT(list->fontMetrics().horizontalAdvance(vt::Q(justFits)), 120 - 6 - 40);
+    list->AddRow(std::vector<std::string>{justFits, ""});
+    list->AddRow(std::vector<std::string>{justFits, ""});
+    QImage wide(40, 10, QImage::Format_ARGB32);
+    wide.fill(Qt::red);
+    list->SetRowPicture(3, std::make_shared<const QImage>(wide));
+
+    struct Case {
+        int row, column;
+        QString tip;  // empty: none
+    };
+    const Case cases[] = {
+        {0, 0, vt::Q(longName)}, {0, 1, ""}, {1, 0, ""}, {2, 0, ""}, {3, 0, vt::Q(justFits)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        const QPoint at = list->visualRect(list->model()->index(c.row, c.column)).center();
+        QHelpEvent rest(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &rest);
+        EXPECT_EQ(QToolTip::isVisible(), !c.tip.isEmpty());
+        if (!c.tip.isEmpty()) {
+            EXPECT_EQ(QToolTip::text(), c.tip);
+        }
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(ControlsTest, SettingRowsKeepsTheRowsTheChoiceAndTheScrollAndChangesWhatDiffers) {
