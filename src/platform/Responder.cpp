@@ -72,7 +72,12 @@ public:
     QString ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter,
                            const QString& folder) override {
         const QString start = folder.isEmpty() ? suggestedName : QDir(reachable(folder)).filePath(suggestedName);
-        return QFileDialog::getSaveFileName(nullptr, title, start, nameFilter);
+        QFileDialog dialog(nullptr, title, start, nameFilter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // A name typed without the extension gets it inside the dialog, so that the dialog asks
+        // before replacing the file that will really be written, not one of the name as typed.
+        dialog.setDefaultSuffix(QFileInfo(suggestedName).suffix());
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     }
 
     void RunModal(AppWindow* window) override { RunModalLoop(window); }

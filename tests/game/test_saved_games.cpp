@@ -2,10 +2,14 @@
 // replacing it by a game read back from a document, from File > Load or handed to the program.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -52,6 +56,46 @@ std::vector<std::string> savedFields(const QString& path) { return vt::Split(sav
 bool isDigitsOnly(const QByteArray& bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
+
+// Hands the save dialog to the desktop's own file dialog, in which the player types a name and
+// presses Return. A question the dialog asks on the way is recorded and answered No; the dialog
+// is then cancelled, unless it has already answered.
+class TypingResponder : public ScriptedResponder {
+public:
+    explicit TypingResponder(QString typed) : typed_(std::move(typed)) {}
+    QStringList questions;
+
+    QString ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter,
+                           const QString& folder) override {
+        bool typedIn = false;
+        QTimer player;
+        QObject::connect(&player, &QTimer::timeout, [&] {
+            QWidget* front = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(front)) {
+                questions << box->text();
+                box->button(QMessageBox::No)->click();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(front)) {
+                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                if (typedIn || !name) {
+                    player.stop();
+                    dialog->reject();
+                    return;
+                }
+                typedIn = true;
+                name->selectAll();
+                QTest::keyClicks(name, typed_);
+                // A question then runs its own loop, in which this timer must go on.
+                QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+            }
+        });
+        player.start(10);
+        return desktop_->ChooseSaveFile(title, suggestedName, nameFilter, folder);
+    }
+
+private:
+    QString typed_;
+    std::unique_ptr<vt::Responder> desktop_ = vt::DesktopResponder();
+};
 
 class SavedGameTest : public GameTest {
 protected:
@@ -432,6 +476,28 @@ TEST_F(SavedGameTest, ANameWithoutExtensionIsSavedAsASavedGame) {
 
 // The dialogs open where the player keeps his games: the folder of the game saved or loaded last,
 // else the documents folder, else home; never the folder the program happened to start in.
+// The name of an existing saved game typed without its extension names that game: the dialog
+// asks before replacing it, and No leaves it as it was.
+TEST_F(SavedGameTest, ANameTypedWithoutExtensionAsksBeforeReplacingTheSavedGameOfThatName) {
+    Globals::cash = 111;
+    const QString taken = saveAs("taken.vts");
+    const QByteArray before = vt::Files::Read(taken).value_or("");
+    ASSERT_FALSE(before.isEmpty());
+    Globals::cash = 222;
+    SavedGames::gameSaved = false;
+
+    auto typing = std::make_unique<TypingResponder>("taken");
+    TypingResponder* player = typing.get();
+    responder_ = player;
+    vt::SetResponder(std::move(typing));
+    vt::Menus::Choose("FileSaveGame");
+
+    ASSERT_EQ(player->questions.size(), 1) << "the dialog asked nothing before replacing it";
+    EXPECT_TRUE(player->questions[0].startsWith("taken.vts")) << player->questions[0].toStdString();
+    EXPECT_EQ(vt::Files::Read(taken).value_or(""), before) << "the saved game was replaced";
+    EXPECT_FALSE(SavedGames::gameSaved);
+}
+
 TEST_F(SavedGameTest, FileDialogsOpenInTheLastGamesFolder) {
     const QString home = TempPath("home");
     vt::Menus::Choose("FileSaveGame");
