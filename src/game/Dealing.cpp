@@ -272,8 +272,8 @@ void Dealing::buildStatisticsControls() {
     healthbar = progressBar(c, 100, 32, 496, 318, 12);
     healthbox = label(c, "Health: 100% (100/100)", 32, 473, 197, 20);
     PriceChartBevel = bevel(c, "Price Chart", 32, 523, 95, 22);
-    TransactionsBevel = bevel(c, "Transactions", 254, 523, 96, 22);
     PriceHistoryBevel = bevel(c, "Price History", 139, 523, 103, 22);
+    TransactionsBevel = bevel(c, "Transactions", 254, 523, 96, 22);
 }
 
 void Dealing::buildStatusControls() {

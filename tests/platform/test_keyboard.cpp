@@ -185,9 +185,11 @@ TEST_F(KeyboardTest, TabWalksTheGameWindowDownTheMarketThenThePanelThenTheDestin
     game->amt->setText("50");
     const std::vector<QWidget*> forward = TabRound(game, Qt::Key_Tab);
     EXPECT_EQ(game->amt->text(), "50");
-    // From the bank's field on to the destination, round to the market and the panel again.
-    const std::vector<QWidget*> expected = {game->DepositButton, game->areas,          game->GoBtn,
-                                            game->DrugsBox,      game->PriceChartBevel, game->amt};
+    // From the bank's field on to the destination, round to the market, along the side-window
+    // buttons as they stand from left to right, and to the panel again.
+    const std::vector<QWidget*> expected = {game->DepositButton,     game->areas,           game->GoBtn,
+                                            game->DrugsBox,          game->PriceChartBevel, game->PriceHistoryBevel,
+                                            game->TransactionsBevel, game->amt};
     int last = -1;
     for (QWidget* control : expected) {
         if (control == game->amt) break;
