@@ -118,7 +118,8 @@ void Remove(AppWindow* window) {
 }
 }  // namespace WindowList
 
-AppWindow::AppWindow(Kind kind, int contentWidth, int contentHeight, QWidget* parent) : QMainWindow(parent) {
+AppWindow::AppWindow(Kind kind, int contentWidth, int contentHeight, QWidget* parent)
+    : QMainWindow(parent), kind_(kind) {
     setAttribute(Qt::WA_DeleteOnClose);
     content_ = new QWidget(this);
     content_->setFixedSize(contentWidth, contentHeight);
@@ -179,13 +180,28 @@ bool AppWindow::event(QEvent* e) {
         focusDefaultButton();
     }
     // A spontaneous show is the window system restoring a minimized window: it stays where it was.
-    if (e->type() == QEvent::Show && !e->spontaneous()) placeOnShowing();
+    if (e->type() == QEvent::Show && !e->spontaneous()) {
+        if (kind_ == Kind::Floating) floatAboveFrontDocument();
+        placeOnShowing();
+    }
     if (e->type() == QEvent::Move && e->spontaneous()) checkFramedPlace();
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
         if (!closed_) WindowList::BringToFront(this);
         if (e->type() == QEvent::WindowActivate) Menus::RunEnablingPass();
     }
     return QMainWindow::event(e);
+}
+
+void AppWindow::floatAboveFrontDocument() {
+    QWindow* handle = windowHandle();
+    if (!handle || handle->transientParent()) return;
+    for (int i = 0; i < WindowList::Count(); ++i) {
+        AppWindow* window = WindowList::At(i);
+        if (window->kind_ == Kind::Document && window->isVisible() && !window->closed_) {
+            handle->setTransientParent(window->windowHandle());
+            return;
+        }
+    }
 }
 
 void AppWindow::bindMenu(const std::string& itemName, std::function<bool()> handler) {

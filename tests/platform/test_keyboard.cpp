@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
@@ -20,6 +21,9 @@
 
 #include "areaeditor/EditArea.h"
 #include "areaeditor/AreaEditGlobals.h"
+#include "charts/PriceChart.h"
+#include "charts/PriceHistory.h"
+#include "charts/TransactionRecord.h"
 #include "core/Area.h"
 #include "core/Controls.h"
 #include "core/Drug.h"
@@ -484,6 +488,34 @@ TEST_F(KeyboardTest, AltAloneLightsTheFirstMenuTitle) {
     EXPECT_EQ(QApplication::focusWidget(), focus);
     EXPECT_EQ(RingInkIn(OnScreen(game), area), 0);
     ExpectOneRingOnTheFocus(game);
+}
+
+// The side windows a player opens by Space on their buttons float above the game window, so that
+// coming back to the game does not bury them: the window manager keeps a window above the one it
+// is transient for.
+TEST_F(KeyboardTest, SideWindowsOpenedFromTheGameStayAboveIt) {
+    Activate(game);
+    struct SideWindow {
+        QPushButton* button;
+        std::function<QWidget*()> window;
+    };
+    const std::vector<SideWindow> sideWindows = {
+        {game->PriceChartBevel, [] { return static_cast<QWidget*>(Maintenance::pc); }},
+        {game->PriceHistoryBevel, [] { return static_cast<QWidget*>(Maintenance::ph); }},
+        {game->TransactionsBevel, [] { return static_cast<QWidget*>(Maintenance::tr); }},
+    };
+    for (const SideWindow& side : sideWindows) {
+        SCOPED_TRACE(vt::S(side.button->text()));
+        side.button->setFocus();
+        Press(game, Qt::Key_Space);
+        Pump();
+        QWidget* window = side.window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible());
+        ASSERT_NE(window->windowHandle(), nullptr);
+        EXPECT_EQ(window->windowHandle()->transientParent(), game->windowHandle());
+        Activate(game);
+    }
 }
 
 // A window of a fixed size offers no maximise button: it chooses its own buttons, so the toolkit
