@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -215,6 +216,20 @@ std::function<bool()> AppWindow::menuHandler(const std::string& itemName) const 
 
 namespace {
 
+// Tab comes into a group of choices on the one that is chosen, as in the desktop's dialogs: the
+// player sees at once which is on, and the arrow keys change it. Qt comes to the first of them.
+QRadioButton* ChosenInstead(QWidget* focus) {
+    auto* radio = qobject_cast<QRadioButton*>(focus);
+    if (!radio || radio->isChecked() || !radio->autoExclusive() || !radio->parentWidget()) return nullptr;
+    const auto siblings = radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    for (QRadioButton* sibling : siblings) {
+        if (sibling->isChecked() && sibling->autoExclusive() && sibling->isEnabled() && sibling->isVisible()) {
+            return sibling;
+        }
+    }
+    return nullptr;
+}
+
 bool IsReturnKey(const QKeyEvent* event) {
     const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     return returnKey && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -277,7 +292,11 @@ bool AppWindow::focusNextPrevChild(bool next) {
         focus->installEventFilter(this);
         return true;
     }
-    return QMainWindow::focusNextPrevChild(next);
+    const bool moved = QMainWindow::focusNextPrevChild(next);
+    if (QRadioButton* chosen = ChosenInstead(focusWidget())) {
+        chosen->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    return moved;
 }
 
 bool AppWindow::eventFilter(QObject* watched, QEvent* event) {
