@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -183,6 +184,7 @@ bool AppWindow::event(QEvent* e) {
     // A spontaneous show is the window system restoring a minimized window: it stays where it was.
     if (e->type() == QEvent::Show && !e->spontaneous()) {
         if (kind_ == Kind::Floating) floatAboveFrontDocument();
+        selectFocusedFieldText();
         placeOnShowing();
     }
     if (e->type() == QEvent::Move && e->spontaneous()) checkFramedPlace();
@@ -191,6 +193,10 @@ bool AppWindow::event(QEvent* e) {
         if (e->type() == QEvent::WindowActivate) Menus::RunEnablingPass();
     }
     return QMainWindow::event(e);
+}
+
+void AppWindow::selectFocusedFieldText() {
+    if (auto* field = qobject_cast<QLineEdit*>(focusWidget())) field->selectAll();
 }
 
 void AppWindow::floatAboveFrontDocument() {

@@ -352,6 +352,38 @@ TEST_F(BuySellTest, ReturnBuysWhatTheFieldHolds) {
     EXPECT_EQ(LastTransaction(), "Buy;Cocaine;3;300");
 }
 
+// The field opens with its offer selected, as the desktop's dialogs do, so that the amount the
+// player types replaces it: typing 3 over an offer of 6 trades 3, not 63 cut back to the 6.
+TEST_F(BuySellTest, TheAmountTypedOnOpeningReplacesTheOffer) {
+    drug(kCocaine).SetPrice(300);
+    Hold(kWeed, 6, 50);
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        const char* transaction;
+    } cases[] = {
+        {"buy", [this] { Run<Buy>(kCocaine, [](Buy& d) {
+             d.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+             ASSERT_EQ(d.howmuch->Text(), "6");
+             QTest::keyClicks(d.howmuch, "3");
+             QTest::keyClick(d.howmuch, Qt::Key_Return);
+         }); }, "Buy;Cocaine;3;300"},
+        {"sell", [this] { Run<Sell>(kWeed, [](Sell& d) {
+             d.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+             ASSERT_EQ(d.howmuch->Text(), "6");
+             QTest::keyClicks(d.howmuch, "2");
+             QTest::keyClick(d.howmuch, Qt::Key_Return);
+         }); }, "Sell;Weed;2;100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+        EXPECT_EQ(LastTransaction(), c.transaction);
+    }
+}
+
 TEST_F(BuySellTest, BuyingBillionsNeitherOverflowsNorRounds) {
     Globals::cash = 5e9 + 1;
     drug(kCocaine).SetPrice(2);
