@@ -357,31 +357,18 @@ TEST_F(BuySellTest, ReturnBuysWhatTheFieldHolds) {
 TEST_F(BuySellTest, TheAmountTypedOnOpeningReplacesTheOffer) {
     drug(kCocaine).SetPrice(300);
     Hold(kWeed, 6, 50);
-    struct Case {
-        const char* name;
-        std::function<void()> run;
-        const char* transaction;
-    } cases[] = {
-        {"buy", [this] { Run<Buy>(kCocaine, [](Buy& d) {
-             d.activateWindow();
-             ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-             ASSERT_EQ(d.howmuch->Text(), "6");
-             QTest::keyClicks(d.howmuch, "3");
-             QTest::keyClick(d.howmuch, Qt::Key_Return);
-         }); }, "Buy;Cocaine;3;300"},
-        {"sell", [this] { Run<Sell>(kWeed, [](Sell& d) {
-             d.activateWindow();
-             ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-             ASSERT_EQ(d.howmuch->Text(), "6");
-             QTest::keyClicks(d.howmuch, "2");
-             QTest::keyClick(d.howmuch, Qt::Key_Return);
-         }); }, "Sell;Weed;2;100"},
+    // Types the keys into the dialog as it opens, offering 6, and presses Return.
+    auto typeOverTheOffer = [](vt::AppWindow& dialog, SelectAllNumbers* field, const char* keys) {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_EQ(field->Text(), "6");
+        QTest::keyClicks(field, keys);
+        QTest::keyClick(field, Qt::Key_Return);
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.run();
-        EXPECT_EQ(LastTransaction(), c.transaction);
-    }
+    Run<Buy>(kCocaine, [&](Buy& d) { typeOverTheOffer(d, d.howmuch, "3"); });
+    EXPECT_EQ(LastTransaction(), "Buy;Cocaine;3;300");
+    Run<Sell>(kWeed, [&](Sell& d) { typeOverTheOffer(d, d.howmuch, "2"); });
+    EXPECT_EQ(LastTransaction(), "Sell;Weed;2;100");
 }
 
 TEST_F(BuySellTest, BuyingBillionsNeitherOverflowsNorRounds) {
