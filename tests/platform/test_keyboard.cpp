@@ -490,31 +490,60 @@ TEST_F(KeyboardTest, AltAloneLightsTheFirstMenuTitle) {
     ExpectOneRingOnTheFocus(game);
 }
 
+struct SideWindow {
+    QPushButton* button;
+    std::function<vt::AppWindow*()> window;
+};
+
+std::vector<SideWindow> SideWindowsOf(Dealing* game) {
+    return {
+        {game->PriceChartBevel, [] { return static_cast<vt::AppWindow*>(Maintenance::pc); }},
+        {game->PriceHistoryBevel, [] { return static_cast<vt::AppWindow*>(Maintenance::ph); }},
+        {game->TransactionsBevel, [] { return static_cast<vt::AppWindow*>(Maintenance::tr); }},
+    };
+}
+
+// Space on the focused button, as the player presses it.
+void PressSpaceOn(Dealing* game, QPushButton* button) {
+    button->setFocus();
+    Press(game, Qt::Key_Space);
+    Pump();
+}
+
 // The side windows a player opens by Space on their buttons float above the game window, so that
 // coming back to the game does not bury them: the window manager keeps a window above the one it
 // is transient for.
 TEST_F(KeyboardTest, SideWindowsOpenedFromTheGameStayAboveIt) {
     Activate(game);
-    struct SideWindow {
-        QPushButton* button;
-        std::function<QWidget*()> window;
-    };
-    const std::vector<SideWindow> sideWindows = {
-        {game->PriceChartBevel, [] { return static_cast<QWidget*>(Maintenance::pc); }},
-        {game->PriceHistoryBevel, [] { return static_cast<QWidget*>(Maintenance::ph); }},
-        {game->TransactionsBevel, [] { return static_cast<QWidget*>(Maintenance::tr); }},
-    };
-    for (const SideWindow& side : sideWindows) {
+    for (const SideWindow& side : SideWindowsOf(game)) {
         SCOPED_TRACE(vt::S(side.button->text()));
-        side.button->setFocus();
-        Press(game, Qt::Key_Space);
-        Pump();
-        QWidget* window = side.window();
+        PressSpaceOn(game, side.button);
+        vt::AppWindow* window = side.window();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(window->isVisible());
         ASSERT_NE(window->windowHandle(), nullptr);
         EXPECT_EQ(window->windowHandle()->transientParent(), game->windowHandle());
         Activate(game);
+    }
+}
+
+// A side window's button is pressed exactly while its window is shown, also after the player has
+// closed the window itself (Ctrl+W or its close box) and opened it again.
+TEST_F(KeyboardTest, ASideWindowsButtonComesUpWhenItsWindowIsClosed) {
+    Activate(game);
+    for (const SideWindow& side : SideWindowsOf(game)) {
+        SCOPED_TRACE(vt::S(side.button->text()));
+        for (int round = 0; round < 2; ++round) {
+            PressSpaceOn(game, side.button);
+            QPointer<vt::AppWindow> window = side.window();
+            ASSERT_TRUE(window && window->isVisible());
+            EXPECT_TRUE(side.button->isChecked()) << "round " << round;
+            Activate(window);
+            Type(window, Qt::Key_W, Qt::ControlModifier);
+            EXPECT_TRUE(!window || !window->isVisible());
+            EXPECT_FALSE(side.button->isChecked()) << "round " << round;
+            Activate(game);
+        }
     }
 }
 
