@@ -122,11 +122,11 @@ void Dealing::buildDestinationControls() {
     areas = place(new ZebraListBox(c, 1), 451, 428, 214, 83);
     areas->SetHasHeading(false);
     for (int i = 0; i < 5; ++i) areas->AddRow("Place");
+    BoostCarButton = button(c, "Boost Car", 451, 523, 103, 20);
     GoBtn = button(c, "Go There", 562, 523, 103, 20);
     GoBtn->setDefault(true);
     GoBtn->setEnabled(false);
     GoBtn->setToolTip(QStringLiteral("Go to the selected city."));
-    BoostCarButton = button(c, "Boost Car", 451, 523, 103, 20);
 }
 
 void Dealing::buildTabPanel() {

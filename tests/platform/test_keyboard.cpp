@@ -189,11 +189,13 @@ TEST_F(KeyboardTest, TabWalksTheGameWindowDownTheMarketThenThePanelThenTheDestin
     game->amt->setText("50");
     const std::vector<QWidget*> forward = TabRound(game, Qt::Key_Tab);
     EXPECT_EQ(game->amt->text(), "50");
-    // From the bank's field on to the destination, round to the market, along the side-window
-    // buttons as they stand from left to right, and to the panel again.
-    const std::vector<QWidget*> expected = {game->DepositButton,     game->areas,           game->GoBtn,
-                                            game->DrugsBox,          game->PriceChartBevel, game->PriceHistoryBevel,
-                                            game->TransactionsBevel, game->amt};
+    // From the bank's field on to the destination and its buttons, round to the market, along the
+    // side-window buttons, each row of buttons from left to right as it stands, and to the panel.
+    const std::vector<QWidget*> expected = {game->DepositButton,   game->areas,
+                                            game->BoostCarButton,  game->GoBtn,
+                                            game->DrugsBox,        game->PriceChartBevel,
+                                            game->PriceHistoryBevel, game->TransactionsBevel,
+                                            game->amt};
     int last = -1;
     for (QWidget* control : expected) {
         if (control == game->amt) break;
@@ -448,7 +450,7 @@ TEST_F(KeyboardTest, TheDefaultButtonLooksUnlikeTheFocusedOne) {
     EXPECT_NE(OnScreen(game).copy(goThere), asDefault) << "the default button is marked";
     game->GoBtn->setDefault(true);
 
-    Type(game, Qt::Key_Backtab, Qt::ShiftModifier);
+    Type(game, Qt::Key_Tab);
     ASSERT_EQ(game->focusWidget(), game->GoBtn);
     ExpectOneRingOnTheFocus(game);
 }
