@@ -275,10 +275,12 @@ private:
 
 // The list lays itself out again after every change of its rows, and each layout asks the heading
 // for its size, which Qt measures from the heading texts anew. The size is kept here until the
-// texts, their number, the font or the style change.
+// texts, their number, the font or the style change. The heading is one pixel taller than a row,
+// as the market list's strip over it is: the style's own measure is a pixel more, which pushes
+// the last row of a list laid out for its rows (the price chart's twelve) under its lower edge.
 class ZebraHeader : public QHeaderView {
 public:
-    explicit ZebraHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    explicit ZebraHeader(ZebraListBox* list) : QHeaderView(Qt::Horizontal, list), list_(list) {
         connect(this, &QHeaderView::sectionCountChanged, this, [this] { size_ = QSize(); });
     }
 
@@ -290,7 +292,7 @@ public:
     }
 
     QSize sizeHint() const override {
-        if (!size_.isValid()) size_ = QHeaderView::sizeHint();
+        if (!size_.isValid()) size_ = QSize(QHeaderView::sizeHint().width(), list_->RowHeight() + 1);
         return size_;
     }
 
@@ -301,6 +303,7 @@ protected:
     }
 
 private:
+    ZebraListBox* list_;
     mutable QSize size_;
 };
 
