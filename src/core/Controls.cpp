@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -58,6 +59,15 @@ void TextField::EnableSelectAllWhenFilled() {
 }
 
 void TextField::SelectWholeText() { setSelection(0, static_cast<int>(text().length())); }
+
+void TextField::focusOutEvent(QFocusEvent* event) {
+    const int start = selectionStart();
+    const int length = static_cast<int>(selectedText().length());
+    QLineEdit::focusOutEvent(event);
+    // Qt drops the selection as the keys go to the menu bar; the Edit menu is there to cut or
+    // copy it, and Escape comes back to it.
+    if (event->reason() == Qt::MenuBarFocusReason && start >= 0) setSelection(start, length);
+}
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -34,6 +36,7 @@
 #include "lifecycle/About.h"
 #include "lifecycle/HighScores.h"
 #include "lifecycle/Prefs.h"
+#include "platform/Menus.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
 #include "support/GameFixture.h"
@@ -490,6 +493,32 @@ TEST_F(KeyboardTest, AltAloneLightsTheFirstMenuTitle) {
     EXPECT_EQ(QApplication::focusWidget(), focus);
     EXPECT_EQ(RingInkIn(OnScreen(game), area), 0);
     ExpectOneRingOnTheFocus(game);
+}
+
+// The Edit menu opened from the keyboard edits the field the player was typing in: the menu bar
+// holds Qt's focus while it is walked with the keys, but the keys it hands out belong to the field.
+TEST_F(KeyboardTest, TheEditMenuOpenedByAltEEditsTheFieldBeingTyped) {
+    Activate(game);
+    QGuiApplication::clipboard()->clear();
+    game->amt->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(game->amt, "750");
+    game->amt->selectAll();
+    Type(game, Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    for (const char* item : {"EditCut", "EditCopy", "EditSelectAll"}) {
+        EXPECT_TRUE(vt::Menus::Item(item)->isEnabled()) << item;
+    }
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (int step = 0; step < 6 && menu->activeAction() != vt::Menus::Item("EditCopy"); ++step) {
+        QTest::keyClick(menu, Qt::Key_Down);
+    }
+    ASSERT_EQ(menu->activeAction(), vt::Menus::Item("EditCopy"));
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+    Pump();
+    EXPECT_EQ(vt::S(QGuiApplication::clipboard()->text()), "750");
+    EXPECT_EQ(QApplication::focusWidget(), game->amt);
 }
 
 struct SideWindow {
