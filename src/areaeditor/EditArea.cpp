@@ -123,6 +123,8 @@ void EditArea::Event_Open() {
     SetWindowProxyCreatorAndType(this);
     pictureSet = false;
     if (AreaEditGlobals::openingdocument && AreaEditGlobals::editDef) showArea(*AreaEditGlobals::editDef);
+    // The player types into the topmost field he can change, not into the Save button.
+    (EditField6->isEnabled() ? EditField6 : sharkNameBox)->setFocus();
 }
 
 void EditArea::showArea(const Area& area) {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -60,6 +61,15 @@ void TextField::EnableSelectAllWhenFilled() {
 }
 
 void TextField::SelectWholeText() { setSelection(0, static_cast<int>(text().length())); }
+
+void TextField::focusOutEvent(QFocusEvent* event) {
+    const int start = selectionStart();
+    const int length = static_cast<int>(selectedText().length());
+    QLineEdit::focusOutEvent(event);
+    // Qt drops the selection as the keys go to the menu bar; the Edit menu is there to cut or
+    // copy it, and Escape comes back to it.
+    if (event->reason() == Qt::MenuBarFocusReason && start >= 0) setSelection(start, length);
+}
 
 namespace {
 
@@ -309,10 +319,12 @@ private:
 
 // The list lays itself out again after every change of its rows, and each layout asks the heading
 // for its size, which Qt measures from the heading texts anew. The size is kept here until the
-// texts, their number, the font or the style change.
+// texts, their number, the font or the style change. The heading is one pixel taller than a row,
+// as the market list's strip over it is: the style's own measure is a pixel more, which pushes
+// the last row of a list laid out for its rows (the price chart's twelve) under its lower edge.
 class ZebraHeader : public QHeaderView {
 public:
-    explicit ZebraHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    explicit ZebraHeader(ZebraListBox* list) : QHeaderView(Qt::Horizontal, list), list_(list) {
         connect(this, &QHeaderView::sectionCountChanged, this, [this] { size_ = QSize(); });
     }
 
@@ -324,7 +336,7 @@ public:
     }
 
     QSize sizeHint() const override {
-        if (!size_.isValid()) size_ = QHeaderView::sizeHint();
+        if (!size_.isValid()) size_ = QSize(QHeaderView::sizeHint().width(), list_->RowHeight() + 1);
         return size_;
     }
 
@@ -335,6 +347,7 @@ protected:
     }
 
 private:
+    ZebraListBox* list_;
     mutable QSize size_;
 };
 

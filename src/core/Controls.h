@@ -37,6 +37,7 @@ protected:
     // Select All is offered only when there is something to select.
     void EnableSelectAllWhenFilled();
     void SelectWholeText();
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 // Lets only digits, backspace, return and forward delete through from the keyboard; pasted text,

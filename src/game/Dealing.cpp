@@ -122,11 +122,11 @@ void Dealing::buildDestinationControls() {
     areas = place(new ZebraListBox(c, 1), 451, 428, 214, 83);
     areas->SetHasHeading(false);
     for (int i = 0; i < 5; ++i) areas->AddRow("Place");
+    BoostCarButton = button(c, "Boost Car", 451, 523, 103, 20);
     GoBtn = button(c, "Go There", 562, 523, 103, 20);
     GoBtn->setDefault(true);
     GoBtn->setEnabled(false);
     GoBtn->setToolTip(QStringLiteral("Go to the selected city."));
-    BoostCarButton = button(c, "Boost Car", 451, 523, 103, 20);
 }
 
 void Dealing::buildTabPanel() {
@@ -272,8 +272,8 @@ void Dealing::buildStatisticsControls() {
     healthbar = progressBar(c, 100, 32, 496, 318, 12);
     healthbox = label(c, "Health: 100% (100/100)", 32, 473, 197, 20);
     PriceChartBevel = bevel(c, "Price Chart", 32, 523, 95, 22);
-    TransactionsBevel = bevel(c, "Transactions", 254, 523, 96, 22);
     PriceHistoryBevel = bevel(c, "Price History", 139, 523, 103, 22);
+    TransactionsBevel = bevel(c, "Transactions", 254, 523, 96, 22);
 }
 
 void Dealing::buildStatusControls() {

@@ -25,6 +25,8 @@ struct State {
     std::function<void()> appEnabler;
     std::map<std::string, std::function<bool()>> appHandlers;
     QObject* owner = nullptr;
+    // The control that last held the keys outside a menu bar.
+    QPointer<QWidget> lastKeysHolder;
 };
 
 State& state() {
@@ -42,12 +44,23 @@ public:
     }
 };
 
-MenuAware* focusedMenuAware() {
+bool IsMenu(const QWidget* widget) { return qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget); }
+
+// While the player walks the menus with the keys, the bar or the open menu holds Qt's focus; the
+// Edit menu still edits the control of the window that had the keys, which it gives them back to.
+QWidget* keysHolder() {
     QWidget* focus = QApplication::focusWidget();
-    return focus ? dynamic_cast<MenuAware*>(focus) : nullptr;
+    QWidget* before = state().lastKeysHolder;
+    if (IsMenu(focus) && before && before->window() == QApplication::activeWindow()) return before;
+    return focus;
 }
 
-QLineEdit* focusedField() { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
+MenuAware* focusedMenuAware() {
+    QWidget* holder = keysHolder();
+    return holder ? dynamic_cast<MenuAware*>(holder) : nullptr;
+}
+
+QLineEdit* focusedField() { return qobject_cast<QLineEdit*>(keysHolder()); }
 
 void enable(const std::string& name, bool enabled) {
     if (!enabled) return;
@@ -135,6 +148,9 @@ void Build(const std::vector<MenuDef>& menus) {
         }
     }
     qApp->installEventFilter(new ShortcutWatcher(s.owner));
+    QObject::connect(qApp, &QApplication::focusChanged, s.owner, [](QWidget*, QWidget* now) {
+        if (now && !IsMenu(now)) state().lastKeysHolder = now;
+    });
 }
 
 bool IsBuilt() { return !state().items.empty(); }

@@ -4,8 +4,10 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -118,7 +120,8 @@ void Remove(AppWindow* window) {
 }
 }  // namespace WindowList
 
-AppWindow::AppWindow(Kind kind, int contentWidth, int contentHeight, QWidget* parent) : QMainWindow(parent) {
+AppWindow::AppWindow(Kind kind, int contentWidth, int contentHeight, QWidget* parent)
+    : QMainWindow(parent), kind_(kind) {
     setAttribute(Qt::WA_DeleteOnClose);
     content_ = new QWidget(this);
     content_->setFixedSize(contentWidth, contentHeight);
@@ -179,13 +182,33 @@ bool AppWindow::event(QEvent* e) {
         focusDefaultButton();
     }
     // A spontaneous show is the window system restoring a minimized window: it stays where it was.
-    if (e->type() == QEvent::Show && !e->spontaneous()) placeOnShowing();
+    if (e->type() == QEvent::Show && !e->spontaneous()) {
+        if (kind_ == Kind::Floating) floatAboveFrontDocument();
+        selectFocusedFieldText();
+        placeOnShowing();
+    }
     if (e->type() == QEvent::Move && e->spontaneous()) checkFramedPlace();
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
         if (!closed_) WindowList::BringToFront(this);
         if (e->type() == QEvent::WindowActivate) Menus::RunEnablingPass();
     }
     return QMainWindow::event(e);
+}
+
+void AppWindow::selectFocusedFieldText() {
+    if (auto* field = qobject_cast<QLineEdit*>(focusWidget())) field->selectAll();
+}
+
+void AppWindow::floatAboveFrontDocument() {
+    QWindow* handle = windowHandle();
+    if (!handle || handle->transientParent()) return;
+    for (int i = 0; i < WindowList::Count(); ++i) {
+        AppWindow* window = WindowList::At(i);
+        if (window->kind_ == Kind::Document && window->isVisible() && !window->closed_) {
+            handle->setTransientParent(window->windowHandle());
+            return;
+        }
+    }
 }
 
 void AppWindow::bindMenu(const std::string& itemName, std::function<bool()> handler) {
@@ -198,6 +221,20 @@ std::function<bool()> AppWindow::menuHandler(const std::string& itemName) const 
 }
 
 namespace {
+
+// Tab comes into a group of choices on the one that is chosen, as in the desktop's dialogs: the
+// player sees at once which is on, and the arrow keys change it. Qt comes to the first of them.
+QRadioButton* ChosenInstead(QWidget* focus) {
+    auto* radio = qobject_cast<QRadioButton*>(focus);
+    if (!radio || radio->isChecked() || !radio->autoExclusive() || !radio->parentWidget()) return nullptr;
+    const auto siblings = radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    for (QRadioButton* sibling : siblings) {
+        if (sibling->isChecked() && sibling->autoExclusive() && sibling->isEnabled() && sibling->isVisible()) {
+            return sibling;
+        }
+    }
+    return nullptr;
+}
 
 bool IsReturnKey(const QKeyEvent* event) {
     const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -261,7 +298,11 @@ bool AppWindow::focusNextPrevChild(bool next) {
         focus->installEventFilter(this);
         return true;
     }
-    return QMainWindow::focusNextPrevChild(next);
+    const bool moved = QMainWindow::focusNextPrevChild(next);
+    if (QRadioButton* chosen = ChosenInstead(focusWidget())) {
+        chosen->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    return moved;
 }
 
 bool AppWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -82,6 +82,14 @@ private:
     void keepFrameOnScreen();
     void placeOnShowing();
     void checkFramedPlace();
+    // A floating window stays above the document window it was opened from: the window manager
+    // keeps a window above the one it is transient for, and clicking the game window would
+    // otherwise bury the side windows beneath it.
+    void floatAboveFrontDocument();
+    // A window opens with the text of its focused field selected, as the desktop's dialogs do: the
+    // amount the player types replaces the one offered instead of running on from it.
+    void selectFocusedFieldText();
+    Kind kind_;
     // Where the window was last put, and whether its frame was only estimated then: a window
     // manager frames a window after it is mapped. It is placed once more when it stands there
     // framed, and never after, so that nothing fights the player moving the window.

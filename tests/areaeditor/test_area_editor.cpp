@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -363,6 +365,32 @@ TEST_F(AreaEditorTest, EditingShowsTheAreaAndKeepsThePictureLine) {
     EXPECT_EQ(Globals::umbrellas[2]->GetCity(1), "Lido Baths");
     EXPECT_NE(Globals::umbrellas[2]->GetPicture(), nullptr);
     EXPECT_TRUE(responder_->shown.empty());
+}
+
+// The window opens with the cursor in the topmost field the player can type in: the new area's
+// name, or, while an area is edited and its name stays, its loan shark, whose name typing replaces.
+TEST_F(AreaEditorTest, TheEditorOpensWithTheCursorInItsTopField) {
+    AreaEditor* list = Open();
+    struct Case {
+        const char* name;
+        std::function<EditArea*()> open;
+        std::function<QLineEdit*(EditArea&)> typedInto;
+    } cases[] = {
+        {"new area", [&] { return NewArea(list); }, [](EditArea& e) -> QLineEdit* { return e.EditField6; }},
+        {"edited area", [&] { return EditRow(list, 0); }, [](EditArea& e) -> QLineEdit* { return e.sharkNameBox; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<EditArea> editor = c.open();
+        ASSERT_NE(editor, nullptr);
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), "Vera Lund");
+        EXPECT_EQ(vt::S(c.typedInto(*editor)->text()), "Vera Lund");
+        editor->PushButton3->click();
+        Pump();
+    }
 }
 
 TEST_F(AreaEditorTest, EditingAShortAreaInfoWritesAllSevenLinesAndKeepsItsPicture) {

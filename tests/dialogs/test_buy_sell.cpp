@@ -352,6 +352,25 @@ TEST_F(BuySellTest, ReturnBuysWhatTheFieldHolds) {
     EXPECT_EQ(LastTransaction(), "Buy;Cocaine;3;300");
 }
 
+// The field opens with its offer selected, as the desktop's dialogs do, so that the amount the
+// player types replaces it: typing 3 over an offer of 6 trades 3, not 63 cut back to the 6.
+TEST_F(BuySellTest, TheAmountTypedOnOpeningReplacesTheOffer) {
+    drug(kCocaine).SetPrice(300);
+    Hold(kWeed, 6, 50);
+    // Types the keys into the dialog as it opens, offering 6, and presses Return.
+    auto typeOverTheOffer = [](vt::AppWindow& dialog, SelectAllNumbers* field, const char* keys) {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_EQ(field->Text(), "6");
+        QTest::keyClicks(field, keys);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    Run<Buy>(kCocaine, [&](Buy& d) { typeOverTheOffer(d, d.howmuch, "3"); });
+    EXPECT_EQ(LastTransaction(), "Buy;Cocaine;3;300");
+    Run<Sell>(kWeed, [&](Sell& d) { typeOverTheOffer(d, d.howmuch, "2"); });
+    EXPECT_EQ(LastTransaction(), "Sell;Weed;2;100");
+}
+
 TEST_F(BuySellTest, BuyingBillionsNeitherOverflowsNorRounds) {
     Globals::cash = 5e9 + 1;
     drug(kCocaine).SetPrice(2);

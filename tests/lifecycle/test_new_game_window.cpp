@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QPointer>
+#include <QTest>
 
 #include "areaeditor/AreaEditGlobals.h"
 #include "areaeditor/AreaEditor.h"
@@ -406,3 +407,37 @@ TEST_F(NewGameWindowTest, FollowsTheAreasTheEditorChanges) {
 }
 
 }  // namespace
+
+// Tab comes into the mode choice on the chosen mode, from either side, as in the desktop's own
+// dialogs; the arrow keys then change it.
+TEST_F(NewGameWindowTest, TabComesToTheChosenModeFromEitherSide) {
+    struct Case {
+        const char* normalGame;  // stored choice; empty: the first run
+        bool normalChosen;
+    } cases[] = {{"", false}, {"1", true}, {"0", false}};
+    for (const Case& c : cases) {
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            SCOPED_TRACE(std::string(c.normalGame) + (key == Qt::Key_Tab ? " Tab" : " Shift+Tab"));
+            Globals::CloseAllWindows(nullptr);
+            Pump();
+            Preferences::SavePref("normalGame", c.normalGame);
+            NewGame* window = Open();
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            QRadioButton* chosen = c.normalChosen ? window->RadioButton1 : window->timed;
+            QRadioButton* other = c.normalChosen ? window->timed : window->RadioButton1;
+            ASSERT_TRUE(chosen->isChecked());
+
+            int visits = 0;
+            for (int stop = 0; stop < 20; ++stop) {
+                QWidget* focus = window->focusWidget();
+                const Qt::KeyboardModifiers shift = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+                QTest::keyClick(focus ? focus : window, key, shift);
+                EXPECT_NE(window->focusWidget(), other) << "stop " << stop;
+                if (window->focusWidget() == chosen) ++visits;
+            }
+            EXPECT_GE(visits, 2) << "the chosen mode is a stop on every round";
+            EXPECT_TRUE(chosen->isChecked()) << "Tab changes no choice";
+        }
+    }
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -11,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
@@ -20,6 +23,9 @@
 
 #include "areaeditor/EditArea.h"
 #include "areaeditor/AreaEditGlobals.h"
+#include "charts/PriceChart.h"
+#include "charts/PriceHistory.h"
+#include "charts/TransactionRecord.h"
 #include "core/Area.h"
 #include "core/Controls.h"
 #include "core/Drug.h"
@@ -30,6 +36,7 @@
 #include "lifecycle/About.h"
 #include "lifecycle/HighScores.h"
 #include "lifecycle/Prefs.h"
+#include "platform/Menus.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
 #include "support/GameFixture.h"
@@ -185,9 +192,13 @@ TEST_F(KeyboardTest, TabWalksTheGameWindowDownTheMarketThenThePanelThenTheDestin
     game->amt->setText("50");
     const std::vector<QWidget*> forward = TabRound(game, Qt::Key_Tab);
     EXPECT_EQ(game->amt->text(), "50");
-    // From the bank's field on to the destination, round to the market and the panel again.
-    const std::vector<QWidget*> expected = {game->DepositButton, game->areas,          game->GoBtn,
-                                            game->DrugsBox,      game->PriceChartBevel, game->amt};
+    // From the bank's field on to the destination and its buttons, round to the market, along the
+    // side-window buttons, each row of buttons from left to right as it stands, and to the panel.
+    const std::vector<QWidget*> expected = {game->DepositButton,   game->areas,
+                                            game->BoostCarButton,  game->GoBtn,
+                                            game->DrugsBox,        game->PriceChartBevel,
+                                            game->PriceHistoryBevel, game->TransactionsBevel,
+                                            game->amt};
     int last = -1;
     for (QWidget* control : expected) {
         if (control == game->amt) break;
@@ -442,7 +453,7 @@ TEST_F(KeyboardTest, TheDefaultButtonLooksUnlikeTheFocusedOne) {
     EXPECT_NE(OnScreen(game).copy(goThere), asDefault) << "the default button is marked";
     game->GoBtn->setDefault(true);
 
-    Type(game, Qt::Key_Backtab, Qt::ShiftModifier);
+    Type(game, Qt::Key_Tab);
     ASSERT_EQ(game->focusWidget(), game->GoBtn);
     ExpectOneRingOnTheFocus(game);
 }
@@ -482,6 +493,89 @@ TEST_F(KeyboardTest, AltAloneLightsTheFirstMenuTitle) {
     EXPECT_EQ(QApplication::focusWidget(), focus);
     EXPECT_EQ(RingInkIn(OnScreen(game), area), 0);
     ExpectOneRingOnTheFocus(game);
+}
+
+// The Edit menu opened from the keyboard edits the field the player was typing in: the menu bar
+// holds Qt's focus while it is walked with the keys, but the keys it hands out belong to the field.
+TEST_F(KeyboardTest, TheEditMenuOpenedByAltEEditsTheFieldBeingTyped) {
+    Activate(game);
+    QGuiApplication::clipboard()->clear();
+    game->amt->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(game->amt, "750");
+    game->amt->selectAll();
+    Type(game, Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    for (const char* item : {"EditCut", "EditCopy", "EditSelectAll"}) {
+        EXPECT_TRUE(vt::Menus::Item(item)->isEnabled()) << item;
+    }
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (int step = 0; step < 6 && menu->activeAction() != vt::Menus::Item("EditCopy"); ++step) {
+        QTest::keyClick(menu, Qt::Key_Down);
+    }
+    ASSERT_EQ(menu->activeAction(), vt::Menus::Item("EditCopy"));
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+    Pump();
+    EXPECT_EQ(vt::S(QGuiApplication::clipboard()->text()), "750");
+    EXPECT_EQ(QApplication::focusWidget(), game->amt);
+}
+
+struct SideWindow {
+    QPushButton* button;
+    std::function<vt::AppWindow*()> window;
+};
+
+std::vector<SideWindow> SideWindowsOf(Dealing* game) {
+    return {
+        {game->PriceChartBevel, [] { return static_cast<vt::AppWindow*>(Maintenance::pc); }},
+        {game->PriceHistoryBevel, [] { return static_cast<vt::AppWindow*>(Maintenance::ph); }},
+        {game->TransactionsBevel, [] { return static_cast<vt::AppWindow*>(Maintenance::tr); }},
+    };
+}
+
+// Space on the focused button, as the player presses it.
+void PressSpaceOn(Dealing* game, QPushButton* button) {
+    button->setFocus();
+    Press(game, Qt::Key_Space);
+    Pump();
+}
+
+// The side windows a player opens by Space on their buttons float above the game window, so that
+// coming back to the game does not bury them: the window manager keeps a window above the one it
+// is transient for.
+TEST_F(KeyboardTest, SideWindowsOpenedFromTheGameStayAboveIt) {
+    Activate(game);
+    for (const SideWindow& side : SideWindowsOf(game)) {
+        SCOPED_TRACE(vt::S(side.button->text()));
+        PressSpaceOn(game, side.button);
+        vt::AppWindow* window = side.window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible());
+        ASSERT_NE(window->windowHandle(), nullptr);
+        EXPECT_EQ(window->windowHandle()->transientParent(), game->windowHandle());
+        Activate(game);
+    }
+}
+
+// A side window's button is pressed exactly while its window is shown, also after the player has
+// closed the window itself (Ctrl+W or its close box) and opened it again.
+TEST_F(KeyboardTest, ASideWindowsButtonComesUpWhenItsWindowIsClosed) {
+    Activate(game);
+    for (const SideWindow& side : SideWindowsOf(game)) {
+        SCOPED_TRACE(vt::S(side.button->text()));
+        for (int round = 0; round < 2; ++round) {
+            PressSpaceOn(game, side.button);
+            QPointer<vt::AppWindow> window = side.window();
+            ASSERT_TRUE(window && window->isVisible());
+            EXPECT_TRUE(side.button->isChecked()) << "round " << round;
+            Activate(window);
+            Type(window, Qt::Key_W, Qt::ControlModifier);
+            EXPECT_TRUE(!window || !window->isVisible());
+            EXPECT_FALSE(side.button->isChecked()) << "round " << round;
+            Activate(game);
+        }
+    }
 }
 
 // A window of a fixed size offers no maximise button: it chooses its own buttons, so the toolkit
