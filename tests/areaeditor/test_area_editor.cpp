@@ -315,6 +315,7 @@ TEST_F(AreaEditorTest, ANewAreaKilledAtAnyStepOfItsSaveIsWholeOrNotThere) {
         EXPECT_EQ(left, areaNames()) << "nothing else of the killed save in sight";
 
         const QString next = made ? "Oldtown" : "Newtown";
+        responder_->shown.clear();
         list->reloadAreas();
         editor = NewArea(list);
         Fill(editor, vt::S(next), "Bo Tallow", {"Mill Lane", "Kiln", "Quarry", "Green", "Station"});

@@ -375,6 +375,7 @@ TEST_F(FilesTest, AWriteSaysWhetherItReachedTheDisk) {
         {"the new name fails to reach the disk", 0, EIO, false, "new"},
         {"the file system cannot sync a folder", 0, EINVAL, true, "new"},
     };
+    ASSERT_TRUE(vt::Files::MakeFolders(TempPath("empty")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString folder = TempPath(QString("folder-%1").arg(&c - cases));
@@ -393,6 +394,10 @@ TEST_F(FilesTest, AWriteSaysWhetherItReachedTheDisk) {
         const QString copy = TempPath(QString("copy-%1").arg(&c - cases));
         EXPECT_EQ(vt::Files::CopyFolderWhole(folder, copy), c.written);
         EXPECT_EQ(vt::Files::IsFolder(copy), c.written) << "a copy the disk may lose is none";
+        // With nothing inside to sync, only the copy's own name is there to lose.
+        const QString emptyCopy = copy + " of nothing";
+        EXPECT_EQ(vt::Files::CopyFolderWhole(TempPath("empty"), emptyCopy), made);
+        EXPECT_EQ(vt::Files::IsFolder(emptyCopy), made);
         EXPECT_EQ(vt::Files::SortedEntries(temp_->path()).filter("unfinished"), QStringList());
     }
 }
