@@ -59,9 +59,9 @@ std::optional<std::string> StoredPictureName(const QString& areaFolder) {
 
 vt::Folder OpenArea(const std::string& name) { return vt::Folder(AreasFolder()).Enter(name); }
 
-vt::Folder MakeArea(const std::string& name) {
+vt::Files::Problem BuildArea(const std::string& name, const std::function<vt::Files::Problem(const vt::Folder&)>& fill) {
     vt::Files::MakeFolders(AreasFolder());
-    return vt::Folder(AreasFolder()).Make(name);
+    return vt::Folder(AreasFolder()).Build(name, fill);
 }
 
 vt::Files::Problem WriteInfo(const vt::Folder& area, const AreaInfo& info) {

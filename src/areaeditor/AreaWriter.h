@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,8 +42,9 @@ std::optional<std::string> StoredPictureName(const QString& areaFolder);
 
 // The area's folder, opened to be changed: never a link, which could lead outside "Areas".
 vt::Folder OpenArea(const std::string& name);
-// Makes the new area's folder (and "Areas" when there is none yet).
-vt::Folder MakeArea(const std::string& name);
+// Makes the new area's folder (and "Areas" when there is none yet) whole or not at all: `fill`
+// writes its files while the catalogue cannot see it yet (Folder::Build). Taken when the name is.
+vt::Files::Problem BuildArea(const std::string& name, const std::function<vt::Files::Problem(const vt::Folder&)>& fill);
 // Replaces the folder's "Area Info" whole.
 vt::Files::Problem WriteInfo(const vt::Folder& area, const AreaInfo& info);
 // The area's folder goes for good; a link goes itself, never what it points to.

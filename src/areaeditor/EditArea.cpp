@@ -189,21 +189,18 @@ bool EditArea::saveNewArea(const std::string& name, AreaWriter::AreaInfo info) {
         Globals::ShowInfo(kNameTooLong);
         return false;
     }
-    const vt::Folder area = AreaWriter::MakeArea(name);
-    if (area.Failure() == vt::Files::Problem::Taken) {
-        Globals::ShowInfo(kNameTaken);
-        return false;
-    }
-    if (!area.IsOpen()) {
-        reportNotSaved("The folder of " + name + " could not be made", area.Failure(), name);
-        return false;
-    }
-    // A folder without its "Area Info" would only bring the loader's complaint at every start.
-    if (!copyChosenPicture(area, name) || !writeInfo(area, name, info)) {
-        AreaWriter::RemoveArea(name);
-        return false;
-    }
-    return true;
+    // A folder without its "Area Info" would only bring the loader's complaint at every start: the
+    // area takes its name with all of its files, or not at all.
+    bool told = false;
+    const vt::Files::Problem problem = AreaWriter::BuildArea(name, [&](const vt::Folder& area) {
+        if (copyChosenPicture(area, name) && writeInfo(area, name, info)) return vt::Files::Problem::None;
+        told = true;
+        return vt::Files::Problem::Other;
+    });
+    if (problem == vt::Files::Problem::None || told) return problem == vt::Files::Problem::None;
+    if (problem == vt::Files::Problem::Taken) Globals::ShowInfo(kNameTaken);
+    else reportNotSaved("The folder of " + name + " could not be made", problem, name);
+    return false;
 }
 
 bool EditArea::saveEditedArea(const std::string& name, AreaWriter::AreaInfo info) {

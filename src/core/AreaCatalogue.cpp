@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "core/Hooks.h"
 #include "platform/Files.h"
+#include "platform/Folder.h"
 #include "platform/Text.h"
 
 namespace Globals {
@@ -67,6 +68,8 @@ void init_locations() {
     umbrellas.clear();
     const QString areas = GetAreasFolder();
     for (const QString& entry : vt::Files::SortedEntries(areas)) {
+        // A new area the editor is still making, or one a kill cut short, is no area yet.
+        if (vt::Folder::IsUnfinished(vt::Files::EncodeName(entry).toStdString())) continue;
         QString item = areas + "/" + entry;
         if (vt::Files::IsFolder(item)) ProcessAreaFolder(item);
     }

@@ -81,11 +81,10 @@ long NameLimit(const QString& folder);
 // On any problem the item is left untouched.
 Problem MoveToTrash(const QString& path);
 // Copies a folder's files and sub-folders to `to`, which must not exist yet: first into a hidden
-// folder beside it, renamed to `to` once every file and folder is on the disk, so that a crash or
-// a full disk leaves `to` whole or missing, never half made (Folder::CopyIn). Entries that are
-// neither files nor folders are left out. False, with nothing left behind, when anything fails or
-// `from` is no folder; only a disk that fails to keep the finished copy's name leaves it in place.
-// What an earlier copy to `to` that was killed left beside it goes.
+// working folder beside it, renamed to `to` once every file and folder is on the disk, so that a
+// crash or a full disk leaves `to` whole or missing, never half made (Folder::CopyIn). Entries
+// that are neither files nor folders are left out. False, with nothing left behind, when anything
+// fails or `from` is no folder. What an earlier copy beside `to` that was killed left goes.
 bool CopyFolderWhole(const QString& from, const QString& to);
 // Folder entries sorted by name, so that every machine lists them in the same order.
 QStringList SortedEntries(const QString& folder);

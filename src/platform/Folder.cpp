@@ -42,13 +42,12 @@ bool writeWhole(int fd, const QByteArray& bytes) {
     return true;
 }
 
-// The game's temporary files carry the name they stand in for behind a dot, and a mark of its own
-// that no player gives a file, so that a leftover is known as the game's and as which entry's. A
-// name too long for that stands in by a fixed digest of itself.
+// The game's unfinished files and folders carry the name they stand in for behind a dot, and a mark
+// of its own that no player gives a file or folder, so that a leftover is known as the game's and
+// as which entry's. A name too long for that stands in by a fixed digest of itself.
 constexpr char kTemporaryMark[] = ".vantorra-unfinished-";
+constexpr size_t kTemporaryMarkLength = sizeof kTemporaryMark - 1;
 constexpr int kTemporaryRandomLength = 12;
-// A copy is made in a hidden folder named as mkdtemp names it, as earlier versions did.
-constexpr int kCopyRandomLength = 6;
 constexpr char kRandomLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::string digestOf(const std::string& name) {
@@ -67,11 +66,16 @@ std::string temporaryPrefix(int folder, const std::string& name) {
     return "." + digestOf(name) + kTemporaryMark;
 }
 
-std::string copyPrefix(const std::string& name) { return "." + name + "-"; }
-
-bool isTemporaryOf(const std::string& entry, const std::string& prefix, size_t randomLength) {
-    if (entry.size() != prefix.size() + randomLength || entry.compare(0, prefix.size(), prefix) != 0) return false;
+bool isTemporaryOf(const std::string& entry, const std::string& prefix) {
+    if (entry.size() != prefix.size() + kTemporaryRandomLength || entry.compare(0, prefix.size(), prefix) != 0) return false;
     return entry.find_first_not_of(kRandomLetters, prefix.size()) == std::string::npos;
+}
+
+// Of any entry: a dot, the entry's name or digest, the mark and the random letters.
+bool isUnfinishedName(const std::string& entry) {
+    if (entry.size() < 2 + kTemporaryMarkLength + kTemporaryRandomLength || entry[0] != '.') return false;
+    const size_t mark = entry.size() - kTemporaryRandomLength - kTemporaryMarkLength;
+    return isTemporaryOf(entry.substr(mark), kTemporaryMark);
 }
 
 std::string randomName(const std::string& prefix, int length) {
@@ -137,7 +141,8 @@ void removeIfAbandoned(int folder, const char* name, mode_t type) {
     ::close(fd);
 }
 
-void removeLeftovers(int folder, const std::string& prefix, size_t randomLength, mode_t type) {
+template <typename IsLeftover>
+void removeLeftovers(int folder, IsLeftover isLeftover, mode_t type) {
     const int fd = ::openat(folder, ".", kFolderFlags);
     if (fd < 0) return;
     DIR* entries = ::fdopendir(fd);
@@ -146,7 +151,7 @@ void removeLeftovers(int folder, const std::string& prefix, size_t randomLength,
         return;
     }
     while (const dirent* entry = ::readdir(entries)) {
-        if (isTemporaryOf(entry->d_name, prefix, randomLength)) removeIfAbandoned(folder, entry->d_name, type);
+        if (isLeftover(entry->d_name)) removeIfAbandoned(folder, entry->d_name, type);
     }
     ::closedir(entries);
 }
@@ -154,9 +159,9 @@ void removeLeftovers(int folder, const std::string& prefix, size_t randomLength,
 // Makes a temporary entry with `make`, which answers its descriptor (-1 and errno EEXIST when the
 // name is taken), and locks it. A remover that came first takes it away: another name then.
 template <typename Make>
-int makeHeld(int folder, const std::string& prefix, int randomLength, std::string& name, Make make) {
+int makeHeld(int folder, const std::string& prefix, std::string& name, Make make) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = randomName(prefix, randomLength);
+        name = randomName(prefix, kTemporaryRandomLength);
         const int fd = make(name.c_str());
         if (fd < 0 && errno != EEXIST) return -1;
         if (fd < 0) continue;
@@ -170,15 +175,29 @@ int makeHeld(int folder, const std::string& prefix, int randomLength, std::strin
 }
 
 int createTemporary(int folder, const std::string& prefix, mode_t mode, std::string& name) {
-    return makeHeld(folder, prefix, kTemporaryRandomLength, name, [&](const char* entry) {
+    return makeHeld(folder, prefix, name, [&](const char* entry) {
         return ::openat(folder, entry, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     });
 }
 
-int makeCopyFolder(int folder, const std::string& name, std::string& made) {
-    return makeHeld(folder, copyPrefix(name), kCopyRandomLength, made, [&](const char* entry) {
-        return ::mkdirat(folder, entry, 0700) == 0 ? ::openat(folder, entry, kFolderFlags) : -1;
+// Made as Make makes a folder, so that the finished one has the mode a folder made in place would.
+int makeWorkingFolder(int folder, const std::string& prefix, std::string& name) {
+    return makeHeld(folder, prefix, name, [&](const char* entry) {
+        return ::mkdirat(folder, entry, 0777) == 0 ? ::openat(folder, entry, kFolderFlags) : -1;
     });
+}
+
+// Taken when anything has the name, None when nothing has, else why it cannot be looked at.
+Problem nameInUse(int folder, const std::string& name) {
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return Problem::Taken;
+    return errno == ENOENT ? Problem::None : Files::ProblemOf(errno);
+}
+
+// Takes back a built folder whose name the disk did not keep, unless the name went elsewhere since.
+void unmake(int folder, const std::string& name, int held) {
+    struct stat made {};
+    if (::fstat(held, &made) == 0 && namesStill(folder, name.c_str(), made)) removeEntry(folder, name.c_str());
 }
 
 // The errno of a failed sync of the folder's entries, 0 when they are on the disk. A file system
@@ -285,7 +304,7 @@ Problem Folder::Write(const std::string& name, const QByteArray& bytes, Files::A
     if (!IsOpen()) return problem_;
     if (!isEntryName(name)) return Problem::Other;
     const std::string prefix = temporaryPrefix(fd_, name);
-    removeLeftovers(fd_, prefix, kTemporaryRandomLength, S_IFREG);
+    removeLeftovers(fd_, [&](const std::string& entry) { return isTemporaryOf(entry, prefix); }, S_IFREG);
     const std::optional<mode_t> mode = modeFor(fd_, name, access);
     std::string temporary;
     // A private file is never readable by others, not even while it is being written.
@@ -299,23 +318,36 @@ Problem Folder::Write(const std::string& name, const QByteArray& bytes, Files::A
     return Files::ProblemOf(error != 0 ? error : syncError(fd_));
 }
 
-Problem Folder::CopyIn(const QString& from, const std::string& name) const {
+Problem Folder::Build(const std::string& name, const std::function<Problem(const Folder&)>& fill) const {
     if (!IsOpen()) return problem_;
-    if (!isEntryName(name) || !Files::IsFolder(from)) return Problem::Other;
-    removeLeftovers(fd_, copyPrefix(name), kCopyRandomLength, S_IFDIR);
-    std::string building;
-    const int held = makeCopyFolder(fd_, name, building);
+    if (!isEntryName(name)) return Problem::Other;
+    // Any entry's: a build given up for good leaves no other write of its own entry to take it.
+    removeLeftovers(fd_, isUnfinishedName, S_IFDIR);
+    if (const Problem inUse = nameInUse(fd_, name); inUse != Problem::None) return inUse;
+    std::string working;
+    const int held = makeWorkingFolder(fd_, temporaryPrefix(fd_, name), working);
     if (held < 0) return Files::ProblemOf(errno);
-    const Folder copy(held, Problem::None);
-    Problem problem = copyEntries(from, copy);
-    if (problem == Problem::None && ::renameat(fd_, building.c_str(), fd_, name.c_str()) != 0) {
+    // Held, and so locked, until the folder has its name or is gone.
+    const Folder building(held, Problem::None);
+    Problem problem = fill(building);
+    if (problem == Problem::None && ::renameat(fd_, working.c_str(), fd_, name.c_str()) != 0) {
         problem = Files::ProblemOf(errno);
     }
     if (problem != Problem::None) {
-        removeEntry(fd_, building.c_str());
+        removeEntry(fd_, working.c_str());
         return problem;
     }
-    return Sync();
+    if (const int error = syncError(fd_)) {
+        unmake(fd_, name, held);
+        return Files::ProblemOf(error);
+    }
+    return Problem::None;
+}
+
+Problem Folder::CopyIn(const QString& from, const std::string& name) const {
+    if (!IsOpen()) return problem_;
+    if (!Files::IsFolder(from)) return Problem::Other;
+    return Build(name, [&](const Folder& copy) { return copyEntries(from, copy); });
 }
 
 Problem Folder::Append(const std::string& name, const QByteArray& bytes, Files::Access access) const {
@@ -340,5 +372,7 @@ Problem Folder::Sync() const {
     if (!IsOpen()) return problem_;
     return Files::ProblemOf(syncError(fd_));
 }
+
+bool Folder::IsUnfinished(const std::string& entry) { return isUnfinishedName(entry); }
 
 }  // namespace vt

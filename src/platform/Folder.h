@@ -5,6 +5,7 @@
 // carry links) are changed through this only.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <string>
 
 #include "platform/Files.h"
@@ -39,10 +40,15 @@ public:
     // else does.
     Files::Problem Write(const std::string& name, const QByteArray& bytes,
                          Files::Access access = Files::Access::Shared) const;
-    // Copies the files and sub-folders of the folder at `from` in as a new entry, the way Write
-    // writes a file: first into a hidden folder, which takes the name once everything is on the
-    // disk. Entries that are neither files nor folders are left out. What an interrupted copy to
-    // the same entry left behind goes, unless that copy still runs.
+    // Makes a new folder inside whole or not at all, the way Write writes a file: `fill` fills it
+    // under a hidden working name of the game's own, and it takes the name only once everything in
+    // it is on the disk, and keeps it only once the name is too. Taken, with nothing made, when
+    // anything of that name is there already; on any problem nothing is left behind. The working
+    // folders that earlier builds here left when they were interrupted go first, unless a build
+    // still runs; nothing else does.
+    Files::Problem Build(const std::string& name, const std::function<Files::Problem(const Folder&)>& fill) const;
+    // Builds the entry as a copy of the files and sub-folders of the folder at `from`. Entries that
+    // are neither files nor folders are left out.
     Files::Problem CopyIn(const QString& from, const std::string& name) const;
     // Adds the bytes to the end of the user's own regular file, made when missing, whole or not at
     // all (a full disk included); a private file is made private first, whatever its mode was.
@@ -52,6 +58,10 @@ public:
     Files::Problem Remove(const std::string& name) const;
     // Has the folder's entries on the disk as they are now.
     Files::Problem Sync() const;
+
+    // Whether the entry's name is one the game gives a file or folder it has not finished (Write,
+    // Build): no player's file or folder, nor anything another program uses, is named so.
+    static bool IsUnfinished(const std::string& entry);
 
 private:
     Folder(int fd, Files::Problem problem) : fd_(fd), problem_(problem) {}

@@ -17,6 +17,9 @@
 #include <sys/mount.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <unistd.h>
 
 #include "areaeditor/AreaEditGlobals.h"
 #include "areaeditor/AreaEditor.h"
@@ -251,6 +254,127 @@ TEST_F(AreaEditorTest, NewAreaIsWrittenWithItsPictureReloadedAndListed) {
     EXPECT_EQ(list->areaList->ListIndex(), 0);
     EXPECT_EQ(list->areaName->text(), "Alder Point");
     EXPECT_FALSE(alive);
+}
+
+// Presses Save in a second process, which is killed as it is about to make the watched call of
+// that number (SyncLog): true when the save ended before it got there.
+bool SavedInAProcessKilledAtCall(EditArea* editor, int call) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(120);  // a save that hangs ends the child with another signal, and the test fails
+        SyncLog log;
+        log.KillAtCall(call);
+        editor->PushButton2->click();
+        ::_exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) << status;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+QStringList unfinishedIn(const QString& folder) {
+    QStringList found;
+    for (const QString& entry : vt::Files::SortedEntries(folder)) {
+        if (entry.contains(".vantorra-unfinished-")) found << entry;
+    }
+    return found;
+}
+
+// The game killed (or the power cut) at any step of saving a new area: the next start finds the
+// area whole or no trace of it, with no complaint of a folder without its "Area Info"; the name is
+// free unless the area was made, and the next save takes away what the killed one left.
+TEST_F(AreaEditorTest, ANewAreaKilledAtAnyStepOfItsSaveIsWholeOrNotThere) {
+    const QString picture = OutsidePicture("newtown.png", Qt::darkCyan);
+    const QByteArray whole = "Mill Lane\nKiln\nQuarry\nGreen\nStation\nnewtown.png\nBo Tallow\n";
+    const QStringList shown = areaNames();
+    int call = 0;
+    for (bool finished = false; !finished; ++call) {
+        SCOPED_TRACE("killed at call " + std::to_string(call));
+        ASSERT_LT(call, 40) << "the save never ended";
+        AreaEditor* list = Open();
+        EditArea* editor = NewArea(list);
+        Fill(editor, "Newtown", "Bo Tallow", {"Mill Lane", "Kiln", "Quarry", "Green", "Station"});
+        ChoosePicture(editor, picture);
+        finished = SavedInAProcessKilledAtCall(editor, call);
+        editor->PushButton3->click();
+        Pump();
+
+        responder_->shown.clear();
+        Globals::init_locations();
+        EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+        const bool made = vt::Files::Exists(areas_ + "/Newtown");
+        EXPECT_TRUE(made || !finished);
+        EXPECT_EQ(areaNames(), made ? QStringList({"Alder Point", "Brindle", "Cobalt Row", "Newtown"}) : shown);
+        if (made) {
+            EXPECT_EQ(Info("Newtown"), whole);
+            EXPECT_EQ(readFile(areas_ + "/Newtown/newtown.png"), readFile(picture));
+        }
+        QStringList left = AreasListing();
+        for (const QString& unfinished : unfinishedIn(areas_)) left.removeOne(unfinished);
+        EXPECT_EQ(left, areaNames()) << "nothing else of the killed save in sight";
+
+        const QString next = made ? "Oldtown" : "Newtown";
+        responder_->shown.clear();
+        list->reloadAreas();
+        editor = NewArea(list);
+        Fill(editor, vt::S(next), "Bo Tallow", {"Mill Lane", "Kiln", "Quarry", "Green", "Station"});
+        ChoosePicture(editor, picture);
+        editor->PushButton2->click();
+        Pump();
+        EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+        EXPECT_EQ(Info(next), whole);
+        QStringList listed = shown + QStringList{"Newtown"} + (made ? QStringList{"Oldtown"} : QStringList());
+        EXPECT_EQ(AreasListing(), listed) << "nothing left of the killed save";
+        EXPECT_EQ(rows(list->areaList), listed);
+
+        for (const char* area : {"Newtown", "Oldtown"}) QDir(areas_ + "/" + area).removeRecursively();
+        list->deleteLater();
+        Pump();
+    }
+    EXPECT_GT(call, 6) << "a save is more steps than that";
+}
+
+// An edit killed at any step leaves each of the area's files as it was or as saved, never torn.
+TEST_F(AreaEditorTest, AnEditKilledAtAnyStepLeavesEachFileOldOrNew) {
+    const QByteArray before = Info("Brindle");
+    const QByteArray after = "Mill\nChapel Row\nWharf\nFairground\nThe Cut\nsunset.png\nAda Thorn\n";
+    const QString picture = OutsidePicture("sunset.png", Qt::magenta);
+    int call = 0;
+    for (bool finished = false; !finished; ++call) {
+        SCOPED_TRACE("killed at call " + std::to_string(call));
+        ASSERT_LT(call, 40) << "the save never ended";
+        AreaEditor* list = Open();
+        EditArea* editor = EditRow(list, 1);
+        editor->locationboxes[2]->SetText("Wharf");
+        editor->sharkNameBox->SetText("Ada Thorn");
+        ChoosePicture(editor, picture);
+        finished = SavedInAProcessKilledAtCall(editor, call);
+        editor->PushButton3->click();
+        Pump();
+
+        const QByteArray info = Info("Brindle");
+        EXPECT_TRUE(info == before || info == after) << info.toStdString();
+        EXPECT_TRUE(info != after || vt::Files::Exists(areas_ + "/Brindle/sunset.png")) << "named before it is there";
+        if (finished) {
+            EXPECT_EQ(info, after);
+        }
+        responder_->shown.clear();
+        Globals::init_locations();
+        EXPECT_EQ(areaNames(), QStringList({"Alder Point", "Brindle", "Cobalt Row"}));
+        EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+
+        editor = EditRow(list, 1);
+        ChoosePicture(editor, picture);
+        editor->PushButton2->click();
+        Pump();
+        EXPECT_EQ(unfinishedIn(areas_ + "/Brindle"), QStringList()) << "nothing left of the killed save";
+        ASSERT_TRUE(vt::Files::WriteAtomically(areas_ + "/Brindle/Area Info", before));
+        QFile::remove(areas_ + "/Brindle/sunset.png");
+        list->deleteLater();
+        Pump();
+    }
+    EXPECT_GT(call, 4) << "a save is more steps than that";
 }
 
 TEST_F(AreaEditorTest, NewAreaWithoutPictureOrSharkGetsEmptyLines) {

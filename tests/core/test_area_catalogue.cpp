@@ -10,6 +10,7 @@
 
 #include "core/Globals.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -103,6 +104,28 @@ TEST_F(AreaCatalogueTest, FolderWithoutAreaInfoIsSkippedWithOneAlert) {
     EXPECT_EQ(Globals::umbrellas[0]->GetID(), 0);
     EXPECT_EQ(Globals::umbrellas[1]->GetName(), "C");
     EXPECT_EQ(Globals::umbrellas[1]->GetID(), 1);
+}
+
+// A new area the editor has not finished is out of sight, whole or half made, with or without its
+// "Area Info"; a player's folder of a name merely like it is an area as any other.
+TEST_F(AreaCatalogueTest, AFolderTheEditorHasNotFinishedIsNoArea) {
+    const QString mark = ".vantorra-unfinished-";
+    const QString letters = "k1LLedk1LLed";
+    AddArea(".Newtown" + mark + letters, nullptr);
+    AddCompleteArea(".Newtown" + mark + "0123456789ab");
+    AddArea(".0123456789abcdef" + mark + letters, nullptr);
+    const QStringList lookAlikes = {".Newtown-backup", ".Newtown-k1LLed", ".Newtown" + mark + "k1LLed",
+                                    ".Newtown" + mark + letters + "x", "Newtown" + mark + letters,
+                                    mark + letters, ".Newtown" + mark + "k1LLed.k1LLe"};
+    for (const QString& name : lookAlikes) AddCompleteArea(name);
+    AddCompleteArea("Harbor City");
+    Globals::init_locations();
+
+    std::vector<std::string> names;
+    for (const QString& name : lookAlikes + QStringList{"Harbor City"}) names.push_back(vt::S(name));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Names(), names);
+    EXPECT_TRUE(responder_->shown.empty());
 }
 
 TEST_F(AreaCatalogueTest, AreasLoadSortedByNameWhateverTheCreationOrder) {

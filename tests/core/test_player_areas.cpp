@@ -104,16 +104,22 @@ TEST_F(PlayerAreasTest, TheFirstStartCopiesTheShippedAreasAndPlaysTheCopy) {
     EXPECT_TRUE(responder_->AlertTexts().isEmpty());
 }
 
-// A first start killed while it copied left a hidden half copy beside the areas; the next start
-// removes it, and nothing else of a name like it: not a link, a file, or a folder of another name.
+// A first start killed while it copied left a hidden half copy beside the areas, under the mark
+// the game gives what it has not finished; the next start removes it, and nothing else of a name
+// like it: not a link or a file of that name, nor the player's own folders, his backup of the
+// areas or a folder named as earlier versions named their copies among them.
 TEST_F(PlayerAreasTest, TheHalfCopyOfAKilledFirstStartGoesAtTheNextStart) {
     const QString data = TempPath("data/vantorra");
-    ASSERT_TRUE(vt::Files::WriteAtomically(data + "/.Areas-k1LLed/Greyholm/Area Info", "Half"));
+    const QString unfinished = ".Areas.vantorra-unfinished-";
+    ASSERT_TRUE(vt::Files::WriteAtomically(data + "/" + unfinished + "k1LLedk1LLed/Greyholm/Area Info", "Half"));
     ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("elsewhere/kept"), "player's"));
-    ASSERT_EQ(::symlink("../../elsewhere", QFile::encodeName(data + "/.Areas-linked").constData()), 0);
-    ASSERT_TRUE(vt::Files::WriteAtomically(data + "/.Areas-afile1", "player's"));
-    QStringList kept = {".Areas-linked", ".Areas-afile1", ".Areas-1234567", ".Areas-12345", ".Areas.123456", "Areas-123456"};
-    for (const QString& folder : kept.mid(2)) ASSERT_TRUE(QDir().mkpath(data + "/" + folder));
+    ASSERT_EQ(::symlink("../../elsewhere", QFile::encodeName(data + "/" + unfinished + "linkedLINKED").constData()), 0);
+    ASSERT_TRUE(vt::Files::WriteAtomically(data + "/" + unfinished + "afileAFILE12", "player's"));
+    QStringList kept = {unfinished + "linkedLINKED", unfinished + "afileAFILE12", ".Areas-backup", ".Areas-k1LLed",
+                        ".Areas-1234567", ".Areas-12345", ".Areas.123456", "Areas-123456"};
+    for (const QString& folder : kept.mid(2)) {
+        ASSERT_TRUE(vt::Files::WriteAtomically(data + "/" + folder + "/Greyholm/Area Info", "player's"));
+    }
 
     StartGame();
     EXPECT_EQ(contentsOf(Own()), contentsOf(Shipped()));
@@ -121,6 +127,7 @@ TEST_F(PlayerAreasTest, TheHalfCopyOfAKilledFirstStartGoesAtTheNextStart) {
     kept.sort();
     EXPECT_EQ(vt::Files::SortedEntries(data), kept);
     EXPECT_EQ(vt::Files::Read(TempPath("elsewhere/kept")), QByteArray("player's"));
+    EXPECT_EQ(vt::Files::Read(data + "/.Areas-backup/Greyholm/Area Info"), QByteArray("player's"));
     EXPECT_EQ(areaNames(), kShippedAreas);
 }
 

@@ -94,7 +94,9 @@ TEST_F(FilesTest, AFolderIsCopiedWholeWithItsFilesAndFoldersOnly) {
 constexpr char kUnfinishedMark[] = ".vantorra-unfinished-";
 constexpr int kUnfinishedLetters = 12;
 bool IsUnfinishedFile(const QString& entry) { return entry.contains(kUnfinishedMark); }
-bool IsUnfinishedCopy(const QString& entry) { return entry.startsWith(".copy-"); }
+bool IsUnfinishedCopy(const QString& entry) { return entry.startsWith(QString(".copy") + kUnfinishedMark); }
+// The name of an unfinished copy to the entry `of`, its random letters given.
+QString UnfinishedCopy(const QString& of, const QString& letters) { return "." + of + kUnfinishedMark + letters; }
 
 // Kills a second process while it does `work`, once an unfinished entry of it shows in the
 // folder, and returns that entry's name (empty when every try finished before the kill).
@@ -236,8 +238,10 @@ TEST_F(FilesTest, TwoWritersOfOneFileNeitherUndoesTheOther) {
 }
 
 // A first start killed in the middle of copying the areas leaves its hidden folder beside them;
-// the next copy removes it, and only it: not a link, a file or another's folder of that name, nor
-// a folder of a name merely like it.
+// the next copy removes it, and what other killed copies left, and nothing else: not a link, a
+// file or another user's folder of such a name, nor the player's folders of names merely like it
+// (a backup, six letters after a dash as earlier versions named their copies, a mark one letter
+// short or long).
 TEST_F(FilesTest, WhatAKilledCopyLeftGoesAtTheNextCopyAndNothingElse) {
     const QString from = TempPath("from");
     const QByteArray big(1 << 20, 'c');
@@ -248,22 +252,31 @@ TEST_F(FilesTest, WhatAKilledCopyLeftGoesAtTheNextCopyAndNothingElse) {
         LeftoverOfAKill(data, IsUnfinishedCopy, [&] { vt::Files::CopyFolderWhole(from, data + "/copy"); });
     ASSERT_FALSE(left.isEmpty()) << "no copy was caught before its rename";
     EXPECT_FALSE(vt::Files::Exists(data + "/copy"));
-    ASSERT_TRUE(vt::Files::WriteAtomically(data + "/.copy-Plant1/inner/file", "left"));
+    ASSERT_TRUE(vt::Files::WriteAtomically(data + "/" + UnfinishedCopy("Areas", "Plant1Plant2") + "/inner/file", "left"));
 
     const QString outside = TempPath("outside");
     ASSERT_TRUE(QDir().mkpath(outside));
     ASSERT_TRUE(vt::Files::WriteAtomically(outside + "/file", "player's"));
-    ASSERT_EQ(::symlink("../outside", vt::Files::EncodeName(data + "/.copy-linked").constData()), 0);
-    ASSERT_TRUE(vt::Files::WriteAtomically(data + "/.copy-afile1", "player's"));
-    const QStringList folders = {".copy-ABCDEFG", ".copy-ABCDE",  ".copy-ABC.EF",  ".copy.ABCDEF",
-                                 ".cop-ABCDEF",   "copy-ABCDEF", ".other-ABCDEF"};
+    const QString linked = UnfinishedCopy("copy", "linkedLINKED");
+    const QString file = UnfinishedCopy("copy", "afileAFILE12");
+    ASSERT_EQ(::symlink("../outside", vt::Files::EncodeName(data + "/" + linked).constData()), 0);
+    ASSERT_TRUE(vt::Files::WriteAtomically(data + "/" + file, "player's"));
+    const QString twelve(kUnfinishedLetters, 'B');
+    const QStringList folders = {".copy-Plant1",  ".copy-backup",  ".copy-ABCDEFG", ".copy-ABCDE",  ".copy-ABC.EF",
+                                 ".copy.ABCDEF",  ".cop-ABCDEF",   "copy-ABCDEF",   ".other-ABCDEF", ".copy.backup",
+                                 UnfinishedCopy("copy", twelve.left(kUnfinishedLetters - 1)),
+                                 UnfinishedCopy("copy", twelve + "B"), UnfinishedCopy("copy", "BBBBB.BBBBBB"),
+                                 UnfinishedCopy("copy", "BBBBB-BBBBBB"), UnfinishedCopy("", twelve),
+                                 UnfinishedCopy("copy", twelve).mid(1), ".copy.Vantorra-unfinished-" + twelve,
+                                 ".copy.vantorra-unfinished" + twelve};
     for (const QString& folder : folders) ASSERT_TRUE(QDir().mkpath(data + "/" + folder));
-    QStringList kept = folders + QStringList{".copy-linked", ".copy-afile1", "copy"};
+    QStringList kept = folders + QStringList{linked, file, "copy"};
     // Only root can give a folder to another user.
     if (::geteuid() == 0) {
-        ASSERT_TRUE(QDir().mkpath(data + "/.copy-others"));
-        ASSERT_EQ(::chown(vt::Files::EncodeName(data + "/.copy-others").constData(), 1, 1), 0);
-        kept << ".copy-others";
+        const QString others = UnfinishedCopy("copy", "othersOTHERS");
+        ASSERT_TRUE(QDir().mkpath(data + "/" + others));
+        ASSERT_EQ(::chown(vt::Files::EncodeName(data + "/" + others).constData(), 1, 1), 0);
+        kept << others;
     }
 
     ASSERT_TRUE(vt::Files::CopyFolderWhole(from, data + "/copy"));
@@ -297,7 +310,7 @@ TEST_F(FilesTest, AnUnfinishedFileOrCopyStaysWhileItsWriterLives) {
     const QString data = TempPath("data");
     ASSERT_TRUE(vt::Files::MakeFolders(data + "/from"));
     const QString file = data + "/.x.vts" + kUnfinishedMark + QString(kUnfinishedLetters, 'W');
-    const QString copy = data + "/.copy-WWWWWW";
+    const QString copy = data + "/" + UnfinishedCopy("copy", QString(kUnfinishedLetters, 'W'));
     ASSERT_TRUE(vt::Files::WriteAtomically(file, "half"));
     ASSERT_TRUE(QDir().mkpath(copy + "/half"));
     {
@@ -362,6 +375,7 @@ TEST_F(FilesTest, AWriteSaysWhetherItReachedTheDisk) {
         {"the new name fails to reach the disk", 0, EIO, false, "new"},
         {"the file system cannot sync a folder", 0, EINVAL, true, "new"},
     };
+    ASSERT_TRUE(vt::Files::MakeFolders(TempPath("empty")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString folder = TempPath(QString("folder-%1").arg(&c - cases));
@@ -377,7 +391,14 @@ TEST_F(FilesTest, AWriteSaysWhetherItReachedTheDisk) {
         const bool made = c.written || c.folderError == 0;
         EXPECT_EQ(vt::Folder(folder).Make("made").IsOpen(), made);
         EXPECT_EQ(vt::Files::IsFolder(folder + "/made"), made);
-        EXPECT_EQ(vt::Files::CopyFolderWhole(folder, TempPath(QString("copy-%1").arg(&c - cases))), c.written);
+        const QString copy = TempPath(QString("copy-%1").arg(&c - cases));
+        EXPECT_EQ(vt::Files::CopyFolderWhole(folder, copy), c.written);
+        EXPECT_EQ(vt::Files::IsFolder(copy), c.written) << "a copy the disk may lose is none";
+        // With nothing inside to sync, only the copy's own name is there to lose.
+        const QString emptyCopy = copy + " of nothing";
+        EXPECT_EQ(vt::Files::CopyFolderWhole(TempPath("empty"), emptyCopy), made);
+        EXPECT_EQ(vt::Files::IsFolder(emptyCopy), made);
+        EXPECT_EQ(vt::Files::SortedEntries(temp_->path()).filter("unfinished"), QStringList());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <cerrno>
+#include <csignal>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
@@ -32,6 +33,8 @@ struct Watch {
     std::vector<Event> events;
     int folderSyncError = 0;
     int fileSyncError = 0;
+    int calls = 0;
+    int killAt = -1;
 };
 
 Watch& watch() {
@@ -40,6 +43,16 @@ Watch& watch() {
 }
 
 Node nodeOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+
+// Counts a watched call about to be made, and ends the process there when asked to.
+void aboutToCall() {
+    bool die = false;
+    {
+        std::lock_guard<std::mutex> hold(watch().lock);
+        if (watch().on) die = watch().calls++ == watch().killAt;
+    }
+    if (die) ::kill(::getpid(), SIGKILL);
+}
 
 template <typename Call>
 Call next(const char* name) {
@@ -151,6 +164,8 @@ SyncLog::SyncLog() {
     std::lock_guard<std::mutex> hold(watch().lock);
     watch().on = true;
     watch().events.clear();
+    watch().calls = 0;
+    watch().killAt = -1;
 }
 
 SyncLog::~SyncLog() {
@@ -158,6 +173,7 @@ SyncLog::~SyncLog() {
     watch().on = false;
     watch().events.clear();
     watch().folderSyncError = watch().fileSyncError = 0;
+    watch().killAt = -1;
 }
 
 void SyncLog::FailFolderSyncs(int error) {
@@ -168,6 +184,11 @@ void SyncLog::FailFolderSyncs(int error) {
 void SyncLog::FailFileSyncs(int error) {
     std::lock_guard<std::mutex> hold(watch().lock);
     watch().fileSyncError = error;
+}
+
+void SyncLog::KillAtCall(int call) {
+    std::lock_guard<std::mutex> hold(watch().lock);
+    watch().killAt = watch().calls + call;
 }
 
 std::vector<std::string> SyncLog::Unsynced(const QString& path) const {
@@ -185,31 +206,37 @@ extern "C" {
 
 int fsync(int fd) {
     static const auto real = next<int (*)(int)>("fsync");
+    aboutToCall();
     return noteSync(fd, real(fd));
 }
 
 int fdatasync(int fd) {
     static const auto real = next<int (*)(int)>("fdatasync");
+    aboutToCall();
     return noteSync(fd, real(fd));
 }
 
 int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept {
     static const auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
+    aboutToCall();
     return noteNaming(toFolder, to, real(fromFolder, from, toFolder, to));
 }
 
 int rename(const char* from, const char* to) noexcept {
     static const auto real = next<int (*)(const char*, const char*)>("rename");
+    aboutToCall();
     return noteNaming(AT_FDCWD, to, real(from, to));
 }
 
 int mkdirat(int folder, const char* path, mode_t mode) noexcept {
     static const auto real = next<int (*)(int, const char*, mode_t)>("mkdirat");
+    aboutToCall();
     return noteNaming(folder, path, real(folder, path, mode));
 }
 
 int mkdir(const char* path, mode_t mode) noexcept {
     static const auto real = next<int (*)(const char*, mode_t)>("mkdir");
+    aboutToCall();
     return noteNaming(AT_FDCWD, path, real(path, mode));
 }
 

@@ -19,6 +19,9 @@ public:
     // (0: the true answer), as a failing disk or a file system without folder syncs does.
     void FailFolderSyncs(int error);
     void FailFileSyncs(int error);
+    // From here on the process kills itself (SIGKILL) as it is about to make the watched call of
+    // this number, counted from 0: what a kill or a power cut at that step of a write leaves.
+    void KillAtCall(int call);
 
     // What of the file or folder at path, which took its name while the log lived, and of
     // everything in it, a power cut could still take: a file not synced before it took its name, a
