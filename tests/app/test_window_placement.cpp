@@ -211,6 +211,37 @@ TEST_F(Placement, AWindowComesOntoTheScreenThatHoldsMostOfIt) {
 
 namespace {
 
+QString PlaceText(const QPoint& place) { return QString("%1,%2").arg(place.x()).arg(place.y()); }
+
+QPoint StandsAt(const vt::AppWindow* window) { return QPoint(window->Left(), window->Top()); }
+
+}  // namespace
+
+// The game window, moved to fit, stores where it stands as it closes; the new-game window, which
+// shares its place and opens as it closes, comes there and stores the same place when it goes.
+TEST_F(Placement, TheGameWindowMovedToFitStoresWhereItStands) {
+    Preferences::SavePref("askSave", true);
+    const QPoint pastTheEdge = Desktop().bottomRight() - QPoint(40, 30);
+    Preferences::SavePref("Dealing Position", vt::S(PlaceText(pastTheEdge)));
+    Dealing* game = StartFromNewGame();
+    ASSERT_NE(game, nullptr);
+    const QString newGameStood = vt::Q(Preferences::LoadPref("Dealing Position"));
+    const QString stood = PlaceText(StandsAt(game));
+    ASSERT_NE(stood, newGameStood) << "the game window, larger than the new-game window, was moved to fit";
+
+    responder_->answers = {3};  // Don't Save
+    ASSERT_TRUE(game->Close());
+    Pump();
+    EXPECT_EQ(vt::Q(Preferences::LoadPref("Dealing Position")), stood);
+    NewGame* next = Maintenance::loc;
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(PlaceText(StandsAt(next)), stood) << "the new-game window opens where the game stood";
+    next->Close();
+    EXPECT_EQ(vt::Q(Preferences::LoadPref("Dealing Position")), stood);
+}
+
+namespace {
+
 struct Screens {
     const char* name;
     const char* screens;  // the offscreen platform's screens, in device pixels
