@@ -3,6 +3,7 @@
 #include <QFileIconProvider>
 #include <QLabel>
 #include <QPushButton>
+#include <vector>
 
 #include "areaeditor/AreaEditGlobals.h"
 #include "areaeditor/AreaEditor.h"
@@ -116,6 +117,17 @@ void EditArea::CreateControls() {
     PushButton3 = new QPushButton("Cancel", c);
     PushButton3->setGeometry(251, 273, 69, 20);
     connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(); });
+    walkAsTheControlsStand();
+}
+
+// A player types the name, the loan shark and the places one after another with Tab between them:
+// the fields come first, top to bottom, then the buttons, each where it stands, so that no typed
+// place lands in a button.
+void EditArea::walkAsTheControlsStand() {
+    std::vector<QWidget*> order = {EditField6, sharkNameBox};
+    order.insert(order.end(), locationboxes.begin(), locationboxes.end());
+    order.insert(order.end(), {PushButton1, PushButton3, PushButton2});
+    for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void EditArea::Event_Open() {

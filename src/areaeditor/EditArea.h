@@ -51,6 +51,7 @@ public:
 
 private:
     void CreateControls();
+    void walkAsTheControlsStand();
     void Event_Open();
     void showArea(const Area& area);
     AreaWriter::AreaInfo enteredInfo() const;

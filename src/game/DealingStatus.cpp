@@ -146,6 +146,9 @@ bool Dealing::Event_CancelClose(bool) {
     Globals::dontAskSave = true;
     Globals::CloseAllWindows(nullptr);
     Maintenance::loc.clear();
+    // The new-game window shares this window's place and opens before this one has closed: it
+    // comes where the game stood, not where the game was first asked to stand.
+    Preferences::SavePos(this);
     Hooks::openNewGameWindow();
     return false;
 }

@@ -39,16 +39,23 @@ QMargins& LastFrameMargins() {
     return margins;
 }
 
+std::function<QMargins(const QWindow&)>& frameReader() {
+    static std::function<QMargins(const QWindow&)> reader;
+    return reader;
+}
+
+QMargins FrameOf(const QWindow& handle) { return frameReader() ? frameReader()(handle) : handle.frameMargins(); }
+
 // Remembers the frame it finds, for the windows that follow.
 bool Framed(const QWidget* window) {
     const QWindow* handle = window->windowHandle();
-    if (!handle || handle->frameMargins().isNull()) return false;
-    LastFrameMargins() = handle->frameMargins();
+    if (!handle || FrameOf(*handle).isNull()) return false;
+    LastFrameMargins() = FrameOf(*handle);
     return true;
 }
 
 QMargins FrameMargins(const QWidget* window) {
-    return Framed(window) ? window->windowHandle()->frameMargins() : LastFrameMargins();
+    return Framed(window) ? FrameOf(*window->windowHandle()) : LastFrameMargins();
 }
 
 // The screen that holds the most of the frame, else the primary one.
@@ -73,6 +80,8 @@ int FittedStart(int start, int length, int areaStart, int areaLength) {
     return std::clamp(start, areaStart, areaStart + areaLength - length);
 }
 }  // namespace
+
+void SetFrameReader(std::function<QMargins(const QWindow&)> reader) { frameReader() = std::move(reader); }
 
 namespace WindowList {
 int Count() {

@@ -2,13 +2,21 @@
 // The window base every game window derives from: one closing path (CancelClose, then Close),
 // menu handlers bound by item name, an enabling event, and a place in the window list.
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
 #include <QPushButton>
 #include <functional>
 #include <map>
 #include <string>
 
+class QWindow;
+
 namespace vt {
+
+// The frame the window manager has put round a window, null until it has framed it, which it does
+// only after the window is mapped. Tests stand in for such a window manager; without a reader the
+// window system tells.
+void SetFrameReader(std::function<QMargins(const QWindow&)> reader);
 
 class AppWindow : public QMainWindow {
     Q_OBJECT

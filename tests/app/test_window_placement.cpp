@@ -4,12 +4,17 @@
 // again on other screens and at 125 %.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QExposeEvent>
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "charts/PriceChart.h"
 #include "charts/PriceHistory.h"
@@ -206,6 +211,143 @@ TEST_F(Placement, AWindowComesOntoTheScreenThatHoldsMostOfIt) {
         ExpectWhollyOn(chart, screen);
         EXPECT_EQ(chart->Left(), place.x()) << "moved straight up";
         EXPECT_EQ(chart->frameGeometry().bottom(), area.bottom());
+    }
+}
+
+namespace {
+
+QString PlaceText(const QPoint& place) { return QString("%1,%2").arg(place.x()).arg(place.y()); }
+
+QPoint StandsAt(const vt::AppWindow* window) { return QPoint(window->Left(), window->Top()); }
+
+}  // namespace
+
+// The game window, moved to fit, stores where it stands as it closes; the new-game window, which
+// shares its place and opens as it closes, comes there and stores the same place when it goes.
+TEST_F(Placement, TheGameWindowMovedToFitStoresWhereItStands) {
+    Preferences::SavePref("askSave", true);
+    const QPoint pastTheEdge = Desktop().bottomRight() - QPoint(40, 30);
+    Preferences::SavePref("Dealing Position", vt::S(PlaceText(pastTheEdge)));
+    Dealing* game = StartFromNewGame();
+    ASSERT_NE(game, nullptr);
+    const QString newGameStood = vt::Q(Preferences::LoadPref("Dealing Position"));
+    const QString stood = PlaceText(StandsAt(game));
+    ASSERT_NE(stood, newGameStood) << "the game window, larger than the new-game window, was moved to fit";
+
+    responder_->answers = {3};  // Don't Save
+    ASSERT_TRUE(game->Close());
+    Pump();
+    EXPECT_EQ(vt::Q(Preferences::LoadPref("Dealing Position")), stood);
+    NewGame* next = Maintenance::loc;
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(PlaceText(StandsAt(next)), stood) << "the new-game window opens where the game stood";
+    next->Close();
+    EXPECT_EQ(vt::Q(Preferences::LoadPref("Dealing Position")), stood);
+}
+
+namespace {
+
+// Stands in for a window manager that frames a window only after it has been mapped, as those of
+// X11 do: until then the program sees no frame and places the window with an estimate. The
+// window manager then tells where the window stands, maybe passing other places first, and later
+// moves it wherever the player drags it.
+class LateFramingWindowManager {
+public:
+    static constexpr QMargins kFrame{6, 40, 6, 12};
+
+    LateFramingWindowManager() {
+        vt::SetFrameReader([this](const QWindow& window) { return framed_.count(&window) ? kFrame : QMargins(); });
+    }
+    ~LateFramingWindowManager() { vt::SetFrameReader(nullptr); }
+
+    void Frame(QWidget* window) {
+        framed_.insert(window->windowHandle());
+        Expose(window);
+    }
+    // Where the window manager puts the window, or the player drags it: the window system moves
+    // it and tells the program afterwards.
+    void Put(QWidget* window, const QPoint& place) {
+        window->windowHandle()->setGeometry(QRect(place, window->size()));
+        Pump();
+        Expose(window);
+    }
+    static void Expose(QWidget* window) {
+        QExposeEvent shown(QRegion(QRect(QPoint(), window->size())));
+        QCoreApplication::sendEvent(window->windowHandle(), &shown);
+        Pump();
+    }
+
+private:
+    std::set<const QWindow*> framed_;
+};
+
+bool WhollyOnWithFrame(const QWidget* window, const QMargins& frame) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    return area.contains(window->geometry().marginsAdded(frame));
+}
+
+struct WindowManagerSteps {
+    const char* name;
+    // What the window manager does once the window is shown; the window stands at "placed" then.
+    std::function<void(LateFramingWindowManager&, QWidget*, const QPoint& placed)> steps;
+    bool placedAgain;  // false: the window manager put it elsewhere and it stays there
+};
+
+const QPoint kElsewhere(10, 12);
+
+const WindowManagerSteps kWindowManagers[] = {
+    {"framed where it was put", [](LateFramingWindowManager& wm, QWidget* window, const QPoint&) { wm.Frame(window); },
+     true},
+    {"framed while passing elsewhere",
+     [](LateFramingWindowManager& wm, QWidget* window, const QPoint& placed) {
+         wm.Put(window, kElsewhere);
+         wm.Frame(window);
+         wm.Put(window, kElsewhere + QPoint(30, 20));
+         wm.Put(window, placed);
+     },
+     true},
+    {"put elsewhere for good",
+     [](LateFramingWindowManager& wm, QWidget* window, const QPoint&) {
+         wm.Put(window, kElsewhere);
+         wm.Frame(window);
+     },
+     false},
+};
+
+}  // namespace
+
+// A window the window manager frames late is placed again once, with its true frame, when it
+// stands framed where it was put; a window put elsewhere is not chased, and where the player drags
+// it afterwards, even partly past the screen's edge, it stays.
+TEST_F(Placement, AWindowFramedLateIsPlacedOnceMoreAndThenLeftToThePlayer) {
+    const QRect area = Primary()->availableGeometry();
+    for (const WindowManagerSteps& wm : kWindowManagers) {
+        SCOPED_TRACE(wm.name);
+        // The windows so far were framed at once with a thin frame, the estimate for the next.
+        OpenNewGameWindow()->Close();
+        Pump();
+        LateFramingWindowManager late;
+        const QPoint belowTheEdge(area.left() + 40, area.bottom() - 30);
+        Preferences::SavePref("Dealing Position", vt::S(PlaceText(belowTheEdge)));
+        QPointer<NewGame> window = OpenNewGameWindow();
+        ASSERT_TRUE(window && window->isVisible());
+        const QPoint placed = StandsAt(window);
+        ASSERT_FALSE(WhollyOnWithFrame(window, late.kFrame)) << "the estimate was thinner than the true frame";
+
+        wm.steps(late, window, placed);
+        if (wm.placedAgain) {
+            EXPECT_TRUE(WhollyOnWithFrame(window, late.kFrame)) << vt::S(PlaceText(StandsAt(window)));
+            EXPECT_EQ(window->geometry().marginsAdded(late.kFrame).bottom(), area.bottom());
+            EXPECT_EQ(window->Left(), belowTheEdge.x()) << "moved the least, straight up";
+        } else {
+            EXPECT_EQ(StandsAt(window), kElsewhere);
+        }
+
+        const QPoint dragged(area.right() - window->width() / 2, area.top() + 50);
+        late.Put(window, dragged);
+        EXPECT_EQ(StandsAt(window), dragged) << "the player's drag stands";
+        window->Close();
+        Pump();
     }
 }
 

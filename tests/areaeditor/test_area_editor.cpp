@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QUrl>
 #include <functional>
+#include <vector>
 #include <optional>
 #include <sys/mount.h>
 #include <fcntl.h>
@@ -514,6 +515,57 @@ TEST_F(AreaEditorTest, TheEditorOpensWithTheCursorInItsTopField) {
         EXPECT_EQ(vt::S(c.typedInto(*editor)->text()), "Vera Lund");
         editor->PushButton3->click();
         Pump();
+    }
+}
+
+// A player who types each entry and presses Tab fills the fields as they stand, top to bottom;
+// Tab then comes to the buttons in their places, Browse... under the picture, Cancel, Save, and
+// Return on Save writes what was typed.
+TEST_F(AreaEditorTest, TabTakesTheTypedEntriesIntoTheFieldsInOrderThenTheButtons) {
+    AreaEditor* list = Open();
+    const std::vector<std::string> places = {"Pier", "Salt Flats", "Lighthouse", "Boardwalk", "Cannery"};
+    struct Case {
+        const char* name;
+        std::function<EditArea*()> open;
+        std::vector<std::string> typed;  // name (a new area only), shark, places
+        const char* area;
+    } cases[] = {
+        {"new area", [&] { return NewArea(list); }, {"Amber Coast", "Gil Marrow"}, "Amber Coast"},
+        {"edited area", [&] { return EditRow(list, rows(list->areaList).indexOf("Brindle")); }, {"Gil Marrow"}, "Brindle"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.typed.insert(c.typed.end(), places.begin(), places.end());
+        QPointer<EditArea> editor = c.open();
+        ASSERT_NE(editor, nullptr);
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+        std::vector<QLineEdit*> fields = {editor->EditField6, editor->sharkNameBox};
+        fields.insert(fields.end(), editor->locationboxes.begin(), editor->locationboxes.end());
+        if (!editor->EditField6->isEnabled()) fields.erase(fields.begin());
+
+        for (const std::string& entry : c.typed) {
+            ASSERT_TRUE(editor && QApplication::focusWidget()) << "the window closed before " << entry << " was typed";
+            QTest::keyClicks(QApplication::focusWidget(), vt::Q(entry));
+            QTest::keyClick(editor->windowHandle(), Qt::Key_Tab);
+        }
+        for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(vt::S(fields[i]->text()), c.typed[i]) << "field " << i;
+
+        for (QPushButton* button : {editor->PushButton1, editor->PushButton3, editor->PushButton2}) {
+            EXPECT_EQ(QApplication::focusWidget(), button) << "on to " << vt::S(button->text());
+            QTest::keyClick(editor->windowHandle(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(QApplication::focusWidget(), fields.front()) << "round to the first field";
+        QTest::keyClick(editor->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), editor->PushButton2) << "and back";
+
+        QTest::keyClick(editor->windowHandle(), Qt::Key_Return);
+        Pump();
+        EXPECT_FALSE(editor) << "saved and closed";
+        const QByteArray info = Info(c.area);
+        const QByteArray placeLines = "Pier\nSalt Flats\nLighthouse\nBoardwalk\nCannery\n";
+        EXPECT_TRUE(info.startsWith(placeLines)) << info.toStdString();
+        EXPECT_TRUE(info.endsWith("\nGil Marrow\n")) << info.toStdString();
     }
 }
 

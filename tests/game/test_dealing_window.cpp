@@ -678,16 +678,18 @@ TEST_F(ClosingTheGame, FileCloseRunsTheSameQuestion) {
     EXPECT_TRUE(game_);
 }
 
-TEST_F(ClosingTheGame, StoresItsPositionAfterTheNewGameWindowHasTakenTheOldOne) {
+// The new-game window that follows the game shares its place: it opens where the game stood, not
+// where the game was first asked to stand.
+TEST_F(ClosingTheGame, StoresItsPositionBeforeTheNewGameWindowTakesIt) {
     Preferences::SavePref("Dealing Position", "40,60");
     game_->MoveTo(210, 130);
-    const std::string gamePosition = vt::Str(game_->Left()) + "," + vt::Str(game_->Top());
+    const int left = game_->Left(), top = game_->Top();
     responder_->answers = {3};
     game_->Close();
     ASSERT_TRUE(Maintenance::loc);
-    EXPECT_EQ(Maintenance::loc->Left(), 40);
-    EXPECT_EQ(Maintenance::loc->Top(), 60);
-    EXPECT_EQ(Preferences::LoadPref("Dealing Position"), gamePosition);
+    EXPECT_EQ(Maintenance::loc->Left(), left);
+    EXPECT_EQ(Maintenance::loc->Top(), top);
+    EXPECT_EQ(Preferences::LoadPref("Dealing Position"), vt::Str(left) + "," + vt::Str(top));
 }
 
 }  // namespace

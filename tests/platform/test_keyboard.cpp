@@ -458,6 +458,24 @@ TEST_F(KeyboardTest, TheDefaultButtonLooksUnlikeTheFocusedOne) {
     ExpectOneRingOnTheFocus(game);
 }
 
+// Go There is the default button but disabled until a destination is chosen: it then looks like
+// any disabled button, so that the player does not take it for what Return presses.
+TEST_F(KeyboardTest, ADisabledDefaultButtonLooksLikeAPlainDisabledOne) {
+    Activate(game);
+    game->areas->SetListIndex(-1);
+    game->DrugsBox->setFocus();
+    ASSERT_TRUE(game->GoBtn->isDefault());
+    ASSERT_FALSE(game->GoBtn->isEnabled());
+    QImage shown = OnScreen(game);
+    const QRect goThere = AreaOnScreen(game->GoBtn, game, shown);
+    const QImage asDefault = shown.copy(goThere);
+
+    game->GoBtn->setDefault(false);
+    const QImage plain = OnScreen(game).copy(goThere);
+    game->GoBtn->setDefault(true);
+    EXPECT_EQ(asDefault, plain);
+}
+
 // Alt and a letter opens a menu; Escape closes it and gives the keyboard back to the control that
 // had it, ringed, so that Tab goes on from there.
 TEST_F(KeyboardTest, EscapeFromAMenuGivesTheFocusBackAndTabGoesOn) {
