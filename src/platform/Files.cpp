@@ -215,11 +215,14 @@ bool MakeFolders(const QString& folder, QFileDevice::Permissions mode) {
     return Folder(parent).Sync() == Problem::None;
 }
 
-bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access) {
+bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access, Problem* why) {
     const QString target = followed(path);
     const QString folder = parentOf(target);
-    if (!MakeFolders(folder, access == Access::Private ? kPrivateFolder : kOpenFolder)) return false;
-    return Folder(folder).Write(Paths::NameOf(target), bytes, access) == Problem::None;
+    const Problem problem = MakeFolders(folder, access == Access::Private ? kPrivateFolder : kOpenFolder)
+                                ? Folder(folder).Write(Paths::NameOf(target), bytes, access)
+                                : Problem::NoAccess;
+    if (why) *why = problem;
+    return problem == Problem::None;
 }
 
 bool Append(const QString& path, const QByteArray& bytes, Access access) {

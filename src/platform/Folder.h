@@ -32,8 +32,8 @@ public:
     Folder Make(const std::string& name) const;
     // Replaces the entry with a file of these bytes, whole or not at all (a full disk included): the
     // bytes are on the disk before the new file takes the name, and the name before the write
-    // answers; a disk that fails to keep the name answers its problem, though the new file is in
-    // place. A shared regular file keeps its mode; a private one is readable by its owner only,
+    // answers. A disk that fails to keep the name answers Unconfirmed: the new file is in place,
+    // and any other problem leaves the old entry as it was. A shared regular file keeps its mode; a private one is readable by its owner only,
     // whatever mode it had. An entry that is a link is replaced itself. What an earlier write of
     // the entry left behind when it was interrupted goes, unless that write still runs; nothing
     // else does.
@@ -42,7 +42,8 @@ public:
     // Copies the files and sub-folders of the folder at `from` in as a new entry, the way Write
     // writes a file: first into a hidden folder, which takes the name once everything is on the
     // disk. Entries that are neither files nor folders are left out. What an interrupted copy to
-    // the same entry left behind goes, unless that copy still runs.
+    // the same entry left behind goes, unless that copy still runs. Unconfirmed, as for Write: the
+    // copy is in place, but the disk failed to keep its name.
     Files::Problem CopyIn(const QString& from, const std::string& name) const;
     // Adds the bytes to the end of the user's own regular file, made when missing, whole or not at
     // all (a full disk included); a private file is made private first, whatever its mode was.
