@@ -61,7 +61,8 @@ enum class Problem { None, Missing, Link, Taken, NoAccess, Full, TooLong, Unconf
 // given, receives the problem: after Unconfirmed the file holds the new bytes, after any other the
 // old ones. A shared file keeps the mode it had; a private one is made private whatever its mode
 // was. What an earlier write that was interrupted left beside the file goes. A path that is a link
-// writes the file the link leads to, and the link stays.
+// writes the file the link leads to, and the link stays, also when that file is not there yet but
+// its folder is.
 bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access = Access::Shared,
                      Problem* why = nullptr);
 // A folder everyone may look into, and only its owner change.
