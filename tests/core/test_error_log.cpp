@@ -209,6 +209,7 @@ TEST_F(ErrorLogTest, ALogThatIsNotTheUsersOwnFileIsLeftAlone) {
         {"a link to a full file outside", QByteArray(vt::ErrorLog::kLargestLog + 1, 'n'), true, ::geteuid()},
         {"a link leading nowhere", "", true, ::geteuid()},
         {"another user's file", "another user's lines\n", false, 65534},
+        {"another user's full file", QByteArray(vt::ErrorLog::kLargestLog + 1, 'o'), false, 65534},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
