@@ -228,7 +228,8 @@ std::optional<QByteArray> fileToBeMade(QByteArray at) {
     const qsizetype slash = at.lastIndexOf('/');
     const QByteArray name = at.mid(slash + 1);
     if (name.isEmpty() || name == "." || name == "..") return std::nullopt;
-    const std::optional<QByteArray> folder = realPathOf(slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : at.left(slash));
+    const QByteArray folderNamed = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : at.left(slash);
+    const std::optional<QByteArray> folder = realPathOf(folderNamed);
     if (!folder) return std::nullopt;
     return folder->endsWith('/') ? *folder + name : *folder + '/' + name;
 }

@@ -584,7 +584,8 @@ TEST_F(SavedGameTest, ASaveTheDiskDidNotConfirmSaysWhatTheFileHolds) {
         ASSERT_EQ(responder_->AlertTexts().size(), 1);
         const QString alert = responder_->AlertTexts()[0];
         EXPECT_TRUE(alert.startsWith(c.alertStart)) << alert.toStdString();
-        EXPECT_EQ(alert.contains("keeps what it held before"), c.cashInFile == std::string("1000")) << alert.toStdString();
+        const bool oldFileKept = c.cashInFile == std::string("1000");
+        EXPECT_EQ(alert.contains("keeps what it held before"), oldFileKept) << alert.toStdString();
         EXPECT_TRUE(logText().endsWith(QString(c.logLine) + "\n")) << logText().toStdString();
         EXPECT_EQ(vt::Files::SortedEntries(TempPath("")).filter(".vts"), QStringList({"kept.vts"}));
     }
