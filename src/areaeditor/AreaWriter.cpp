@@ -85,6 +85,8 @@ std::string Explain(vt::Files::Problem problem, const std::string& name) {
         return "Please make sure that your Areas folder can be written to.";
     case Problem::Full: return "The disk your areas are on is full.";
     case Problem::TooLong: return "A name is too long for the disk your areas are on.";
+    case Problem::Unconfirmed:
+        return "The disk your areas are on did not confirm that it keeps the change; it may be failing.";
     case Problem::Other: break;
     }
     return "The system would not make the change.";

@@ -30,10 +30,18 @@ std::string withoutBreaks(std::string value) {
     return value;
 }
 
-void tellSettingsNotSaved() {
-    Globals::ShowInfo("Your settings and high scores could not be saved. The disk may be full, or the folder \"" +
-                      vt::S(vt::Paths::Preferences()) +
-                      "\" may not be writable. The settings file keeps what it held before.");
+// A file replaced whose new name the disk did not confirm holds the new settings already: saying
+// that it kept what it held would be untrue.
+void tellSettingsNotSaved(vt::Files::Problem problem) {
+    const std::string folder = "\"" + vt::S(vt::Paths::Preferences()) + "\"";
+    if (problem == vt::Files::Problem::Unconfirmed) {
+        Globals::ShowInfo("Your settings and high scores were written, but Vantorra could not make sure that the "
+                          "settings file is on the disk: they may be lost if the computer stops now. The disk that "
+                          "holds the folder " + folder + " may be failing.");
+        return;
+    }
+    Globals::ShowInfo("Your settings and high scores could not be saved. The disk may be full, or the folder " + folder +
+                      " may not be writable. The settings file keeps what it held before.");
 }
 
 std::map<std::string, std::string>& table() {
@@ -124,10 +132,16 @@ void MakeTable() {
 
 bool SaveTable(Notice notice) {
     // The file holds the dealer's password: only its owner may read it.
-    if (unreadFileOnDisk() ||
-        !vt::Files::WriteAtomically(FilePath(), serialize(table()), vt::Files::Access::Private)) {
+    if (unreadFileOnDisk()) {
         Globals::error("Preferences::SaveTable", "The preferences file could not be opened");
-        if (!unreadFileOnDisk() && notice == Notice::Player) tellSettingsNotSaved();
+        return false;
+    }
+    vt::Files::Problem problem = vt::Files::Problem::None;
+    if (!vt::Files::WriteAtomically(FilePath(), serialize(table()), vt::Files::Access::Private, &problem)) {
+        Globals::error("Preferences::SaveTable", problem == vt::Files::Problem::Unconfirmed
+                                                     ? "Could not make sure the preferences file is on the disk"
+                                                     : "The preferences file could not be opened");
+        if (notice == Notice::Player) tellSettingsNotSaved(problem);
         return false;
     }
     vt::FileTypes::Stamp(FilePath(), "pref", "Vntr");

@@ -26,7 +26,8 @@ std::string PositionKey(const std::string& title);
 void MakeTable();
 // Whom a failed write is told to: the player, or the error log alone when nobody is there to answer.
 enum class Notice { Player, LogOnly };
-// False when the file could not be replaced; it then keeps what it held.
+// False when the file could not be replaced, and it then keeps what it held; false too when it was
+// replaced but the disk did not confirm that it keeps the new one.
 bool SaveTable(Notice notice = Notice::Player);
 // True when the settings file reads back as exactly the table held.
 bool FileHoldsTable();

@@ -382,6 +382,23 @@ QString withExtension(const QString& path) {
     return QFileInfo(path).suffix().isEmpty() ? path + kExtension : path;
 }
 
+// A file replaced whose new name the disk did not confirm holds this game already: saying that it
+// kept what it held would be untrue.
+void tellNotSaved(vt::Files::Problem problem) {
+    const std::string name = "\"" + fileName(SavedGames::currentgame) + "\"";
+    if (problem == vt::Files::Problem::Unconfirmed) {
+        Globals::error(kSaveWhere, "Could not make sure the save file is on the disk");
+        Globals::ShowInfo(name + " now holds this game, but Vantorra could not make sure that the file is on the "
+                          "disk: it may be lost if the computer stops now. The disk may be failing; please save "
+                          "again, on another disk if you can.");
+        return;
+    }
+    Globals::error(kSaveWhere, "Could not create save file");
+    Globals::ShowInfo("The game could not be saved as " + name +
+                      ". The disk may be full, or the folder may not be writable; a file of that name keeps what it "
+                      "held before.");
+}
+
 // A file that could not be written is not the game's file: the next Save asks for one.
 void forgetSaveFile() {
     SavedGames::currentgame.clear();
@@ -405,11 +422,9 @@ bool SaveGame(bool askForFile) {
 
     composeSaveText(*Maintenance::vt);
     QByteArray content = QByteArray::fromStdString(Engine::encrypter(saveText, cipherKey()));
-    if (!vt::Files::WriteAtomically(currentgame, content)) {
-        Globals::error(kSaveWhere, "Could not create save file");
-        Globals::ShowInfo("The game could not be saved as \"" + fileName(currentgame) +
-                          "\". The disk may be full, or the folder may not be writable; a file of that name keeps what "
-                          "it held before.");
+    vt::Files::Problem problem = vt::Files::Problem::None;
+    if (!vt::Files::WriteAtomically(currentgame, content, vt::Files::Access::Shared, &problem)) {
+        tellNotSaved(problem);
         // The next save asks for a file again rather than retrying one that just failed.
         forgetSaveFile();
         return false;

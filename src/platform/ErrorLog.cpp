@@ -1,6 +1,7 @@
 #include "platform/ErrorLog.h"
 
 #include <QDir>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,9 +12,24 @@ namespace vt::ErrorLog {
 
 namespace {
 
+// Empties the log, unless something else has taken its name since it was looked at.
+void beginAnew(const QByteArray& log, const struct stat& seen) {
+    const int fd = ::open(log.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return;
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino) {
+        while (::ftruncate(fd, 0) != 0 && errno == EINTR) {
+        }
+    }
+    ::close(fd);
+}
+
 // The full log is kept as the older one, private like the log: an earlier version left its logs
-// readable by everyone. Only a plain file is opened (a device could answer an open), and what was
-// opened is looked at again, so that nothing put in its place meanwhile is made private.
+// readable by everyone. Where it cannot be (something that is no file holds the older one's name,
+// or the folder takes no new names), the full log begins anew in place, its lines lost: a log
+// that only grew would in the end fill the disk. Only a plain file is opened (a device could
+// answer an open), and what was opened is looked at again, so that nothing put in its place
+// meanwhile is made private or emptied.
 void keepAsOlderWhenFull(const QString& path, qint64 adding) {
     const QByteArray log = Files::EncodeName(path);
     struct stat info {};
@@ -21,8 +37,9 @@ void keepAsOlderWhenFull(const QString& path, qint64 adding) {
     const int fd = ::open(log.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-        info.st_size + adding > kLargestLog && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0) {
-        ::rename(log.constData(), (log + kOlderSuffix).constData());
+        info.st_size + adding > kLargestLog && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 &&
+        ::rename(log.constData(), (log + kOlderSuffix).constData()) != 0) {
+        beginAnew(log, info);
     }
     ::close(fd);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // "VT Errors.log": beside the application when that folder can be written (a build, a copy in
 // the player's home), else in the user's state folder (an installation for every user). Each log
-// stays small: past kLargestLog it is kept as one older file and a new one begins. Only its owner
-// may read it.
+// stays small: past kLargestLog it is kept as one older file and a new one begins; where the older
+// file cannot be kept, the new one begins all the same. Only its owner may read it.
 #include <QByteArray>
 #include <QString>
 

@@ -192,16 +192,57 @@ QString absolute(const QString& path) { return QDir::cleanPath(QDir::isAbsoluteP
 
 QString parentOf(const QString& path) { return QFileInfo(absolute(path)).path(); }
 
-// The file a link names, as the program's own files are written where the player's link leads.
-QString followed(const QString& path) {
+bool isLink(const QByteArray& path) {
     struct stat info;
-    const QByteArray encoded = EncodeName(path);
-    if (::lstat(encoded.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    char* target = ::realpath(encoded.constData(), nullptr);
-    if (!target) return path;
-    const QString resolved = DecodeName(target);
-    std::free(target);
+    return ::lstat(path.constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::optional<QByteArray> realPathOf(const QByteArray& path) {
+    char* real = ::realpath(path.constData(), nullptr);
+    if (!real) return std::nullopt;
+    const QByteArray resolved(real);
+    std::free(real);
     return resolved;
+}
+
+std::optional<QByteArray> linkTarget(const QByteArray& link) {
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(link.constData(), target.data(), static_cast<size_t>(target.size()));
+    if (length <= 0 || length >= target.size()) return std::nullopt;
+    target.truncate(length);
+    return target;
+}
+
+// As many links as the system follows on the way to a file before it gives up.
+constexpr int kLongestLinkChain = 40;
+
+// Where the file a link leads to is to be made when it is not there yet: in the folder the last
+// link of the chain names, when that folder is there. A target relative to a link is read from the
+// link's own folder, as the system reads it.
+std::optional<QByteArray> fileToBeMade(QByteArray at) {
+    for (int links = 0; isLink(at); ++links) {
+        const std::optional<QByteArray> target = linkTarget(at);
+        if (!target || links == kLongestLinkChain) return std::nullopt;
+        at = target->startsWith('/') ? *target : at.left(at.lastIndexOf('/') + 1) + *target;
+    }
+    const qsizetype slash = at.lastIndexOf('/');
+    const QByteArray name = at.mid(slash + 1);
+    if (name.isEmpty() || name == "." || name == "..") return std::nullopt;
+    const QByteArray folderNamed = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : at.left(slash);
+    const std::optional<QByteArray> folder = realPathOf(folderNamed);
+    if (!folder) return std::nullopt;
+    return folder->endsWith('/') ? *folder + name : *folder + '/' + name;
+}
+
+// The file a link names, as the program's own files are written where the player's link leads.
+// A link whose file cannot be had is replaced itself.
+QString followed(const QString& path) {
+    const QByteArray encoded = EncodeName(path);
+    if (!isLink(encoded)) return path;
+    const std::optional<QByteArray> target = realPathOf(encoded);
+    if (target) return DecodeName(*target);
+    const std::optional<QByteArray> toBeMade = fileToBeMade(encoded);
+    return toBeMade ? DecodeName(*toBeMade) : path;
 }
 }  // namespace
 
@@ -215,11 +256,14 @@ bool MakeFolders(const QString& folder, QFileDevice::Permissions mode) {
     return Folder(parent).Sync() == Problem::None;
 }
 
-bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access) {
+bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access, Problem* why) {
     const QString target = followed(path);
     const QString folder = parentOf(target);
-    if (!MakeFolders(folder, access == Access::Private ? kPrivateFolder : kOpenFolder)) return false;
-    return Folder(folder).Write(Paths::NameOf(target), bytes, access) == Problem::None;
+    const Problem problem = MakeFolders(folder, access == Access::Private ? kPrivateFolder : kOpenFolder)
+                                ? Folder(folder).Write(Paths::NameOf(target), bytes, access)
+                                : Problem::NoAccess;
+    if (why) *why = problem;
+    return problem == Problem::None;
 }
 
 bool Append(const QString& path, const QByteArray& bytes, Access access) {

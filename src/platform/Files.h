@@ -52,12 +52,19 @@ std::optional<QByteArray> Read(const QString& path, qint64 maxBytes = kDocumentL
 // Who may read a file the program writes. A private file (it holds a password) is created
 // readable by its owner only, in a folder that, when the program makes it, only the owner can enter.
 enum class Access { Shared, Private };
+// Why a file or folder was not changed, as far as the player can do something about it.
+// Unconfirmed: the change is made, but the disk failed to confirm that it keeps it (a power cut
+// may still undo it).
+enum class Problem { None, Missing, Link, Taken, NoAccess, Full, TooLong, Unconfirmed, Other };
 // Replaces the file whole, or leaves the old one byte for byte when anything fails, a full disk
-// included; true only once the file and its name are on the disk (Folder::Write). A shared file
-// keeps the mode it had; a private one is made private whatever its mode was. What an earlier
-// write that was interrupted left beside the file goes. A path that is a link writes the file the
-// link leads to, and the link stays.
-bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access = Access::Shared);
+// included; true only once the file and its name are on the disk (Folder::Write). `why`, when
+// given, receives the problem: after Unconfirmed the file holds the new bytes, after any other the
+// old ones. A shared file keeps the mode it had; a private one is made private whatever its mode
+// was. What an earlier write that was interrupted left beside the file goes. A path that is a link
+// writes the file the link leads to, and the link stays, also when that file is not there yet but
+// its folder is.
+bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access = Access::Shared,
+                     Problem* why = nullptr);
 // A folder everyone may look into, and only its owner change.
 inline constexpr QFileDevice::Permissions kOpenFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                         QFileDevice::ExeOwner | QFileDevice::ReadGroup |
@@ -70,8 +77,6 @@ bool MakeFolders(const QString& folder, QFileDevice::Permissions mode = kOpenFol
 // private first, whatever its mode was. Only a regular file of the user's own takes them: a link
 // in its place is refused, never followed.
 bool Append(const QString& path, const QByteArray& bytes, Access access = Access::Shared);
-// Why a file or folder was not changed, as far as the player can do something about it.
-enum class Problem { None, Missing, Link, Taken, NoAccess, Full, TooLong, Other };
 // The problem a failed call's errno stands for.
 Problem ProblemOf(int error);
 // The longest name, in bytes, that the folder's file system takes for one of its entries.

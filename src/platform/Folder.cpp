@@ -204,6 +204,9 @@ void unmake(int folder, const std::string& name, int held) {
 // that cannot sync a folder at all says EINVAL: it has nothing a sync would keep.
 int syncError(int folder) { return ::fsync(folder) == 0 || errno == EINVAL ? 0 : errno; }
 
+// For a change already in place: the old entry is gone, whatever the sync answers.
+Problem unconfirmedUnlessSynced(int folder) { return syncError(folder) == 0 ? Problem::None : Problem::Unconfirmed; }
+
 // Writes the bytes through a descriptor of its own, so that closing it shows any failure while the
 // lock stays with `held`. The errno of the failure, 0 when the bytes are on the disk.
 int fill(int held, const QByteArray& bytes, std::optional<mode_t> mode) {
@@ -315,7 +318,8 @@ Problem Folder::Write(const std::string& name, const QByteArray& bytes, Files::A
     if (error == 0 && ::renameat(fd_, temporary.c_str(), fd_, name.c_str()) != 0) error = errno;
     if (error != 0) ::unlinkat(fd_, temporary.c_str(), 0);
     ::close(held);
-    return Files::ProblemOf(error != 0 ? error : syncError(fd_));
+    if (error != 0) return Files::ProblemOf(error);
+    return unconfirmedUnlessSynced(fd_);
 }
 
 Problem Folder::Build(const std::string& name, const std::function<Problem(const Folder&)>& fill) const {

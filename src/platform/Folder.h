@@ -33,11 +33,11 @@ public:
     Folder Make(const std::string& name) const;
     // Replaces the entry with a file of these bytes, whole or not at all (a full disk included): the
     // bytes are on the disk before the new file takes the name, and the name before the write
-    // answers; a disk that fails to keep the name answers its problem, though the new file is in
-    // place. A shared regular file keeps its mode; a private one is readable by its owner only,
-    // whatever mode it had. An entry that is a link is replaced itself. What an earlier write of
-    // the entry left behind when it was interrupted goes, unless that write still runs; nothing
-    // else does.
+    // answers. A disk that fails to keep the name answers Unconfirmed: the new file is in place;
+    // any other problem leaves the old entry as it was. A shared regular file keeps its mode; a
+    // private one is readable by its owner only, whatever mode it had. An entry that is a link is
+    // replaced itself. What an earlier write of the entry left behind when it was interrupted
+    // goes, unless that write still runs; nothing else does.
     Files::Problem Write(const std::string& name, const QByteArray& bytes,
                          Files::Access access = Files::Access::Shared) const;
     // Makes a new folder inside whole or not at all, the way Write writes a file: `fill` fills it

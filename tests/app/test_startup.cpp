@@ -4,6 +4,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,6 +25,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
 #include "support/GameFixture.h"
+#include "support/SyncLog.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -173,6 +175,48 @@ TEST_F(StartUp, QuittingWritesTheSettingsEvenWithoutAChange) {
     EXPECT_TRUE(file.contains("highName\tAda\r"));
     EXPECT_EQ(vt::WindowList::Count(), 0);
 }
+
+// A quit onto a disk that fails to keep the new settings file's bytes leaves the old file, and the
+// player is told so; one that fails to keep its name leaves the new file in place, and the player
+// is told that it may not be on the disk, never that the old one is kept.
+struct FailingDiskAtQuit {
+    const char* what;
+    int fileError, folderError;
+    bool newSettingsInFile;
+    const char* messageStart;
+};
+
+class QuitOntoAFailingDisk : public StartUp, public ::testing::WithParamInterface<FailingDiskAtQuit> {};
+
+TEST_P(QuitOntoAFailingDisk, TheMessageSaysWhatTheSettingsFileHolds) {
+    const FailingDiskAtQuit& c = GetParam();
+    WriteSettings("updateCheck\t0\rhighName\tAda\r");
+    app_->Event_Open();
+    ASSERT_TRUE(responder_->AlertTexts().isEmpty());
+    Preferences::SavePref("highName", "Bea");
+    {
+        SyncLog log;
+        log.FailFileSyncs(c.fileError);
+        log.FailFolderSyncs(c.folderError);
+        app_->Quit();
+    }
+    const QByteArray file = vt::Files::Read(Preferences::FilePath()).value_or("");
+    EXPECT_EQ(file.contains("highName\tBea\r"), c.newSettingsInFile) << file.toStdString();
+    EXPECT_EQ(file.contains("highName\tAda\r"), !c.newSettingsInFile) << file.toStdString();
+    ASSERT_EQ(responder_->AlertTexts().size(), 1);
+    const QString message = responder_->AlertTexts()[0];
+    EXPECT_TRUE(message.startsWith(c.messageStart)) << message.toStdString();
+    EXPECT_EQ(message.contains("keeps what it held before"), !c.newSettingsInFile) << message.toStdString();
+    EXPECT_EQ(vt::Files::SortedEntries(PrefsFolder()), QStringList({"Vantorra Preferences"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartUp, QuitOntoAFailingDisk,
+    ::testing::Values(FailingDiskAtQuit{"BytesNotKept", EIO, 0, false, "Your settings and high scores could not be saved."},
+                      FailingDiskAtQuit{"NameNotKept", 0, EIO, true,
+                                        "Your settings and high scores were written, but Vantorra could not make "
+                                        "sure that the settings file is on the disk"}),
+    [](const ::testing::TestParamInfo<FailingDiskAtQuit>& info) { return std::string(info.param.what); });
 
 TEST_F(StartUp, OnlySavedGameDocumentsAreActedOn) {
     WriteSettings("updateCheck\t0\r");

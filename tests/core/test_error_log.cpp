@@ -116,6 +116,35 @@ TEST_F(ErrorLogTest, LogStartsAfreshPastItsSizeKeepingOneOlder) {
     }
 }
 
+// Something that is no file in the older log's place cannot be replaced by it: the full log then
+// begins anew all the same, and what is in the way is left as it is.
+TEST_F(ErrorLogTest, AFullLogWhoseOlderOneCannotBeKeptBeginsAnew) {
+    const QString app = TempPath("app");
+    ASSERT_TRUE(vt::Files::MakeFolders(app));
+    PlaceApplicationIn(app);
+    const QString log = app + "/VT Errors.log";
+    const QString older = log + vt::ErrorLog::kOlderSuffix;
+    ASSERT_TRUE(vt::Files::WriteAtomically(older + "/the player's notes", "notes"));
+
+    const QByteArray full = QByteArray(vt::ErrorLog::kLargestLog - 10, 'x') + "\n";
+    for (const char* line : {"one", "two"}) {
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(vt::Files::WriteAtomically(log, full));
+        Globals::error("Test::Rotate", line);
+        EXPECT_TRUE(Read(log).endsWith(QByteArray(" - (Test::Rotate) ") + line + "\n"));
+        EXPECT_LT(Read(log).size(), 200);
+        EXPECT_EQ(ModeOf(log), 0600u);
+        EXPECT_EQ(vt::Files::SortedEntries(older), QStringList({"the player's notes"}));
+        EXPECT_EQ(Read(older + "/the player's notes"), "notes");
+    }
+    // A log under its size grows as before.
+    Globals::error("Test::Rotate", "three");
+    const QList<QByteArray> lines = Read(log).split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith("(Test::Rotate) two"));
+    EXPECT_TRUE(lines[1].endsWith("(Test::Rotate) three"));
+}
+
 // Lines may quote what a server sent: only the owner may read the log, also one an earlier
 // version left readable by everyone.
 TEST_F(ErrorLogTest, OnlyTheOwnerMayReadTheLog) {
@@ -180,6 +209,7 @@ TEST_F(ErrorLogTest, ALogThatIsNotTheUsersOwnFileIsLeftAlone) {
         {"a link to a full file outside", QByteArray(vt::ErrorLog::kLargestLog + 1, 'n'), true, ::geteuid()},
         {"a link leading nowhere", "", true, ::geteuid()},
         {"another user's file", "another user's lines\n", false, 65534},
+        {"another user's full file", QByteArray(vt::ErrorLog::kLargestLog + 1, 'o'), false, 65534},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,10 +3,14 @@
 // in a fresh process of this binary, where no test has installed them.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
 #include <functional>
 
 #include "core/Globals.h"
 #include "core/Hooks.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -37,6 +41,24 @@ TEST(HooksDeathTest, AHookCalledBeforeItIsSetStopsTheProgramNamingIt) {
         SCOPED_TRACE(hook.name);
         EXPECT_DEATH(hook.call(), std::string("Vantorra: the hook ") + hook.name + " was called before it was set");
     }
+}
+
+// Each case above is a run of this binary that the case itself ends: what such a run sets up has
+// nobody left to remove it, so it must set up nothing that outlives it.
+TEST(HooksInARunOfTheirOwn, LeaveNothingInTheTemporaryFolder) {
+    const TestFolder temporary;
+    ASSERT_TRUE(temporary.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temporary.path());
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=HooksDeathTest.*"});
+    ASSERT_TRUE(run.waitForFinished(10 * 60 * 1000)) << "the run did not end";
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 }  // namespace

@@ -273,6 +273,54 @@ TEST_F(PreferencesTest, OnlyTheOwnerMayReadTheSettingsFile) {
     ::umask(oldMask);
 }
 
+// A player who keeps his settings elsewhere links the settings file there, often before that file
+// is made: the first run writes where the link leads, and the link stays. A link into a folder
+// that is not there has nowhere to lead: the settings are kept in its place.
+TEST_F(PreferencesTest, ASettingsFileLinkedElsewhereIsWrittenWhereTheLinkLeads) {
+    struct Case {
+        const char* what;
+        QByteArray linkTarget;
+        QByteArray nextLink;   // the target is itself a link to this, when given
+        QString lands;         // where the settings are written
+    } cases[] = {
+        {"a file there", TempPath("dotfiles/there").toUtf8(), "", TempPath("dotfiles/there")},
+        {"an absolute path to no file yet", TempPath("dotfiles/absolute").toUtf8(), "", TempPath("dotfiles/absolute")},
+        {"a relative path to no file yet", "../dotfiles/relative", "", TempPath("dotfiles/relative")},
+        {"a link to a link to no file yet", "../dotfiles/first", "../dotfiles/second", TempPath("dotfiles/second")},
+        {"a path into no folder", TempPath("nowhere/settings").toUtf8(), "", ""},
+    };
+    ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("dotfiles/there"), "sounds\t1\r"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString config = TempPath(QString("config-%1").arg(&c - cases));
+        qputenv("XDG_CONFIG_HOME", config.toUtf8());
+        ASSERT_TRUE(QDir().mkpath(config));
+        const QByteArray link = QFile::encodeName(Preferences::FilePath());
+        ASSERT_EQ(::symlink(c.linkTarget.constData(), link.constData()), 0);
+        if (!c.nextLink.isEmpty()) {
+            ASSERT_EQ(::symlink(c.nextLink.constData(), QFile::encodeName(config + "/" + c.linkTarget).constData()), 0);
+        }
+        Preferences::Reset();
+
+        Preferences::QueryPrefs();
+        Preferences::MakeTable();
+        Preferences::SavePref("highName", "Ada");
+        ASSERT_TRUE(Preferences::SaveTable());
+
+        struct stat place {};
+        ASSERT_EQ(::lstat(link.constData(), &place), 0);
+        EXPECT_EQ(S_ISLNK(place.st_mode), !c.lands.isEmpty());
+        const QString written = c.lands.isEmpty() ? Preferences::FilePath() : c.lands;
+        EXPECT_NE(vt::Files::Read(written).value_or("").indexOf("highName\tAda\r"), -1);
+        ASSERT_EQ(::stat(QFile::encodeName(written).constData(), &place), 0);
+        EXPECT_EQ(place.st_mode & 07777, 0600u);
+        Preferences::Reset();
+        Preferences::MakeTable();
+        EXPECT_EQ(Preferences::LoadPref("highName"), "Ada");
+    }
+    EXPECT_FALSE(vt::Files::Exists(TempPath("nowhere")));
+}
+
 TEST_F(PreferencesTest, LineBreaksAndTabsInAValueBecomeBlanksSoNoValueStartsAnotherKey) {
     Preferences::SavePref("highName", "Eve\rupdateServer\thttp://127.0.0.1:1\n");
     Preferences::SavePref("dealerLogin", std::string("a\tb\r\nc"));

@@ -548,6 +548,49 @@ TEST_F(SavedGameTest, ASaveOntoAFullDiskKeepsTheOldFileAndTellsThePlayer) {
     }
 }
 
+// A disk that fails to keep the new bytes leaves the old file, and the player is told so; one
+// that fails to keep the new file's name leaves the new file in place, and the player is told that
+// it may not be on the disk, never that the old one is kept.
+TEST_F(SavedGameTest, ASaveTheDiskDidNotConfirmSaysWhatTheFileHolds) {
+    struct Case {
+        const char* what;
+        int fileError, folderError;
+        const char* cashInFile;
+        const char* alertStart;
+        const char* logLine;
+    } cases[] = {
+        {"the bytes fail to reach the disk", EIO, 0, "1000",
+         "The game could not be saved as \"kept.vts\". The disk may be full",
+         "(SavedGames::SaveGame) Could not create save file"},
+        {"the new name fails to reach the disk", 0, EIO, "31337",
+         "\"kept.vts\" now holds this game, but Vantorra could not make sure that the file is on the disk",
+         "(SavedGames::SaveGame) Could not make sure the save file is on the disk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Globals::cash = 1000.0;
+        const QString path = saveAs("kept.vts");
+        ASSERT_EQ(savedFields(path).at(2), "1000");
+        responder_->shown.clear();
+
+        Globals::cash = 31337.0;
+        {
+            SyncLog log;
+            log.FailFileSyncs(c.fileError);
+            log.FailFolderSyncs(c.folderError);
+            vt::Menus::Choose("FileSaveGame");
+        }
+        EXPECT_EQ(savedFields(path).at(2), c.cashInFile);
+        ASSERT_EQ(responder_->AlertTexts().size(), 1);
+        const QString alert = responder_->AlertTexts()[0];
+        EXPECT_TRUE(alert.startsWith(c.alertStart)) << alert.toStdString();
+        const bool oldFileKept = c.cashInFile == std::string("1000");
+        EXPECT_EQ(alert.contains("keeps what it held before"), oldFileKept) << alert.toStdString();
+        EXPECT_TRUE(logText().endsWith(QString(c.logLine) + "\n")) << logText().toStdString();
+        EXPECT_EQ(vt::Files::SortedEntries(TempPath("")).filter(".vts"), QStringList({"kept.vts"}));
+    }
+}
+
 TEST_F(SavedGameTest, SavedFilesAreStampedAsSavedGames) {
     saveAs("stamped");
     const QString path = SavedGames::currentgame;

@@ -361,19 +361,21 @@ TEST_F(FilesTest, WhatIsWrittenIsOnTheDiskBeforeTheWriteAnswers) {
 }
 
 // A disk that fails to keep the bytes fails the write, and the old file stays; one that fails to
-// keep the new name fails it too, though the new file is in place. A file system that cannot sync
-// a folder at all has nothing to keep there: no failure.
+// keep the new name fails it too, though the new file is in place, and says so. A file system that
+// cannot sync a folder at all has nothing to keep there: no failure.
 TEST_F(FilesTest, AWriteSaysWhetherItReachedTheDisk) {
+    using vt::Files::Problem;
     struct Case {
         const char* what;
         int fileError, folderError;
         bool written;
+        Problem problem;
         QByteArray after;
     } cases[] = {
-        {"the bytes fail to reach the disk", EIO, 0, false, "old"},
-        {"the disk is found full as the bytes go", ENOSPC, 0, false, "old"},
-        {"the new name fails to reach the disk", 0, EIO, false, "new"},
-        {"the file system cannot sync a folder", 0, EINVAL, true, "new"},
+        {"the bytes fail to reach the disk", EIO, 0, false, Problem::Other, "old"},
+        {"the disk is found full as the bytes go", ENOSPC, 0, false, Problem::Full, "old"},
+        {"the new name fails to reach the disk", 0, EIO, false, Problem::Unconfirmed, "new"},
+        {"the file system cannot sync a folder", 0, EINVAL, true, Problem::None, "new"},
     };
     ASSERT_TRUE(vt::Files::MakeFolders(TempPath("empty")));
     for (const Case& c : cases) {
@@ -383,7 +385,9 @@ TEST_F(FilesTest, AWriteSaysWhetherItReachedTheDisk) {
         SyncLog log;
         log.FailFileSyncs(c.fileError);
         log.FailFolderSyncs(c.folderError);
-        EXPECT_EQ(vt::Files::WriteAtomically(folder + "/file", "new"), c.written);
+        Problem problem = Problem::Missing;
+        EXPECT_EQ(vt::Files::WriteAtomically(folder + "/file", "new", vt::Files::Access::Shared, &problem), c.written);
+        EXPECT_EQ(problem, c.problem);
         EXPECT_EQ(vt::Files::Read(folder + "/file"), c.after);
         EXPECT_EQ(vt::Files::SortedEntries(folder), QStringList({"file"}));
 
