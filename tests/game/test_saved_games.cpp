@@ -2,6 +2,7 @@
 // replacing it by a game read back from a document, from File > Load or handed to the program.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -57,23 +59,33 @@ bool isDigitsOnly(const QByteArray& bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Hands the save dialog to the desktop's own file dialog, in which the player types a name and
-// presses Return. A question the dialog asks on the way is recorded and answered No; the dialog
-// is then cancelled, unless it has already answered.
+// Hands the file dialogs to the desktop's own, in which the player types a name and presses
+// Return. A message the dialog shows on the way is recorded and answered No, or OK where it asks
+// nothing; the dialog is then cancelled, unless it has already answered.
 class TypingResponder : public ScriptedResponder {
 public:
     explicit TypingResponder(QString typed) : typed_(std::move(typed)) {}
     QStringList questions;
 
+    QString ChooseOpenFile(const QString& title, const QString& nameFilter, const QString& folder) override {
+        return typeInto([&] { return desktop_->ChooseOpenFile(title, nameFilter, folder); });
+    }
+
     QString ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter,
                            const QString& folder) override {
+        return typeInto([&] { return desktop_->ChooseSaveFile(title, suggestedName, nameFilter, folder); });
+    }
+
+private:
+    QString typeInto(const std::function<QString()>& openDialog) {
         bool typedIn = false;
         QTimer player;
         QObject::connect(&player, &QTimer::timeout, [&] {
             QWidget* front = QApplication::activeModalWidget();
             if (auto* box = qobject_cast<QMessageBox*>(front)) {
                 questions << box->text();
-                box->button(QMessageBox::No)->click();
+                QAbstractButton* answer = box->button(QMessageBox::No);
+                (answer ? answer : box->buttons().value(0))->click();
             } else if (auto* dialog = qobject_cast<QFileDialog*>(front)) {
                 auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
                 if (typedIn || !name) {
@@ -89,10 +101,9 @@ public:
             }
         });
         player.start(10);
-        return desktop_->ChooseSaveFile(title, suggestedName, nameFilter, folder);
+        return openDialog();
     }
 
-private:
     QString typed_;
     std::unique_ptr<vt::Responder> desktop_ = vt::DesktopResponder();
 };
@@ -496,6 +507,44 @@ TEST_F(SavedGameTest, ANameTypedWithoutExtensionAsksBeforeReplacingTheSavedGameO
     EXPECT_TRUE(player->questions[0].startsWith("taken.vts")) << player->questions[0].toStdString();
     EXPECT_EQ(vt::Files::Read(taken).value_or(""), before) << "the saved game was replaced";
     EXPECT_FALSE(SavedGames::gameSaved);
+}
+
+// The load dialog lists saved games only: the name of a listed game typed without its extension
+// opens that game, as Save As gives a name typed without it the extension. A name of no game is
+// still not found.
+TEST_F(SavedGameTest, ANameTypedWithoutExtensionInTheLoadDialogOpensTheSavedGameOfThatName) {
+    struct Case {
+        const char* typed;
+        bool opens;
+    };
+    const Case cases[] = {{"taken", true}, {"taken.vts", true}, {"not there", false}};
+    Globals::cash = 111;
+    const QString taken = saveAs("taken.vts");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QPointer<Dealing> running = Maintenance::vt;
+        Globals::cash = 222;
+        auto typing = std::make_unique<TypingResponder>(c.typed);
+        TypingResponder* player = typing.get();
+        responder_ = player;
+        vt::SetResponder(std::move(typing));
+        vt::Menus::Choose("FileLoadGame");
+        Pump();
+
+        if (c.opens) {
+            EXPECT_TRUE(player->questions.isEmpty()) << player->questions.join("\n").toStdString();
+            ASSERT_TRUE(Maintenance::vt);
+            EXPECT_NE(Maintenance::vt, running);
+            EXPECT_EQ(SavedGames::currentgame, taken);
+            EXPECT_EQ(Globals::cash, 111);
+        } else {
+            ASSERT_EQ(player->questions.size(), 1);
+            EXPECT_TRUE(player->questions[0].contains("File not found")) << player->questions[0].toStdString();
+            EXPECT_EQ(Maintenance::vt, running);
+            EXPECT_EQ(Globals::cash, 222);
+        }
+        EXPECT_TRUE(player->AlertTexts().isEmpty()) << player->AlertTexts().join("\n").toStdString();
+    }
 }
 
 TEST_F(SavedGameTest, FileDialogsOpenInTheLastGamesFolder) {
