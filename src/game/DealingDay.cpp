@@ -287,9 +287,9 @@ bool encounterUnderWay() {
 
 }  // namespace
 
-bool Dealing::stillPlaying(const QPointer<Dealing>& self) {
-    return self && !self->isClosing() && !self->gameIsOver;
-}
+bool Dealing::stillPlaying(const QPointer<Dealing>& self) { return self && self->inProgress(); }
+
+bool Dealing::inProgress() const { return !isClosing() && !gameIsOver; }
 
 bool Dealing::isBetweenDays() const { return !gameIsOver && daysUnderWay_ == 0 && !encounterUnderWay(); }
 

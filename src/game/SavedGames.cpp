@@ -293,30 +293,45 @@ bool valuesWithinGame() {
     return drugsWithin(savedDrugRecords(), saved(kCoatMax));
 }
 
+std::string savedAreaName() {
+    return QByteArray::fromPercentEncoding(QByteArray::fromStdString(SavedGames::LoadSave(kAreaName))).toStdString();
+}
+
 // The areas are listed in order of their names, so one added or removed in the area editor moves
-// those after it: the name finds the area the game was saved in. A file without the name, or one
-// whose area is gone, gives its position.
+// those after it: a file that names its area comes back in that area wherever it stands now, and
+// in no other. A file without the name gives its position. -1: no such area.
 int savedArea() {
-    const std::string name =
-        QByteArray::fromPercentEncoding(QByteArray::fromStdString(SavedGames::LoadSave(kAreaName))).toStdString();
-    for (size_t i = 0; i < Globals::umbrellas.size() && !name.empty(); ++i) {
-        if (Globals::umbrellas[i]->GetName() == name) return static_cast<int>(i);
+    const std::string name = savedAreaName();
+    if (!name.empty()) {
+        for (size_t i = 0; i < Globals::umbrellas.size(); ++i) {
+            if (Globals::umbrellas[i]->GetName() == name) return static_cast<int>(i);
+        }
+        return -1;
     }
     const int64_t umbrella = wholeNumber(SavedGames::LoadSave(kUmbrella));
     return umbrella >= 0 && umbrella < static_cast<int64_t>(Globals::umbrellas.size()) ? static_cast<int>(umbrella)
                                                                                          : -1;
 }
 
+enum class Verdict { Whole, Damaged, AreaGone };
+
 // Everything a load can stumble on is checked here, while the running game is still untouched.
-bool holdsWholeGame() {
-    if (SavedGames::saveData.size() < kFieldCount) return false;
+// A whole game whose area has gone is the player's to bring back, so it is told apart.
+Verdict judgeSavedGame() {
+    if (SavedGames::saveData.size() < kFieldCount) return Verdict::Damaged;
     const std::vector<std::string> records = savedDrugRecords();
-    if (records.size() != kDrugCount) return false;
+    if (records.size() != kDrugCount) return Verdict::Damaged;
     for (const auto& record : records) {
-        if (!Drug("").FromString(record)) return false;
+        if (!Drug("").FromString(record)) return Verdict::Damaged;
     }
-    if (savedArea() < 0) return false;
-    return valuesWithinGame();
+    if (!valuesWithinGame()) return Verdict::Damaged;
+    if (savedArea() >= 0) return Verdict::Whole;
+    return savedAreaName().empty() ? Verdict::Damaged : Verdict::AreaGone;
+}
+
+Verdict unpack(const QByteArray& content) {
+    SavedGames::saveData = vt::Split(Engine::decrypt(content.toStdString(), cipherKey()), kFieldSeparator);
+    return judgeSavedGame();
 }
 
 // The player may keep the running game when asked whether to save it; then nothing is replaced.
@@ -382,6 +397,15 @@ QString withExtension(const QString& path) {
     return QFileInfo(path).suffix().isEmpty() ? path + kExtension : path;
 }
 
+// Never in whatever area now stands at the saved position: its places are not the game's.
+void tellAreaGone(const QString& path) {
+    const std::string area = savedAreaName();
+    Globals::error(kLoadWhere, "The area of the saved game is gone: " + area);
+    Globals::ShowInfo("The saved game \"" + fileName(path) + "\" was played in the area \"" + area +
+                      "\", which is no longer among the areas. Bring that area back (one deleted in the area editor "
+                      "is in the trash) to go on with this game.");
+}
+
 // A file that could not be written is not the game's file: the next Save asks for one.
 void forgetSaveFile() {
     SavedGames::currentgame.clear();
@@ -435,7 +459,12 @@ void LoadGame(bool fromCaller, const QString& file) {
         Globals::ShowInfo("The saved game \"" + fileName(path) + "\" could not be opened.");
         return;
     }
-    if (!Unpack(*content)) {
+    const Verdict verdict = unpack(*content);
+    if (verdict == Verdict::AreaGone) {
+        tellAreaGone(path);
+        return;
+    }
+    if (verdict != Verdict::Whole) {
         Globals::error(kLoadWhere, "Unknown exception trying to load game");
         Globals::ShowInfo("\"" + fileName(path) + "\" is not a Vantorra saved game, or it is damaged.");
         return;
@@ -452,10 +481,7 @@ void LoadGame(bool fromCaller, const QString& file) {
     game->loadGame();
 }
 
-bool Unpack(const QByteArray& content) {
-    saveData = vt::Split(Engine::decrypt(content.toStdString(), cipherKey()), kFieldSeparator);
-    return holdsWholeGame();
-}
+bool Unpack(const QByteArray& content) { return unpack(content) == Verdict::Whole; }
 
 void WriteSave(const std::string& text) { saveText += kFieldSeparator + text; }
 

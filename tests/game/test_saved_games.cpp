@@ -547,6 +547,40 @@ TEST_F(SavedGameTest, ANameTypedWithoutExtensionInTheLoadDialogOpensTheSavedGame
     }
 }
 
+// A saved game names its area: when no area of that name is left, the game is refused, the alert
+// naming the area, and it never comes back in the area now at its old position. A file that is
+// damaged as well is told as damaged.
+TEST_F(SavedGameTest, AGameWhoseAreaIsNoLongerAmongTheAreasIsRefusedNamingIt) {
+    const std::vector<std::string> fields = savedFields(saveAs("harbor.vts"));
+    ASSERT_EQ(fields.size(), 24u);
+    const GameState running = StateOf(*game_);
+    struct Case {
+        const char* name;  // of the area the file names
+        const char* position;
+    };
+    const Case cases[] = {{"Nowhere", "1"}, {"Zed's *$^ Bay, \xe5\x90\x8d", "0"}, {"Old Quarter (gone)", "2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> changed = fields;
+        changed[13] = c.position;
+        changed[23] = QByteArray(c.name).toPercentEncoding().toStdString();
+        responder_->shown.clear();
+        SavedGames::LoadGame(true, writeSave("gone.vts", vt::Join(changed, kSeparator)));
+
+        EXPECT_EQ(Maintenance::vt, game_);
+        EXPECT_EQ(StateOf(*game_), running);
+        EXPECT_EQ(vt::WindowList::Count(), 1);
+        EXPECT_EQ(responder_->AlertTexts(),
+                  QStringList({QString("The saved game \"gone.vts\" was played in the area \"%1\", which is no longer "
+                                       "among the areas. Bring that area back (one deleted in the area editor is in "
+                                       "the trash) to go on with this game.")
+                                   .arg(QString::fromUtf8(c.name))}));
+        EXPECT_TRUE(logText().endsWith(QString("(SavedGames::LoadGame) The area of the saved game is gone: %1\n")
+                                           .arg(QString::fromUtf8(c.name))))
+            << logText().toStdString();
+    }
+}
+
 TEST_F(SavedGameTest, FileDialogsOpenInTheLastGamesFolder) {
     const QString home = TempPath("home");
     vt::Menus::Choose("FileSaveGame");
@@ -621,6 +655,12 @@ TEST_F(SavedGameTest, DamagedOrForeignFilesAreRefusedAndTheRunningGameStaysAsItW
         return vt::Join(changed, kSeparator);
     };
     auto withField = [&](size_t index, const std::string& value) { return withFields({{index, value}}); };
+    // As files were written before the area's name was kept.
+    auto withoutName = [&](const std::vector<std::pair<size_t, std::string>>& values) {
+        std::vector<std::string> changed(fields.begin(), fields.begin() + 23);
+        for (const auto& [index, value] : values) changed[index] = value;
+        return vt::Join(changed, kSeparator);
+    };
     const std::string records = fields[0];
     const std::string oneRecord = vt::NthField(records, ";", 1);
     auto withDrugField = [&](size_t index, const std::string& value) {
@@ -643,8 +683,9 @@ TEST_F(SavedGameTest, DamagedOrForeignFilesAreRefusedAndTheRunningGameStaysAsItW
         {"fifteen drugs", withField(0, records.substr(0, records.rfind(';')))},
         {"seventeen drugs", withField(0, records + ";" + oneRecord)},
         {"a short drug record", withField(0, "1,2,3;" + records.substr(records.find(';') + 1))},
-        {"area past the end, its name unknown", withFields({{13, "3"}, {23, "Nowhere"}})},
-        {"area before the first, its name unknown", withFields({{13, "-1"}, {23, "Nowhere"}})},
+        {"area past the end, without its name", withoutName({{13, "3"}})},
+        {"area before the first, without its name", withoutName({{13, "-1"}})},
+        {"a damaged game whose area is gone too", withFields({{9, "99"}, {23, "Nowhere"}})},
         {"place 9", withField(5, "9")},
         {"place -1", withField(5, "-1")},
         {"pistol 99", withField(9, "99")},
