@@ -247,10 +247,6 @@ public:
     bool isBetweenDays() const;
     // The window is open and its game has not ended.
     bool inProgress() const;
-    // The hired help as a saved game keeps it. The check boxes beside the help are not saved, so
-    // help the player has unticked is saved as the next daily step leaves him: dismissed, unpaid.
-    std::array<int, 3> chemLabAsSaved() const;
-    int lawyerRateAsSaved() const;
     void newGame();
     void loadGame();
     void prepare();

@@ -426,14 +426,6 @@ void Dealing::dismissLawyer() {
     lawCanvas->hide();
 }
 
-std::array<int, 3> Dealing::chemLabAsSaved() const {
-    std::array<int, 3> saved = chemLab;
-    if (!chemCheck->isChecked()) saved[0] = 0;
-    return saved;
-}
-
-int Dealing::lawyerRateAsSaved() const { return lawCheck->isChecked() ? lawyerRate : 0; }
-
 // Every day the player chooses anew where to go; the place he is in is in italics.
 void Dealing::fillPlaceList() {
     std::vector<ZebraListBox::Row> places;

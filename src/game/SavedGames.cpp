@@ -1,5 +1,6 @@
 #include "game/SavedGames.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QPushButton>
 #include <cmath>
@@ -64,9 +65,14 @@ enum Field : size_t {
     kDrugsDealt,
     kFieldCount
 };
-// Written after the fields every file holds; older files end before it, and readers that know only
-// those fields pass over it.
-constexpr size_t kAreaName = kFieldCount;
+// Written after the fields every file holds, in this order; older files end before one of them, and
+// readers that know only the fields before pass over the rest.
+enum LaterField : size_t {
+    kAreaName = kFieldCount,
+    // Whether the player keeps the chemistry student and the lawyer: the boxes beside them.
+    kStudentTicked,
+    kLawyerTicked,
+};
 
 std::string cipherKey() { return Config::Get(Config::kSavedGameKey); }
 
@@ -176,15 +182,18 @@ void composeSaveText(const Dealing& game) {
     WriteSave(IntArrayToStr({Globals::stats.begin(), Globals::stats.end()}));
     WriteBool(game.BoostCarButton->isEnabled());
     WriteBool(game.loanToday);
-    const std::array<int, 3> chemLab = game.chemLabAsSaved();
-    WriteSave(IntArrayToStr({chemLab.begin(), chemLab.end()}));
+    WriteSave(IntArrayToStr({game.chemLab.begin(), game.chemLab.end()}));
     WriteBool(game.bodyarmor);
     WriteSave(vt::Str(game.healthmax));
-    WriteSave(vt::Str(game.lawyerRateAsSaved()));
+    WriteSave(vt::Str(game.lawyerRate));
     WriteSave(StrArrayToStr(game.priceRecord));
     WriteSave(Globals::drugsdealt);
     // Percent-encoded, as an area's name is a folder's name and may hold the field separator.
     WriteSave(QByteArray::fromStdString(game.currentArea->GetName()).toPercentEncoding().toStdString());
+    // An unticked hand is dismissed only by the next daily step, and a stolen car's day has none:
+    // until then he is still there, so the file keeps him and the player's choice apart.
+    WriteBool(game.chemCheck->isChecked());
+    WriteBool(game.lawCheck->isChecked());
 }
 
 std::vector<std::string> savedDrugRecords() { return vt::Split(SavedGames::LoadSave(kDrugs), ";"); }
@@ -334,6 +343,9 @@ Verdict unpack(const QByteArray& content) {
     return judgeSavedGame();
 }
 
+// Files from before the boxes were kept hold hands the player kept: ticked, as they always loaded.
+bool savedTick(size_t field) { return SavedGames::saveData.size() <= field || SavedGames::LoadBool(field); }
+
 // The player may keep the running game when asked whether to save it; then nothing is replaced.
 // A game window that closes opens a new-game window; that goes too, the loaded game takes its place.
 bool closeRunningGame() { return Globals::CloseGameAndAllWindows(); }
@@ -373,6 +385,8 @@ void restoreGame(Dealing& game) {
     game.bodyarmor = LoadBool(kBodyArmor);
     game.healthmax = smallNumber(LoadSave(kHealthMax));
     game.lawyerRate = smallNumber(LoadSave(kLawyerRate));
+    game.chemCheck->setChecked(savedTick(kStudentTicked));
+    game.lawCheck->setChecked(savedTick(kLawyerTicked));
     const std::string priceRecord = LoadSave(kPriceRecord);
     game.priceRecord = priceRecord.empty() ? std::vector<std::string>{} : vt::Split(priceRecord, ";");
     Globals::drugsdealt = LoadSave(kDrugsDealt);
