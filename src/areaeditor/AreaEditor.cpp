@@ -10,8 +10,10 @@
 #include "areaeditor/EditArea.h"
 #include "core/Controls.h"
 #include "core/Globals.h"
+#include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/DealingControls.h"
+#include "game/Dealing.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
 #include "platform/Text.h"
@@ -39,6 +41,12 @@ QPushButton* addButton(QWidget* parent, const char* caption, int top) {
 std::shared_ptr<Area> areaAt(int row) {
     if (row < 0 || row >= static_cast<int>(Globals::umbrellas.size())) return nullptr;
     return Globals::umbrellas[static_cast<size_t>(row)];
+}
+
+// The game in progress plays on in its area, and its saved games can only come back there.
+bool playedInNow(const Area& area) {
+    const Dealing* game = Maintenance::vt;
+    return game && game->inProgress() && game->currentArea && game->currentArea->GetName() == area.GetName();
 }
 
 }  // namespace
@@ -149,6 +157,11 @@ void AreaEditor::BevelButton2_Action() {
     if (!area) return;
     // The row shows the name as text; the folder's own bytes may not be text.
     const std::string name = area->GetName();
+    if (playedInNow(*area)) {
+        Globals::ShowInfo("\"" + name + "\" cannot be deleted while the game in progress is played in it: the game "
+                          "and its saved games need its places. End the game first, then delete the area.");
+        return;
+    }
     int answer = Globals::ShowStandardConfirm("Are you sure you want to delete \"" + name + "\"?",
                                               "Deleting this area will move all its associated files to the trash.",
                                               "Delete", "Don't Delete", "");

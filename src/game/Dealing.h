@@ -245,10 +245,8 @@ public:
     // arrest is being answered, and the game has not ended. Only such a game is saved; one saved
     // in the middle of a day would come back without the rest of that day.
     bool isBetweenDays() const;
-    // The hired help as a saved game keeps it. The check boxes beside the help are not saved, so
-    // help the player has unticked is saved as the next daily step leaves him: dismissed, unpaid.
-    std::array<int, 3> chemLabAsSaved() const;
-    int lawyerRateAsSaved() const;
+    // The window is open and its game has not ended.
+    bool inProgress() const;
     void newGame();
     void loadGame();
     void prepare();

@@ -287,9 +287,9 @@ bool encounterUnderWay() {
 
 }  // namespace
 
-bool Dealing::stillPlaying(const QPointer<Dealing>& self) {
-    return self && !self->isClosing() && !self->gameIsOver;
-}
+bool Dealing::stillPlaying(const QPointer<Dealing>& self) { return self && self->inProgress(); }
+
+bool Dealing::inProgress() const { return !isClosing() && !gameIsOver; }
 
 bool Dealing::isBetweenDays() const { return !gameIsOver && daysUnderWay_ == 0 && !encounterUnderWay(); }
 
@@ -425,14 +425,6 @@ void Dealing::dismissLawyer() {
     lawCheck->hide();
     lawCanvas->hide();
 }
-
-std::array<int, 3> Dealing::chemLabAsSaved() const {
-    std::array<int, 3> saved = chemLab;
-    if (!chemCheck->isChecked()) saved[0] = 0;
-    return saved;
-}
-
-int Dealing::lawyerRateAsSaved() const { return lawCheck->isChecked() ? lawyerRate : 0; }
 
 // Every day the player chooses anew where to go; the place he is in is in italics.
 void Dealing::fillPlaceList() {

@@ -1,5 +1,6 @@
 #include "game/SavedGames.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QPushButton>
 #include <cmath>
@@ -64,9 +65,14 @@ enum Field : size_t {
     kDrugsDealt,
     kFieldCount
 };
-// Written after the fields every file holds; older files end before it, and readers that know only
-// those fields pass over it.
-constexpr size_t kAreaName = kFieldCount;
+// Written after the fields every file holds, in this order; older files end before one of them, and
+// readers that know only the fields before pass over the rest.
+enum LaterField : size_t {
+    kAreaName = kFieldCount,
+    // Whether the player keeps the chemistry student and the lawyer: the boxes beside them.
+    kStudentTicked,
+    kLawyerTicked,
+};
 
 std::string cipherKey() { return Config::Get(Config::kSavedGameKey); }
 
@@ -176,15 +182,18 @@ void composeSaveText(const Dealing& game) {
     WriteSave(IntArrayToStr({Globals::stats.begin(), Globals::stats.end()}));
     WriteBool(game.BoostCarButton->isEnabled());
     WriteBool(game.loanToday);
-    const std::array<int, 3> chemLab = game.chemLabAsSaved();
-    WriteSave(IntArrayToStr({chemLab.begin(), chemLab.end()}));
+    WriteSave(IntArrayToStr({game.chemLab.begin(), game.chemLab.end()}));
     WriteBool(game.bodyarmor);
     WriteSave(vt::Str(game.healthmax));
-    WriteSave(vt::Str(game.lawyerRateAsSaved()));
+    WriteSave(vt::Str(game.lawyerRate));
     WriteSave(StrArrayToStr(game.priceRecord));
     WriteSave(Globals::drugsdealt);
     // Percent-encoded, as an area's name is a folder's name and may hold the field separator.
     WriteSave(QByteArray::fromStdString(game.currentArea->GetName()).toPercentEncoding().toStdString());
+    // An unticked hand is dismissed only by the next daily step, and a stolen car's day has none:
+    // until then he is still there, so the file keeps him and the player's choice apart.
+    WriteBool(game.chemCheck->isChecked());
+    WriteBool(game.lawCheck->isChecked());
 }
 
 std::vector<std::string> savedDrugRecords() { return vt::Split(SavedGames::LoadSave(kDrugs), ";"); }
@@ -293,31 +302,49 @@ bool valuesWithinGame() {
     return drugsWithin(savedDrugRecords(), saved(kCoatMax));
 }
 
+std::string savedAreaName() {
+    return QByteArray::fromPercentEncoding(QByteArray::fromStdString(SavedGames::LoadSave(kAreaName))).toStdString();
+}
+
 // The areas are listed in order of their names, so one added or removed in the area editor moves
-// those after it: the name finds the area the game was saved in. A file without the name, or one
-// whose area is gone, gives its position.
+// those after it: a file that names its area comes back in that area wherever it stands now, and
+// in no other. A file without the name gives its position. -1: no such area.
 int savedArea() {
-    const std::string name =
-        QByteArray::fromPercentEncoding(QByteArray::fromStdString(SavedGames::LoadSave(kAreaName))).toStdString();
-    for (size_t i = 0; i < Globals::umbrellas.size() && !name.empty(); ++i) {
-        if (Globals::umbrellas[i]->GetName() == name) return static_cast<int>(i);
+    const std::string name = savedAreaName();
+    if (!name.empty()) {
+        for (size_t i = 0; i < Globals::umbrellas.size(); ++i) {
+            if (Globals::umbrellas[i]->GetName() == name) return static_cast<int>(i);
+        }
+        return -1;
     }
     const int64_t umbrella = wholeNumber(SavedGames::LoadSave(kUmbrella));
     return umbrella >= 0 && umbrella < static_cast<int64_t>(Globals::umbrellas.size()) ? static_cast<int>(umbrella)
                                                                                          : -1;
 }
 
+enum class Verdict { Whole, Damaged, AreaGone };
+
 // Everything a load can stumble on is checked here, while the running game is still untouched.
-bool holdsWholeGame() {
-    if (SavedGames::saveData.size() < kFieldCount) return false;
+// A whole game whose area has gone is the player's to bring back, so it is told apart.
+Verdict judgeSavedGame() {
+    if (SavedGames::saveData.size() < kFieldCount) return Verdict::Damaged;
     const std::vector<std::string> records = savedDrugRecords();
-    if (records.size() != kDrugCount) return false;
+    if (records.size() != kDrugCount) return Verdict::Damaged;
     for (const auto& record : records) {
-        if (!Drug("").FromString(record)) return false;
+        if (!Drug("").FromString(record)) return Verdict::Damaged;
     }
-    if (savedArea() < 0) return false;
-    return valuesWithinGame();
+    if (!valuesWithinGame()) return Verdict::Damaged;
+    if (savedArea() >= 0) return Verdict::Whole;
+    return savedAreaName().empty() ? Verdict::Damaged : Verdict::AreaGone;
 }
+
+Verdict unpack(const QByteArray& content) {
+    SavedGames::saveData = vt::Split(Engine::decrypt(content.toStdString(), cipherKey()), kFieldSeparator);
+    return judgeSavedGame();
+}
+
+// Files from before the boxes were kept hold hands the player kept: ticked, as they always loaded.
+bool savedTick(size_t field) { return SavedGames::saveData.size() <= field || SavedGames::LoadBool(field); }
 
 // The player may keep the running game when asked whether to save it; then nothing is replaced.
 // A game window that closes opens a new-game window; that goes too, the loaded game takes its place.
@@ -358,6 +385,8 @@ void restoreGame(Dealing& game) {
     game.bodyarmor = LoadBool(kBodyArmor);
     game.healthmax = smallNumber(LoadSave(kHealthMax));
     game.lawyerRate = smallNumber(LoadSave(kLawyerRate));
+    game.chemCheck->setChecked(savedTick(kStudentTicked));
+    game.lawCheck->setChecked(savedTick(kLawyerTicked));
     const std::string priceRecord = LoadSave(kPriceRecord);
     game.priceRecord = priceRecord.empty() ? std::vector<std::string>{} : vt::Split(priceRecord, ";");
     Globals::drugsdealt = LoadSave(kDrugsDealt);
@@ -397,6 +426,15 @@ void tellNotSaved(vt::Files::Problem problem) {
     Globals::ShowInfo("The game could not be saved as " + name +
                       ". The disk may be full, or the folder may not be writable; a file of that name keeps what it "
                       "held before.");
+}
+
+// Never in whatever area now stands at the saved position: its places are not the game's.
+void tellAreaGone(const QString& path) {
+    const std::string area = savedAreaName();
+    Globals::error(kLoadWhere, "The area of the saved game is gone: " + area);
+    Globals::ShowInfo("The saved game \"" + fileName(path) + "\" was played in the area \"" + area +
+                      "\", which is no longer among the areas. Bring that area back (one deleted in the area editor "
+                      "is in the trash) to go on with this game.");
 }
 
 // A file that could not be written is not the game's file: the next Save asks for one.
@@ -450,7 +488,12 @@ void LoadGame(bool fromCaller, const QString& file) {
         Globals::ShowInfo("The saved game \"" + fileName(path) + "\" could not be opened.");
         return;
     }
-    if (!Unpack(*content)) {
+    const Verdict verdict = unpack(*content);
+    if (verdict == Verdict::AreaGone) {
+        tellAreaGone(path);
+        return;
+    }
+    if (verdict != Verdict::Whole) {
         Globals::error(kLoadWhere, "Unknown exception trying to load game");
         Globals::ShowInfo("\"" + fileName(path) + "\" is not a Vantorra saved game, or it is damaged.");
         return;
@@ -467,10 +510,7 @@ void LoadGame(bool fromCaller, const QString& file) {
     game->loadGame();
 }
 
-bool Unpack(const QByteArray& content) {
-    saveData = vt::Split(Engine::decrypt(content.toStdString(), cipherKey()), kFieldSeparator);
-    return holdsWholeGame();
-}
+bool Unpack(const QByteArray& content) { return unpack(content) == Verdict::Whole; }
 
 void WriteSave(const std::string& text) { saveText += kFieldSeparator + text; }
 

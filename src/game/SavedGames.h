@@ -26,11 +26,12 @@ bool SaveGame(bool askForFile);
 // off, and a save is refused. False while no game runs.
 bool MidDay();
 // fromCaller: loads `file`; otherwise an open dialog chooses one. A file that is not a whole saved
-// game is refused before anything of the running game changes.
+// game, or one whose area is no longer among the areas, is refused before anything of the running
+// game changes.
 void LoadGame(bool fromCaller, const QString& file);
 
 // Deciphers a saved game's file content into saveData; false when it is not a whole game whose
-// every value play could have made. Changes nothing else.
+// every value play could have made, or when its area is not among the areas. Changes nothing else.
 bool Unpack(const QByteArray& content);
 
 // Appends the field separator and the text to saveText.

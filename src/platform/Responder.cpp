@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "platform/Files.h"
 #include "platform/Window.h"
@@ -23,6 +24,13 @@ namespace {
 QString reachable(QString folder) {
     while (Files::EncodeName(folder) != QFile::encodeName(folder)) folder = QFileInfo(folder).path();
     return folder;
+}
+
+// The extension of a filter that lists files of one extension only, as "Saved Game (*.vts)";
+// empty for any other filter.
+QString onlyExtension(const QString& nameFilter) {
+    static const QRegularExpression oneExtension(QStringLiteral("\\(\\*\\.([^*?\\[\\]. ()]+)\\)$"));
+    return oneExtension.match(nameFilter).captured(1);
 }
 
 // The message is the heading of what the box says: it stands bold above the explanation.
@@ -66,7 +74,13 @@ public:
     }
 
     QString ChooseOpenFile(const QString& title, const QString& nameFilter, const QString& folder) override {
-        return QFileDialog::getOpenFileName(nullptr, title, reachable(folder), nameFilter);
+        QFileDialog dialog(nullptr, title, reachable(folder), nameFilter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        // The dialog lists only files of the filter's extension, so a name typed without it names
+        // the listed file, as a name typed in the save dialog does.
+        dialog.setDefaultSuffix(onlyExtension(nameFilter));
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     }
 
     QString ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter,

@@ -325,10 +325,12 @@ protected:
         StartUp::TearDown();
     }
 
-    // A game with its own sum of cash, saved in the first area at its first place; afterwards no
-    // game, window or area is left, as before start-up.
+    // A game with its own sum of cash, saved at its first place in the first of the areas start-up
+    // will find (a saved game loads only in its own area); afterwards no game, window or area is
+    // left, as before start-up.
     QString SaveAGame(const QString& name) {
-        Globals::umbrellas = MakeTestAreas({"Harbor"});
+        Globals::init_locations();
+        EXPECT_FALSE(Globals::umbrellas.empty());
         TestGame start;
         start.place = 0;
         StartTestGame(start);
@@ -420,7 +422,6 @@ TEST_F(HandedDocuments, ASavedGameWhoseNameIsNotUtf8IsHandedOverWhole) {
 TEST_F(HandedDocuments, ASavedGameHandedOverWhileADayWaitsReplacesTheGameAfterTheSaveQuestion) {
     WriteSettings("updateCheck\t0\raskSave\t1\r");
     app_->Event_Open();
-    Globals::umbrellas = MakeTestAreas({"Harbor"});
     QPointer<Dealing> game = StartTestGame();
     // The chemistry student cannot be paid and says goodbye: the day waits for the player.
     game->chemLab = {1, 4, 1000000};

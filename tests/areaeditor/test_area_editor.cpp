@@ -28,6 +28,7 @@
 #include "areaeditor/EditArea.h"
 #include "app/App.h"
 #include "core/Controls.h"
+#include "core/Engine.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Menu.h"
@@ -78,6 +79,18 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+struct StartArea {
+    const char* name;
+    const char* info;
+    Qt::GlobalColor colour;
+};
+// In the order the game lists them.
+const StartArea kStartAreas[] = {
+    {"Alder Point", "Quay\nMarket\nOld Town\nRail Yard\nHeights\nalder.png\nMags Ferrow\n", Qt::darkRed},
+    {"Brindle", "Mill\nChapel Row\nDocks\nFairground\nThe Cut\nbrindle.png\n\n", Qt::darkGreen},
+    {"Cobalt Row", "Arcade\nLido\nTannery\nBridge End\nWest Bank\ncobalt.png\nOtto Vane\n", Qt::darkBlue},
+};
+
 // Every test starts from three areas of its own in a copy of the bundle, so that it may write
 // and delete freely; the trash is the test's own too.
 class AreaEditorTest : public GameTest {
@@ -92,12 +105,16 @@ protected:
         areas_ = Globals::GetDataFolder() + "/Areas";
         QDir(areas_).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(areas_));
-        AddArea("Alder Point", "Quay\nMarket\nOld Town\nRail Yard\nHeights\nalder.png\nMags Ferrow\n", Qt::darkRed);
-        AddArea("Brindle", "Mill\nChapel Row\nDocks\nFairground\nThe Cut\nbrindle.png\n\n", Qt::darkGreen);
-        AddArea("Cobalt Row", "Arcade\nLido\nTannery\nBridge End\nWest Bank\ncobalt.png\nOtto Vane\n", Qt::darkBlue);
+        for (int position = 0; position < 3; ++position) AddArea(position);
         Globals::init_locations();
         ASSERT_EQ(areaNames(), QStringList({"Alder Point", "Brindle", "Cobalt Row"}));
         responder_->shown.clear();
+    }
+
+    // One of the three areas every test starts from.
+    void AddArea(int position) {
+        const StartArea& area = kStartAreas[position];
+        AddArea(area.name, area.info, area.colour);
     }
 
     void AddArea(const QString& name, const QByteArray& info, Qt::GlobalColor colour) {
@@ -120,6 +137,17 @@ protected:
         QString path = TempPath("pictures/" + name);
         WritePicture(path, colour);
         return path;
+    }
+
+    // A game in the area at `umbrella` of the list, begun at `place`, its first day played.
+    static QPointer<Dealing> StartGameIn(int umbrella, int place) {
+        TestGame start;
+        start.seed = 5;
+        start.umbrella = umbrella;
+        start.place = place;
+        QPointer<Dealing> game = StartTestGame(start);
+        Pump();
+        return game;
     }
 
     AreaEditor* Open() {
@@ -719,7 +747,7 @@ TEST_F(AreaEditorTest, APictureThatCannotBeCopiedLeavesTheAreaAsItWas) {
 TEST_F(AreaEditorTest, APictureCopyOntoAFullDiskLeavesAreaInfoNamingTheOldPicture) {
     FullDisk disk(areas_, 256);
     if (!disk.Usable()) GTEST_SKIP() << vt::S(disk.Why());
-    AddArea("Brindle", "Mill\nChapel Row\nDocks\nFairground\nThe Cut\nbrindle.png\n\n", Qt::darkGreen);
+    AddArea(1);
     Globals::init_locations();
     const QByteArray before = Info("Brindle");
     AreaEditor* list = Open();
@@ -738,7 +766,7 @@ TEST_F(AreaEditorTest, APictureCopyOntoAFullDiskLeavesAreaInfoNamingTheOldPictur
 TEST_F(AreaEditorTest, AnEditOntoAFullDiskKeepsAreaInfoByteForByte) {
     FullDisk disk(areas_, 256);
     if (!disk.Usable()) GTEST_SKIP() << vt::S(disk.Why());
-    AddArea("Brindle", "Mill\nChapel Row\nDocks\nFairground\nThe Cut\nbrindle.png\n\n", Qt::darkGreen);
+    AddArea(1);
     ASSERT_EQ(::chmod(vt::Files::EncodeName(areas_ + "/Brindle/Area Info").constData(), 0640), 0);
     Globals::init_locations();
     const QByteArray before = Info("Brindle");
@@ -851,12 +879,7 @@ TEST_F(AreaEditorTest, DoubleClickOnARowEditsThatArea) {
 // Areas deleted or added in the editor during a game: the airport lists the areas as they now are,
 // the chosen destination and its fare stay with it by name, and a deleted one is no longer offered.
 TEST_F(AreaEditorTest, TheAirportOfARunningGameFollowsTheAreasByName) {
-    TestGame start;
-    start.seed = 5;
-    start.umbrella = 1;
-    start.place = 0;
-    QPointer<Dealing> game = StartTestGame(start);
-    Pump();
+    QPointer<Dealing> game = StartGameIn(1, 0);
     ASSERT_EQ(game->currentArea->GetName(), "Brindle");
     game->apumbrella->SetListIndex(2);
     const QString ticket = game->ticketbox->text();
@@ -985,12 +1008,7 @@ TEST_F(AreaEditorTest, LongNamesEndInAnEllipsisAndShowWholeAsATip) {
     expectShownInPart("new-game window", *newGame->umbrellaname, area);
     newGame->Close();
 
-    TestGame start;
-    start.seed = 5;
-    start.umbrella = index;
-    start.place = 0;
-    QPointer<Dealing> game = StartTestGame(start);
-    Pump();
+    QPointer<Dealing> game = StartGameIn(index, 0);
     ASSERT_TRUE(game);
     expectShownInPart("game window", *game->location, place + ", " + area);
     EXPECT_EQ(game->windowTitle(), vt::Q(place + ", " + area));
@@ -1052,7 +1070,7 @@ TEST_F(AreaEditorTest, DeletingMakesTheTrashWhenThereIsNoneAndWritesNothingWhere
     EXPECT_EQ(areaNames(), QStringList({"Alder Point", "Cobalt Row"}));
 
     // A second area of that name waits in the trash beside the first, each with its own record.
-    AddArea("Brindle", "Mill\nChapel Row\nDocks\nFairground\nThe Cut\nbrindle.png\n\n", Qt::darkGreen);
+    AddArea(1);
     Globals::init_locations();
     list->reloadAreas();
     list->areaList->SetListIndex(1);
@@ -1088,7 +1106,7 @@ TEST_F(AreaEditorTest, WhenTheTrashFailsDeletingForGoodIsAskedAndAFailureTold) {
             QDir(areas_).removeRecursively();
             QDir().mkpath(areas_);
         }
-        AddArea("Brindle", "Mill\nChapel Row\nDocks\nFairground\nThe Cut\nbrindle.png\n\n", Qt::darkGreen);
+        AddArea(1);
         writeFile(TempPath("no trash"), "x");
         qputenv("XDG_DATA_HOME", TempPath("no trash/share").toUtf8());
         const QByteArray where = QFile::encodeName(areas_);
@@ -1412,11 +1430,18 @@ TEST_F(AreaEditorTest, AnAreaWithTheLongestNameGoesToTheTrash) {
     }
 }
 
+// The editor reached through the menus, as a player reaches it: it works on the player's own areas,
+// copied from the three at the first use.
 class AreaEditorMenuTest : public AreaEditorTest {
 protected:
     void SetUp() override {
         AreaEditorTest::SetUp();
         App::Start();
+        ASSERT_TRUE(Globals::MakePlayerAreas());
+        Globals::init_locations();
+        areas_ = Globals::GetAreasFolder();
+        ASSERT_TRUE(areas_.startsWith(TempPath("home/.local/share"))) << areas_.toStdString();
+        ASSERT_EQ(areaNames(), QStringList({"Alder Point", "Brindle", "Cobalt Row"}));
     }
 };
 
@@ -1444,6 +1469,181 @@ TEST_F(AreaEditorMenuTest, ListWindowEnablesTheFileItemsAndClosesOnFileClose) {
     EXPECT_FALSE(vt::Menus::Choose("FileClose"));
     Pump();
     EXPECT_FALSE(window);
+}
+
+// The game in progress plays on in its area and saves games that can only come back there: the
+// editor keeps that area, telling the player why, until the game has ended.
+TEST_F(AreaEditorMenuTest, TheAreaOfTheGameInProgressIsKeptUntilTheGameEnds) {
+    for (int position = 0; position < 3; ++position) {
+        const QString area = kStartAreas[position].name;
+        SCOPED_TRACE(area.toStdString());
+        QPointer<Dealing> game = StartGameIn(position, 1);
+        responder_->shown.clear();
+
+        vt::Menus::Choose("ExtrasAreaEditor");
+        QPointer<AreaEditor> list = Maintenance::ae;
+        ASSERT_TRUE(list);
+        list->areaList->SetListIndex(position);
+        responder_->answers = {1};
+        list->BevelButton2->click();
+
+        EXPECT_TRUE(responder_->OfKind(Shown::Question).empty()) << "the player is not asked to delete it";
+        ASSERT_EQ(responder_->AlertTexts().size(), 1);
+        const QString told = responder_->AlertTexts()[0];
+        EXPECT_TRUE(told.startsWith("\"" + area + "\" cannot be deleted while the game in progress is played in it"))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains("End the game first")) << told.toStdString();
+        EXPECT_TRUE(vt::Files::Exists(areas_ + "/" + area + "/Area Info"));
+        EXPECT_EQ(areaNames(), QStringList({"Alder Point", "Brindle", "Cobalt Row"}));
+        EXPECT_EQ(rows(list->areaList), areaNames());
+        ASSERT_TRUE(game);
+        EXPECT_EQ(game->currentUmbrella, position);
+        EXPECT_TRUE(game->windowTitle().endsWith(", " + area));
+
+        // Another area goes as it always did.
+        const int other = (position + 1) % 3;
+        list->areaList->SetListIndex(other);
+        responder_->answers = {1};
+        list->BevelButton2->click();
+        EXPECT_FALSE(vt::Files::Exists(areas_ + "/" + kStartAreas[other].name));
+        EXPECT_EQ(areaNames().size(), 2);
+
+        // Once the game has ended, its area goes too.
+        responder_->answers = {3};  // Don't Save
+        game->Close();
+        Pump();
+        ASSERT_FALSE(game);
+        vt::Menus::Choose("ExtrasAreaEditor");
+        list = Maintenance::ae;
+        list->areaList->SetListIndex(areaNames().indexOf(area));
+        responder_->shown.clear();
+        responder_->answers = {1};
+        list->BevelButton2->click();
+        EXPECT_EQ(responder_->OfKind(Shown::Question).size(), 1u);
+        EXPECT_TRUE(responder_->AlertTexts().isEmpty());
+        EXPECT_FALSE(vt::Files::Exists(areas_ + "/" + area));
+        EXPECT_EQ(areaNames().size(), 1);
+
+        // The next round starts from the three areas again.
+        for (int i = vt::WindowList::Count() - 1; i >= 0; --i) vt::WindowList::At(i)->deleteLater();
+        Pump();
+        QDir(areas_).removeRecursively();
+        QDir(TempPath("home/.local/share/Trash")).removeRecursively();
+        QDir().mkpath(areas_);
+        for (int i = 0; i < 3; ++i) AddArea(i);
+        Globals::init_locations();
+        responder_->shown.clear();
+    }
+}
+
+// A saved game whose area is gone, deleted in the editor after the game ended or on the disk, or
+// its folder renamed, is refused with that area's name: it is not damaged, and it never comes back
+// in the area that now stands where its area stood. Once the area is back, it loads there. A file
+// from before the area's name was kept loads by the position, as it always did.
+TEST_F(AreaEditorMenuTest, ASavedGameWhoseAreaIsGoneIsRefusedNamingThatArea) {
+    struct Way {
+        const char* what;
+        // Takes the area away; returns the name it has now, if any.
+        std::function<QString(const QString& area)> takeAway;
+    };
+    const auto deleteInTheEditor = [this](const QString& area) {
+        vt::Menus::Choose("ExtrasAreaEditor");
+        AreaEditor* list = Maintenance::ae;
+        list->areaList->SetListIndex(areaNames().indexOf(area));
+        responder_->answers = {1};
+        list->BevelButton2->click();
+        list->Close();
+        return QString();
+    };
+    const auto deleteOnTheDisk = [this](const QString& area) {
+        EXPECT_TRUE(QDir(areas_ + "/" + area).removeRecursively());
+        Globals::init_locations();
+        return QString();
+    };
+    // To a name that moves another area into its position.
+    const auto rename = [this](const QString& area) {
+        const QString renamed = area == kStartAreas[2].name ? "Aster Cove" : "Zinc Wharf";
+        EXPECT_TRUE(QDir(areas_).rename(area, renamed));
+        Globals::init_locations();
+        return renamed;
+    };
+    const Way ways[] = {
+        {"deleted in the area editor", deleteInTheEditor},
+        {"deleted on the disk", deleteOnTheDisk},
+        {"its folder renamed", rename},
+    };
+    const auto load = [this](const QString& path) {
+        responder_->files.push_back(path);
+        vt::Menus::Choose("FileLoadGame");
+        Pump();
+        return Maintenance::vt;
+    };
+
+    for (const Way& way : ways) {
+        for (int position = 0; position < 3; ++position) {
+            const QString area = kStartAreas[position].name;
+            SCOPED_TRACE(way.what + std::string(", ") + area.toStdString());
+            QPointer<Dealing> game = StartGameIn(position, 2);
+            const QString path = TempPath(area + ".vts");
+            responder_->files.push_back(path);
+            vt::Menus::Choose("FileSaveAs");
+            ASSERT_TRUE(vt::Files::Exists(path));
+            const std::string place = game->currentArea->GetCity(-1);
+            responder_->answers = {3};  // Don't Save
+            game->Close();
+            Pump();
+            ASSERT_FALSE(game);
+
+            const QString renamed = way.takeAway(area);
+            ASSERT_FALSE(areaNames().contains(area));
+            ASSERT_EQ(areaNames().size(), renamed.isEmpty() ? 2 : 3);
+            responder_->shown.clear();
+            EXPECT_FALSE(load(path)) << "loaded into " << Maintenance::vt->currentArea->GetName();
+            ASSERT_EQ(responder_->AlertTexts().size(), 1);
+            const QString told = responder_->AlertTexts()[0];
+            EXPECT_TRUE(told.contains("in the area \"" + area + "\", which is no longer among the areas"))
+                << told.toStdString();
+            EXPECT_FALSE(told.contains("damaged")) << told.toStdString();
+
+            // Older files hold no name: theirs is the area at the saved position, gone or not.
+            const std::string plain = Engine::decrypt(vt::Files::Read(path).value_or("").toStdString(), "^Hn4j");
+            const std::vector<std::string> fields = vt::Split(plain, "*$^");
+            ASSERT_GT(fields.size(), 23u);
+            const QString older = TempPath("older " + area + ".vts");
+            vt::Files::WriteAtomically(older, QByteArray::fromStdString(Engine::encrypter(
+                                                  vt::Join({fields.begin(), fields.begin() + 23}, "*$^"), "^Hn4j")));
+            responder_->shown.clear();
+            QPointer<Dealing> byPosition = load(older);
+            if (position < areaNames().size()) {
+                ASSERT_TRUE(byPosition) << responder_->AlertTexts().join("\n").toStdString();
+                EXPECT_EQ(byPosition->currentArea, Globals::umbrellas[position]);
+                responder_->answers = {3};
+                byPosition->Close();
+                Pump();
+            } else {
+                EXPECT_FALSE(byPosition);
+                EXPECT_EQ(responder_->AlertTexts(),
+                          QStringList({"\"older " + area + ".vts\" is not a Vantorra saved game, or it is damaged."}));
+            }
+
+            // Back under its name, the area takes its game again.
+            if (renamed.isEmpty()) {
+                AddArea(position);
+            } else {
+                ASSERT_TRUE(QDir(areas_).rename(renamed, area));
+            }
+            Globals::init_locations();
+            responder_->shown.clear();
+            QPointer<Dealing> loaded = load(path);
+            ASSERT_TRUE(loaded) << responder_->AlertTexts().join("\n").toStdString();
+            EXPECT_EQ(vt::Q(loaded->currentArea->GetName()), area);
+            EXPECT_EQ(loaded->currentArea->GetCity(-1), place);
+            EXPECT_EQ(loaded->windowTitle(), vt::Q(place) + ", " + area);
+            responder_->answers = {3};
+            loaded->Close();
+            Pump();
+        }
+    }
 }
 
 }  // namespace

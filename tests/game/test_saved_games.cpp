@@ -2,6 +2,7 @@
 // replacing it by a game read back from a document, from File > Load or handed to the program.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -26,9 +29,12 @@
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Preferences.h"
+#include "dialogs/Die.h"
 #include "dialogs/Police.h"
 #include "game/SavedGames.h"
 #include "game/Dealing.h"
+#include "game/DealingTestAccess.h"
+#include "game/EventDraws.h"
 #include "lifecycle/NewGame.h"
 #include "platform/Files.h"
 #include "platform/Menus.h"
@@ -57,23 +63,33 @@ bool isDigitsOnly(const QByteArray& bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Hands the save dialog to the desktop's own file dialog, in which the player types a name and
-// presses Return. A question the dialog asks on the way is recorded and answered No; the dialog
-// is then cancelled, unless it has already answered.
+// Hands the file dialogs to the desktop's own, in which the player types a name and presses
+// Return. A message the dialog shows on the way is recorded and answered No, or OK where it asks
+// nothing; the dialog is then cancelled, unless it has already answered.
 class TypingResponder : public ScriptedResponder {
 public:
     explicit TypingResponder(QString typed) : typed_(std::move(typed)) {}
     QStringList questions;
 
+    QString ChooseOpenFile(const QString& title, const QString& nameFilter, const QString& folder) override {
+        return typeInto([&] { return desktop_->ChooseOpenFile(title, nameFilter, folder); });
+    }
+
     QString ChooseSaveFile(const QString& title, const QString& suggestedName, const QString& nameFilter,
                            const QString& folder) override {
+        return typeInto([&] { return desktop_->ChooseSaveFile(title, suggestedName, nameFilter, folder); });
+    }
+
+private:
+    QString typeInto(const std::function<QString()>& openDialog) {
         bool typedIn = false;
         QTimer player;
         QObject::connect(&player, &QTimer::timeout, [&] {
             QWidget* front = QApplication::activeModalWidget();
             if (auto* box = qobject_cast<QMessageBox*>(front)) {
                 questions << box->text();
-                box->button(QMessageBox::No)->click();
+                QAbstractButton* answer = box->button(QMessageBox::No);
+                (answer ? answer : box->buttons().value(0))->click();
             } else if (auto* dialog = qobject_cast<QFileDialog*>(front)) {
                 auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
                 if (typedIn || !name) {
@@ -89,10 +105,9 @@ public:
             }
         });
         player.start(10);
-        return desktop_->ChooseSaveFile(title, suggestedName, nameFilter, folder);
+        return openDialog();
     }
 
-private:
     QString typed_;
     std::unique_ptr<vt::Responder> desktop_ = vt::DesktopResponder();
 };
@@ -138,6 +153,9 @@ protected:
         game.bodyarmor = true;
         game.loanToday = false;
         game.chemLab = {1, 5, 900};
+        // Both kept on, to be dismissed by the next day's charges.
+        game.chemCheck->setChecked(false);
+        game.lawCheck->setChecked(false);
         game.BoostCarButton->setEnabled(false);
         game.currentUmbrella = 2;
         game.currentArea = Globals::umbrellas[2];
@@ -232,7 +250,7 @@ TEST_F(SavedGameTest, SavingAndLoadingBringsBackEveryFieldAsAnUntimedGame) {
     ASSERT_FALSE(file.isEmpty());
     EXPECT_TRUE(isDigitsOnly(file));
     EXPECT_EQ(static_cast<size_t>(file.size()), 3 * SavedGames::saveText.size());
-    EXPECT_EQ(vt::CountFields(SavedGames::saveText, kSeparator), 24);
+    EXPECT_EQ(vt::CountFields(SavedGames::saveText, kSeparator), 26);
 
     Globals::cash = 1;
     Globals::transactions.clear();
@@ -498,6 +516,78 @@ TEST_F(SavedGameTest, ANameTypedWithoutExtensionAsksBeforeReplacingTheSavedGameO
     EXPECT_FALSE(SavedGames::gameSaved);
 }
 
+// The load dialog lists saved games only: the name of a listed game typed without its extension
+// opens that game, as Save As gives a name typed without it the extension. A name of no game is
+// still not found.
+TEST_F(SavedGameTest, ANameTypedWithoutExtensionInTheLoadDialogOpensTheSavedGameOfThatName) {
+    struct Case {
+        const char* typed;
+        bool opens;
+    };
+    const Case cases[] = {{"taken", true}, {"taken.vts", true}, {"not there", false}};
+    Globals::cash = 111;
+    const QString taken = saveAs("taken.vts");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QPointer<Dealing> running = Maintenance::vt;
+        Globals::cash = 222;
+        auto typing = std::make_unique<TypingResponder>(c.typed);
+        TypingResponder* player = typing.get();
+        responder_ = player;
+        vt::SetResponder(std::move(typing));
+        vt::Menus::Choose("FileLoadGame");
+        Pump();
+
+        if (c.opens) {
+            EXPECT_TRUE(player->questions.isEmpty()) << player->questions.join("\n").toStdString();
+            ASSERT_TRUE(Maintenance::vt);
+            EXPECT_NE(Maintenance::vt, running);
+            EXPECT_EQ(SavedGames::currentgame, taken);
+            EXPECT_EQ(Globals::cash, 111);
+        } else {
+            ASSERT_EQ(player->questions.size(), 1);
+            EXPECT_TRUE(player->questions[0].contains("File not found")) << player->questions[0].toStdString();
+            EXPECT_EQ(Maintenance::vt, running);
+            EXPECT_EQ(Globals::cash, 222);
+        }
+        EXPECT_TRUE(player->AlertTexts().isEmpty()) << player->AlertTexts().join("\n").toStdString();
+    }
+}
+
+// A saved game names its area: when no area of that name is left, the game is refused, the alert
+// naming the area, and it never comes back in the area now at its old position. A file that is
+// damaged as well is told as damaged.
+TEST_F(SavedGameTest, AGameWhoseAreaIsNoLongerAmongTheAreasIsRefusedNamingIt) {
+    const std::vector<std::string> fields = savedFields(saveAs("harbor.vts"));
+    ASSERT_EQ(fields.size(), 26u);
+    const GameState running = StateOf(*game_);
+    struct Case {
+        const char* name;  // of the area the file names
+        const char* position;
+    };
+    const Case cases[] = {{"Nowhere", "1"}, {"Zed's *$^ Bay, \xe5\x90\x8d", "0"}, {"Old Quarter (gone)", "2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> changed = fields;
+        changed[13] = c.position;
+        changed[23] = QByteArray(c.name).toPercentEncoding().toStdString();
+        responder_->shown.clear();
+        SavedGames::LoadGame(true, writeSave("gone.vts", vt::Join(changed, kSeparator)));
+
+        EXPECT_EQ(Maintenance::vt, game_);
+        EXPECT_EQ(StateOf(*game_), running);
+        EXPECT_EQ(vt::WindowList::Count(), 1);
+        EXPECT_EQ(responder_->AlertTexts(),
+                  QStringList({QString("The saved game \"gone.vts\" was played in the area \"%1\", which is no longer "
+                                       "among the areas. Bring that area back (one deleted in the area editor is in "
+                                       "the trash) to go on with this game.")
+                                   .arg(QString::fromUtf8(c.name))}));
+        EXPECT_TRUE(logText().endsWith(QString("(SavedGames::LoadGame) The area of the saved game is gone: %1\n")
+                                           .arg(QString::fromUtf8(c.name))))
+            << logText().toStdString();
+    }
+}
+
 TEST_F(SavedGameTest, FileDialogsOpenInTheLastGamesFolder) {
     const QString home = TempPath("home");
     vt::Menus::Choose("FileSaveGame");
@@ -615,6 +705,12 @@ TEST_F(SavedGameTest, DamagedOrForeignFilesAreRefusedAndTheRunningGameStaysAsItW
         return vt::Join(changed, kSeparator);
     };
     auto withField = [&](size_t index, const std::string& value) { return withFields({{index, value}}); };
+    // As files were written before the area's name was kept.
+    auto withoutName = [&](const std::vector<std::pair<size_t, std::string>>& values) {
+        std::vector<std::string> changed(fields.begin(), fields.begin() + 23);
+        for (const auto& [index, value] : values) changed[index] = value;
+        return vt::Join(changed, kSeparator);
+    };
     const std::string records = fields[0];
     const std::string oneRecord = vt::NthField(records, ";", 1);
     auto withDrugField = [&](size_t index, const std::string& value) {
@@ -637,8 +733,9 @@ TEST_F(SavedGameTest, DamagedOrForeignFilesAreRefusedAndTheRunningGameStaysAsItW
         {"fifteen drugs", withField(0, records.substr(0, records.rfind(';')))},
         {"seventeen drugs", withField(0, records + ";" + oneRecord)},
         {"a short drug record", withField(0, "1,2,3;" + records.substr(records.find(';') + 1))},
-        {"area past the end, its name unknown", withFields({{13, "3"}, {23, "Nowhere"}})},
-        {"area before the first, its name unknown", withFields({{13, "-1"}, {23, "Nowhere"}})},
+        {"area past the end, without its name", withoutName({{13, "3"}})},
+        {"area before the first, without its name", withoutName({{13, "-1"}})},
+        {"a damaged game whose area is gone too", withFields({{9, "99"}, {23, "Nowhere"}})},
         {"place 9", withField(5, "9")},
         {"place -1", withField(5, "-1")},
         {"pistol 99", withField(9, "99")},
@@ -798,9 +895,10 @@ TEST_F(SavedGameTest, GamesAtTheEdgesOfPlayLoadBackWhole) {
     }
 }
 
-// The boxes beside the hired help are not saved. Help the player has unticked is saved as the
-// next daily step leaves him, gone and unpaid; ticked help comes back and is paid as before.
-TEST_F(SavedGameTest, UntickedHelpStaysDismissedAfterALoadAndTickedHelpIsPaid) {
+// The file keeps the hired help as he is and the box beside him as the player left it: unticked
+// help comes back hired and unticked, and goes, unpaid, with the next day's charges; ticked help
+// comes back and is paid as before.
+TEST_F(SavedGameTest, UntickedHelpComesBackUntickedAndGoesWithTheNextChargesAndTickedHelpIsPaid) {
     struct Case {
         const char* name;
         bool lawyer;
@@ -809,9 +907,9 @@ TEST_F(SavedGameTest, UntickedHelpStaysDismissedAfterALoadAndTickedHelpIsPaid) {
     };
     const Case cases[] = {
         {"a lawyer kept", true, true, "1500"},
-        {"a lawyer unticked", true, false, "0"},
+        {"a lawyer unticked", true, false, "1500"},
         {"a student kept", false, true, "1,5,900"},
-        {"a student unticked", false, false, "0,5,900"},
+        {"a student unticked", false, false, "1,5,900"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -822,7 +920,10 @@ TEST_F(SavedGameTest, UntickedHelpStaysDismissedAfterALoadAndTickedHelpIsPaid) {
         ASSERT_EQ(box->isChecked(), c.ticked);
 
         const QString path = saveAs(QString(c.name) + ".vts");
-        EXPECT_EQ(savedFields(path).at(c.lawyer ? 20 : 17), c.savedField);
+        const std::vector<std::string> fields = savedFields(path);
+        EXPECT_EQ(fields.at(c.lawyer ? 20 : 17), c.savedField);
+        ASSERT_EQ(fields.size(), 26u);
+        EXPECT_EQ(fields.at(c.lawyer ? 25 : 24), c.ticked ? "1" : "0") << "the box as the player left it";
         EXPECT_TRUE(hired(*game, c.lawyer)) << "saving changes nothing in the running game";
         EXPECT_EQ(box->isChecked(), c.ticked);
 
@@ -830,10 +931,10 @@ TEST_F(SavedGameTest, UntickedHelpStaysDismissedAfterALoadAndTickedHelpIsPaid) {
         QPointer<Dealing> loaded = Maintenance::vt;
         ASSERT_TRUE(loaded);
         ASSERT_NE(loaded, game);
-        EXPECT_EQ(hired(*loaded, c.lawyer), c.ticked);
-        EXPECT_EQ(boxOf(*loaded, c.lawyer)->isVisible(), c.ticked);
-        EXPECT_EQ((c.lawyer ? loaded->lawCanvas : loaded->chemCanvas)->isVisible(), c.ticked);
-        EXPECT_TRUE(boxOf(*loaded, c.lawyer)->isChecked());
+        EXPECT_TRUE(hired(*loaded, c.lawyer));
+        EXPECT_TRUE(boxOf(*loaded, c.lawyer)->isVisible());
+        EXPECT_TRUE((c.lawyer ? loaded->lawCanvas : loaded->chemCanvas)->isVisible());
+        EXPECT_EQ(boxOf(*loaded, c.lawyer)->isChecked(), c.ticked);
 
         Globals::transactions.clear();
         Globals::cash = 10000;
@@ -855,34 +956,206 @@ TEST_F(SavedGameTest, UntickedHelpStaysDismissedAfterALoadAndTickedHelpIsPaid) {
     }
 }
 
-// Files written before unticked help was saved as gone hold the help whatever his box showed:
-// they load as they always did, the help hired, ticked and paid.
+// Files written before the boxes were kept hold only help the player kept: whether they end before
+// the area's name or after it, they load as they always did, the help hired, ticked and paid.
 TEST_F(SavedGameTest, OlderFilesWithHiredHelpLoadItTickedAndPaid) {
     const std::vector<std::string> fields = savedFields(saveAs("plain.vts"));
-    ASSERT_EQ(fields.size(), 24u);
-    // Older files end with the drugs dealt, before the area's name.
-    std::vector<std::string> older(fields.begin(), fields.begin() + 23);
-    older[17] = "1,5,900";
-    older[20] = "1500";
-    SavedGames::LoadGame(true, writeSave("older.vts", vt::Join(older, kSeparator)));
-    QPointer<Dealing> loaded = Maintenance::vt;
-    ASSERT_TRUE(loaded);
-    ASSERT_NE(loaded, game_);
-    for (bool lawyer : {true, false}) {
-        SCOPED_TRACE(lawyer ? "lawyer" : "student");
-        EXPECT_TRUE(hired(*loaded, lawyer));
-        EXPECT_TRUE(boxOf(*loaded, lawyer)->isVisible());
-        EXPECT_TRUE(boxOf(*loaded, lawyer)->isChecked());
-    }
+    ASSERT_EQ(fields.size(), 26u);
+    for (size_t count : {23u, 24u}) {
+        SCOPED_TRACE(count);
+        std::vector<std::string> older(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(count));
+        older[17] = "1,5,900";
+        older[20] = "1500";
+        const QPointer<Dealing> running = Maintenance::vt;
+        SavedGames::LoadGame(true, writeSave("older.vts", vt::Join(older, kSeparator)));
+        QPointer<Dealing> loaded = Maintenance::vt;
+        ASSERT_TRUE(loaded);
+        ASSERT_NE(loaded, running);
+        for (bool lawyer : {true, false}) {
+            SCOPED_TRACE(lawyer ? "lawyer" : "student");
+            EXPECT_TRUE(hired(*loaded, lawyer));
+            EXPECT_TRUE(boxOf(*loaded, lawyer)->isVisible());
+            EXPECT_TRUE(boxOf(*loaded, lawyer)->isChecked());
+        }
 
-    Globals::transactions.clear();
-    Globals::cash = 10000;
-    playQuietDay(*loaded);
-    ASSERT_TRUE(loaded);
-    EXPECT_EQ(payments(), (std::vector<std::string>{"Pay;Chemistry Student;1;900", "Pay;Lawyer;1;1500"}));
-    EXPECT_EQ(Globals::cash, 10000 - 900 - 1500);
-    EXPECT_TRUE(hired(*loaded, true));
-    EXPECT_TRUE(hired(*loaded, false));
+        Globals::transactions.clear();
+        Globals::cash = 10000;
+        playQuietDay(*loaded);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(payments(), (std::vector<std::string>{"Pay;Chemistry Student;1;900", "Pay;Lawyer;1;1500"}));
+        EXPECT_EQ(Globals::cash, 10000 - 900 - 1500);
+        EXPECT_TRUE(hired(*loaded, true));
+        EXPECT_TRUE(hired(*loaded, false));
+        Pump();
+    }
+}
+
+// What the player has before him in the game window: its title and texts, which of its controls
+// show, are on and ticked, its bars and the rows of its lists, and the game behind them.
+QStringList seenIn(Dealing& game) {
+    QStringList seen = {game.windowTitle()};
+    seen << VisibleTexts(&game);
+    for (QWidget* w : game.content()->findChildren<QWidget*>()) {
+        // The focus ring follows the keyboard focus, which the menus used for a save or a load move.
+        if (w->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;
+        QString line = QString("%1 %2 %3")
+                           .arg(w->metaObject()->className(), w->isHidden() ? "hidden" : "shown",
+                                w->isEnabled() ? "on" : "off");
+        if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable()) {
+            line += box->isChecked() ? " ticked" : " unticked";
+        }
+        if (auto* bar = qobject_cast<QProgressBar*>(w)) line += QString(" %1 of %2").arg(bar->value()).arg(bar->maximum());
+        if (auto* list = qobject_cast<ZebraListBox*>(w)) {
+            for (int row = 0; row < list->ListCount(); ++row) {
+                for (int column = 0; column < list->ColumnCount(); ++column) line += " | " + vt::Q(list->Cell(row, column));
+            }
+            line += QString(" selected %1").arg(list->ListIndex());
+        }
+        seen << line;
+    }
+    std::ostringstream state;
+    PrintTo(StateOf(game), &state);
+    seen << QString::fromStdString(state.str());
+    return seen;
+}
+
+// The lines in which two views differ, for a failure that says where.
+QStringList differences(const QStringList& a, const QStringList& b) {
+    QStringList out;
+    for (int i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QString left = a.value(i, "<none>"), right = b.value(i, "<none>");
+        if (left != right) out << left + "\n    <> " + right;
+    }
+    return out;
+}
+
+enum class Move { GoThere, BoostCar };
+
+// Hired help as the test sets it before a save.
+struct Hand {
+    const char* name;
+    bool hired;
+    bool ticked;
+};
+const Hand kHands[] = {{"none", false, true}, {"ticked", true, true}, {"unticked", true, false}};
+
+// The draws of a day on which the help matters: the day's charges (the hospital price, a paid
+// student's batch), every price at the top of its range, the tickets, and events that reach the help
+// the day finds. On foot the lawyer is arrested and the lab shut; after a stolen car the lab is shut
+// and the car turns out to be a police car, and the arrest draws the sentence of a player without a
+// lawyer. Whatever comes after (the next day, after a sentence) is quiet.
+std::vector<double> dayDraws(const Dealing& game, Move move, bool lawyer, bool student) {
+    using namespace EventDraws;
+    std::vector<double> draws;
+    Scene scene = SceneOf(game);
+    if (move == Move::GoThere) {
+        draws.push_back(1000);
+        lawyer = lawyer && game.lawCheck->isChecked();
+        student = student && game.chemCheck->isChecked();
+        if (student) draws.push_back(7);
+        scene.goods = scene.goods || student;
+        scene.loanDue = Globals::loan != 0;
+    }
+    scene.lawyer = lawyer;
+    scene.student = student;
+    for (const auto& drug : Globals::currentDrugs) draws.push_back(drug->GetMaxPrice());
+    for (size_t i = 0; i < Globals::umbrellas.size(); ++i) draws.push_back(1300);
+    std::map<Step, std::vector<double>> fired;
+    if (student) fired[LabShut] = {kYes};
+    if (lawyer && move == Move::GoThere) fired[LawyerArrest] = {kYes};
+    const std::vector<double> events = Day(scene, fired);
+    draws.insert(draws.end(), events.begin(), events.end());
+    if (move == Move::BoostCar) {
+        draws.insert(draws.end(), {kNo, kYes});
+        if (!lawyer) draws.push_back(2);
+    }
+    return draws;
+}
+
+// Every state of the hired help, saved between two days, plays the same next day in the game that
+// was saved and in the game loaded from its file, given the same draws, on foot and in a stolen car
+// (a day without charges, so that an unticked hand is still there): the player sees the same in
+// both. Saving the loaded game writes the file it came from, byte for byte.
+TEST_F(SavedGameTest, EveryStateOfTheHiredHelpPlaysTheSameDayInTheSavedAndTheLoadedGame) {
+    for (const Hand& lawyer : kHands) {
+        for (const Hand& student : kHands) {
+            for (Move move : {Move::GoThere, Move::BoostCar}) {
+                const std::string name = std::string("lawyer ") + lawyer.name + ", student " + student.name +
+                                         (move == Move::GoThere ? ", on foot" : ", in a stolen car");
+                SCOPED_TRACE(name);
+                for (int i = vt::WindowList::Count() - 1; i >= 0; --i) vt::WindowList::At(i)->deleteLater();
+                Pump();
+                // The fixture's game: its first day brings nothing.
+                Globals::rng().Seed(7);
+                QPointer<Dealing> game = startGame(31, false);
+                // A day played first draws the hospital's price, which the first day has none of.
+                playQuietDay(*game);
+                ASSERT_TRUE(game);
+                Globals::cash = 10000;
+                game->updt(1);
+                for (const auto& [hand, isLawyer] : {std::pair{lawyer, true}, std::pair{student, false}}) {
+                    if (!hand.hired) continue;
+                    QCheckBox* box = hire(*game, isLawyer);
+                    if (!hand.ticked) QTest::mouseClick(box, Qt::LeftButton);
+                    ASSERT_EQ(box->isChecked(), hand.ticked);
+                }
+                const QString path = saveAs(QString::fromStdString(name) + ".vts");
+                const QByteArray file = vt::Files::Read(path).value_or("");
+                ASSERT_FALSE(file.isEmpty());
+                // A load draws the day's tickets and hospital price anew: the same ones here.
+                std::vector<double> loadDraws(DealingTestAccess::ticketprices(*game).begin(),
+                                              DealingTestAccess::ticketprices(*game).end());
+                loadDraws.push_back(DealingTestAccess::hospitalCost(*game));
+                const std::vector<double> draws = dayDraws(*game, move, lawyer.hired, student.hired);
+
+                const auto playTheDay = [&](Dealing& played) {
+                    const size_t shownBefore = responder_->shown.size();
+                    QPointer<Dealing> self(&played);
+                    Globals::rng().Queue(draws);
+                    Globals::rng().Queue(std::vector<double>(3000, 1e12));
+                    played.areas->SetListIndex((played.currentArea->GetLocation() + 2) % 5);
+                    (move == Move::GoThere ? played.GoBtn : played.BoostCarButton)->click();
+                    const size_t leftOver = Globals::rng().Queued();
+                    if (Die* arrest = OpenWindow<Die>()) arrest->PushButton1->click();
+                    while (Globals::rng().Queued() > 0) Globals::rng().InRange(0, 0);
+                    Pump();
+                    EXPECT_TRUE(self);
+                    QStringList seen = self ? seenIn(*self) : QStringList();
+                    for (size_t i = shownBefore; i < responder_->shown.size(); ++i) {
+                        const Shown& shown = responder_->shown[i];
+                        seen << QString("%1: %2 %3 %4").arg(shown.kind).arg(shown.title, shown.message, shown.explanation);
+                    }
+                    return std::pair{seen, leftOver};
+                };
+
+                const auto [inSaved, savedLeftOver] = playTheDay(*game);
+                EXPECT_EQ(savedLeftOver, 3000u) << "the day drew other than its draws";
+                const QString shown = inSaved.join("\n");
+                if (move == Move::BoostCar) {
+                    EXPECT_EQ(shown.contains("your lawyer managed to get you off on a technicality"), lawyer.hired);
+                }
+                const bool labThere = student.hired && (move == Move::BoostCar || student.ticked);
+                EXPECT_EQ(shown.contains("shut him down"), labThere);
+
+                Globals::rng().StartRecording();
+                Globals::rng().Queue(loadDraws);
+                SavedGames::LoadGame(true, path);
+                QPointer<Dealing> loaded = Maintenance::vt;
+                ASSERT_TRUE(loaded);
+                ASSERT_NE(loaded, game);
+                ASSERT_EQ(Globals::rng().Queued(), 0u);
+                ASSERT_EQ(Globals::rng().Draws().size(), loadDraws.size()) << "a load draws more than the day's prices";
+                responder_->files.push_back(TempPath("again.vts"));
+                vt::Menus::Choose("FileSaveAs");
+                EXPECT_EQ(vt::Files::Read(TempPath("again.vts")).value_or(""), file) << "save, load, save";
+
+                const auto [inLoaded, loadedLeftOver] = playTheDay(*loaded);
+                EXPECT_EQ(loadedLeftOver, savedLeftOver);
+                const QStringList differ = differences(inSaved, inLoaded);
+                EXPECT_TRUE(differ.isEmpty()) << differ.join("\n").toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(SavedGameTest, AFileNamedInAnotherEncodingOpensFromTheDesktop) {

@@ -1,5 +1,6 @@
 #include "support/GameState.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <algorithm>
 #include <tuple>
@@ -14,17 +15,23 @@
 bool GameState::operator==(const GameState& o) const {
     return std::tie(drugs, cash, bank, loan, coat, coatmax, days, health, healthmax, pistol, rifle, totaldays,
                     lawyerRate, umbrella, place, areaName, transactions, stats, boostCar, loanToday, bodyarmor,
-                    chemLab, priceRecord, drugsdealt) ==
+                    chemLab, studentTicked, lawyerTicked, priceRecord, drugsdealt) ==
            std::tie(o.drugs, o.cash, o.bank, o.loan, o.coat, o.coatmax, o.days, o.health, o.healthmax, o.pistol,
                     o.rifle, o.totaldays, o.lawyerRate, o.umbrella, o.place, o.areaName, o.transactions, o.stats,
-                    o.boostCar, o.loanToday, o.bodyarmor, o.chemLab, o.priceRecord, o.drugsdealt);
+                    o.boostCar, o.loanToday, o.bodyarmor, o.chemLab, o.studentTicked, o.lawyerTicked, o.priceRecord,
+                    o.drugsdealt);
 }
 
 void PrintTo(const GameState& s, std::ostream* os) {
     *os << "cash " << vt::Str(s.cash) << " bank " << vt::Str(s.bank) << " loan " << vt::Str(s.loan) << " coat "
         << s.coat << "/" << s.coatmax << " days " << s.days << "/" << s.totaldays << " health " << s.health << "/"
         << s.healthmax << " weapons " << s.pistol << "," << s.rifle << " area " << s.umbrella << ":" << s.place << " "
-        << s.areaName << " log [" << vt::Join(s.transactions, " | ") << "] drugs [" << vt::Join(s.drugs, " ") << "]";
+        << s.areaName << " log [" << vt::Join(s.transactions, " | ") << "] drugs [" << vt::Join(s.drugs, " ") << "]"
+        << " lawyer " << s.lawyerRate << (s.lawyerTicked ? " ticked" : " unticked") << " student " << s.chemLab[0]
+        << "," << s.chemLab[1] << "," << s.chemLab[2] << (s.studentTicked ? " ticked" : " unticked") << " stats";
+    for (int64_t stat : s.stats) *os << " " << stat;
+    *os << " boost " << s.boostCar << " loan today " << s.loanToday << " vest " << s.bodyarmor << " prices ["
+        << vt::Join(s.priceRecord, " | ") << "] dealt " << s.drugsdealt;
 }
 
 GameState StateOf(const Dealing& game) {
@@ -54,6 +61,8 @@ GameState StateOf(const Dealing& game) {
     s.loanToday = game.loanToday;
     s.bodyarmor = game.bodyarmor;
     s.chemLab = game.chemLab;
+    s.studentTicked = game.chemCheck->isChecked();
+    s.lawyerTicked = game.lawCheck->isChecked();
     s.priceRecord = game.priceRecord;
     s.drugsdealt = Globals::drugsdealt;
     return s;
@@ -92,6 +101,8 @@ std::vector<std::string> FieldsWhere(bool equal, const GameState& a, const GameS
     for (size_t i = 0; i < a.chemLab.size(); ++i) {
         if ((a.chemLab[i] == b.chemLab[i]) == equal) names.push_back("chemLab " + std::to_string(i));
     }
+    check("studentTicked", a.studentTicked == b.studentTicked);
+    check("lawyerTicked", a.lawyerTicked == b.lawyerTicked);
     check("priceRecord", a.priceRecord == b.priceRecord);
     check("drugsdealt", a.drugsdealt == b.drugsdealt);
     return names;

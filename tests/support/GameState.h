@@ -19,6 +19,8 @@ struct GameState {
     std::array<int64_t, 6> stats;
     bool boostCar, loanToday, bodyarmor;
     std::array<int, 3> chemLab;
+    // The boxes beside the chemistry student and the lawyer.
+    bool studentTicked, lawyerTicked;
     std::vector<std::string> priceRecord;
     std::string drugsdealt;
 
