@@ -179,9 +179,9 @@ TEST_F(UnusableProxyTest, RequestEndsWithoutGoingRoundTheProxy) {
         SCOPED_TRACE(std::string(c.variable) + "=" + c.value.toStdString() + " for " + c.address.toStdString());
         environment.Set({{c.variable, c.value}});
         const std::optional<vt::Http::Answer> answer = answerWithinOneTurn(c.address);
-        ASSERT_TRUE(answer.has_value()) << "the request went on, looking a name up or connecting";
-        EXPECT_FALSE(answer->answered);
-        EXPECT_EQ(answer->error, vt::Http::ProxyNotFound);
+        EXPECT_TRUE(answer.has_value()) << "the request went on, looking a name up or connecting";
+        EXPECT_FALSE(answer && answer->answered);
+        EXPECT_EQ(answer.value_or(vt::Http::Answer{}).error, vt::Http::ProxyNotFound);
         EXPECT_TRUE(Log().endsWith("(Http::ProxyFor) " + c.logged + "; the request was not sent\n")) << Log().toStdString();
         EXPECT_FALSE(Log().contains("s3cret"));
     }
