@@ -1,8 +1,5 @@
 #include "core/Globals.h"
 
-#include <QDateTime>
-#include <QLocale>
-
 #include "core/Hooks.h"
 #include "core/MessageBox.h"
 #include "platform/ErrorLog.h"
@@ -67,23 +64,8 @@ int ShowStandardConfirm(const std::string& message, const std::string& explanati
 
 QString GetDataFolder() { return vt::Paths::Resources() + "/Data"; }
 
-namespace {
-// Outside text (file and folder names, server replies) must not split the log's lines.
-std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\r' || c == '\n') c = ' ';
-    }
-    return text;
-}
-}  // namespace
-
 void error(const std::string& where, const std::string& what) {
-    QDateTime now = QDateTime::currentDateTime();
-    QLocale locale;
-    std::string line = vt::S(locale.toString(now.date(), QLocale::ShortFormat)) + " " +
-                       vt::S(locale.toString(now.time(), QLocale::ShortFormat)) + " - (" + oneLine(where) + ") " +
-                       oneLine(what) + "\n";
-    vt::ErrorLog::Append(QByteArray::fromStdString(line));
+    vt::ErrorLog::Write(QByteArray::fromStdString(where), QByteArray::fromStdString(what));
 }
 
 void CloseAllWindows(vt::AppWindow* except) {

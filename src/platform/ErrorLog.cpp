@@ -1,6 +1,8 @@
 #include "platform/ErrorLog.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QLocale>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -53,6 +55,9 @@ bool appendTo(const QString& folder, const QByteArray& line) {
     return Files::Append(log, line, Files::Access::Private);
 }
 
+// Outside text (file and folder names, server replies) must not split the log's lines.
+QByteArray oneLine(QByteArray text) { return text.replace('\r', ' ').replace('\n', ' '); }
+
 }  // namespace
 
 QString StateFolder() {
@@ -66,6 +71,14 @@ bool Append(const QByteArray& line) {
     const QString folder = StateFolder();
     Files::MakeFolders(folder);
     return appendTo(folder, line);
+}
+
+bool Write(const QByteArray& where, const QByteArray& what) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale;
+    const QString stamp = locale.toString(now.date(), QLocale::ShortFormat) + " " +
+                          locale.toString(now.time(), QLocale::ShortFormat);
+    return Append(stamp.toUtf8() + " - (" + oneLine(where) + ") " + oneLine(what) + "\n");
 }
 
 }  // namespace vt::ErrorLog

@@ -17,5 +17,8 @@ QString StateFolder();
 // Adds the line to the first log that takes it whole (a full disk beside the application sends
 // it to the state folder); false when none does.
 bool Append(const QByteArray& line);
+// Adds the dated line "<date> <time> - (where) what", in the system's short forms, with any line
+// break of outside text in where or what made a blank.
+bool Write(const QByteArray& where, const QByteArray& what);
 
 }  // namespace vt::ErrorLog

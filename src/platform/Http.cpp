@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/ErrorLog.h"
 #include "platform/HttpProxy.h"
 
 namespace vt::Http {
@@ -260,7 +261,14 @@ void Exchange::connectToServer() {
         return;
     }
     closeConnection();
-    proxy_ = ProxyFor(request_.url);
+    const ProxyChoice route = ProxyFor(request_.url);
+    if (!route.unusable.isEmpty()) {
+        ErrorLog::Write("Http::ProxyFor", route.unusable);
+        fail(ProxyNotFound);
+        return;
+    }
+    proxy_ = route.proxy;
+    answerBegun_ = false;
     const bool viaHttpProxy = proxy_.type() == QNetworkProxy::HttpProxy;
     forwarded_ = viaHttpProxy && !secure;
     tunnel_.reset();
@@ -334,6 +342,7 @@ void Exchange::sendRequest() {
 void Exchange::readAvailable() {
     while (!finished_ && socket_ && socket_->bytesAvailable() > 0) {
         const QByteArray bytes = socket_->read(kReadChunk);
+        answerBegun_ = true;
         if (tunnel_) tunnelAnswered(tunnel_->Feed(bytes));
         else react(reader_->Feed(bytes));
     }
@@ -380,6 +389,12 @@ void Exchange::serverClosed() {
     if (finished_) return;
     readAvailable();
     if (finished_) return;
+    // An HTTP proxy that hangs up before it has answered fails as a proxy: the server may never
+    // have been asked.
+    if (tunnel_ || (forwarded_ && !answerBegun_)) {
+        fail(ProxyConnectionClosed);
+        return;
+    }
     const ResponseReader::State state = reader_->Closed();
     if (state == ResponseReader::State::Failed) fail(RemoteHostClosed);
     else react(state);

@@ -116,7 +116,9 @@ private:
 };
 
 // One request, from its start until done has been called or it has been dropped. It goes through
-// the proxy named for its address (platform/HttpProxy.h), within the same limits.
+// the proxy named for its address (platform/HttpProxy.h), within the same limits; where the proxy
+// named cannot be used, it fails with ProxyNotFound and a line in the error log, and nothing is
+// looked up or sent.
 class Exchange : public QObject {
 public:
     using Done = std::function<void(const Answer&)>;
@@ -149,6 +151,8 @@ private:
     // The proxy's answer to CONNECT, while it is awaited.
     std::unique_ptr<ResponseReader> tunnel_;
     std::unique_ptr<ResponseReader> reader_;
+    // Something came back on this connection.
+    bool answerBegun_ = false;
     int redirects_ = 0;
     bool finished_ = false;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The way a request takes to its server: straight there, or through the proxy that the desktop's
-// settings or the environment (http_proxy, https_proxy, no_proxy and their upper-case forms) name
-// for its address, asked anew for every request as Qt's own network access asks.
+// The way a request takes to its server: straight there, or through the proxy that the environment
+// (http_proxy, https_proxy, no_proxy and their upper-case forms) or else the desktop's settings
+// name for its address, asked anew for every request as Qt's own network access asks.
 #include <QByteArray>
 #include <QNetworkProxy>
 #include <QUrl>
@@ -11,9 +11,19 @@ namespace vt::Http {
 // From now on, proxies are those the system names, unless the program sets one of its own.
 void UseSystemProxies();
 
-// The proxy a request to the address goes through: NoProxy for one that goes direct, Socks5Proxy,
-// or HttpProxy (for http the proxy is asked for the address, for https it opens a tunnel to it).
-QNetworkProxy ProxyFor(const QUrl& url);
+struct ProxyChoice {
+    // NoProxy for a request that goes direct, Socks5Proxy, or HttpProxy (for http the proxy is
+    // asked for the address, for https it opens a tunnel to it).
+    QNetworkProxy proxy = QNetworkProxy::NoProxy;
+    // Set when the settings name a proxy that this client cannot use: what the error log says. The
+    // request is then not sent at all, since going round a proxy the user set could take it where
+    // the proxy is there to keep it from.
+    QByteArray unusable;
+};
+
+// A proxy variable's value: a whole address (http:// or socks5://), or host:port alone for an
+// HTTP proxy, as command-line tools read it; loopback addresses and those no_proxy lists go direct.
+ProxyChoice ProxyFor(const QUrl& url);
 
 // "Basic ..." for a proxy whose address carries a user and a password; empty for one without.
 QByteArray ProxyAuthorization(const QNetworkProxy& proxy);

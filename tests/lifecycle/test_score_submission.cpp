@@ -307,21 +307,23 @@ TEST_F(ScoreSubmissionTest, NoWritingOfThePasswordReachesTheLog) {
 
 // However the server misbehaves (it never finishes its answer, or drags its head out without
 // end), the submission ends within its limit, closes the connection, reads no more than a bounded
-// part of what was sent, and leaves one short line in the log.
+// part of what was sent, and leaves one short line in the log. A head without end is past its cap
+// long before the limit, however busy the machine.
 TEST_F(ScoreSubmissionTest, ServerThatMisbehavesIsGivenUpOn) {
-    Preferences::SavePref("requestTimeout", "0.5");
     struct Case {
         RudeServer::Manner manner;
+        const char* limit;
         const char* logged;
     } cases[] = {
-        {RudeServer::Stall, "(sendsock::Error) Submission error: 4\n"},
-        {RudeServer::Trickle, "(sendsock::Error) Submission error: 4\n"},
-        {RudeServer::EndlessHeaderLine, "(sendsock::Error) Submission error: 399\n"},
-        {RudeServer::EndlessHeaderLines, "(sendsock::Error) Submission error: 399\n"},
+        {RudeServer::Stall, "0.5", "(sendsock::Error) Submission error: 4\n"},
+        {RudeServer::Trickle, "0.5", "(sendsock::Error) Submission error: 4\n"},
+        {RudeServer::EndlessHeaderLine, "30", "(sendsock::Error) Submission error: 399\n"},
+        {RudeServer::EndlessHeaderLines, "30", "(sendsock::Error) Submission error: 399\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.manner);
         RudeServer rude(c.manner);
+        Preferences::SavePref("requestTimeout", c.limit);
         Preferences::SavePref("productSite", vt::S(rude.Address()));
         const QByteArray before = log();
         submitRank(1);
@@ -417,6 +419,21 @@ TEST_F(ScoreSubmissionTest, SubmissionGoesThroughTheProxysTunnel) {
     EXPECT_EQ(secure.requests[0].line, "POST /dealer/high_submit.php HTTP/1.1");
     EXPECT_EQ(secure.requests[0].body, "login=ace+dealer&pass=s3cret+pass%26more&days=15&mode=0");
     EXPECT_FALSE(secure.requests[0].headers.contains("proxy-authorization"));
+}
+
+// A proxy set that this program cannot use stops the submission before anything is sent: the
+// form, which holds the password, never goes round the proxy. The log says why.
+TEST_F(ScoreSubmissionTest, SubmissionIsNotSentRoundAProxyThatCannotBeUsed) {
+    ProxyEnvironment environment({{"https_proxy", QByteArray("socks4://127.0.0.1:1080")}});
+    Preferences::SavePref("productSite", "http://www.vantorra.invalid");
+    submitRank(1);
+    ASSERT_TRUE(waitUntil([&] { return log().contains("(sendsock::Error)"); })) << log().toStdString();
+    const QList<QByteArray> lines = log().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2) << log().toStdString();
+    EXPECT_TRUE(lines[0].endsWith("(Http::ProxyFor) https_proxy \"socks4://127.0.0.1:1080\" names a kind of proxy "
+                                  "this program does not speak; the request was not sent"));
+    EXPECT_TRUE(lines[1].endsWith("(sendsock::Error) Submission error: 103"));
+    EXPECT_TRUE(responder_->shown.empty());
 }
 
 TEST_F(ScoreSubmissionTest, FailedConnectionIsLoggedOnly) {

@@ -7,9 +7,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <algorithm>
+#include <memory>
 
 #include "core/Preferences.h"
 #include "lifecycle/UpdateChecker.h"
+#include "platform/Files.h"
 #include "platform/Text.h"
 #include "support/LocaleScope.h"
 #include "support/ProxyEnvironment.h"
@@ -183,21 +186,37 @@ TEST_F(UpdateCheckerTest, ServerThatCannotBeReachedShowsNothing) {
 // A server that takes the request and never finishes its answer, or drags its head out without
 // end, fails the check like a lost connection: the checker goes within its limit, the connection
 // is closed, no more than a bounded part of what was sent is read, and nothing is shown, also
-// from the menu.
+// from the menu. The limit is generous beside what each server does before it misbehaves (take
+// the request), so that a loaded machine gets that far; the checks run side by side, so that the
+// test waits for it only once.
 TEST_F(UpdateCheckerTest, ServerThatMisbehavesFailsTheCheckInTime) {
-    Preferences::SavePref("requestTimeout", "0.5");
+    Preferences::SavePref("requestTimeout", "4");
+    std::vector<std::unique_ptr<RudeServer>> servers;
+    std::vector<QPointer<UpdateChecker>> checkers;
     for (RudeServer::Manner manner :
          {RudeServer::Stall, RudeServer::Trickle, RudeServer::EndlessHeaderLine, RudeServer::EndlessHeaderLines}) {
-        SCOPED_TRACE(manner);
-        RudeServer rude(manner);
-        UseServer(rude.Address());
-        Check(false);
-        Check(true);
-        EXPECT_EQ(rude.requests, 2);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return rude.dropped == 2; }, 10000)) << "a connection is still open";
-        EXPECT_LT(rude.bytesSent, 16 * 1024 * 1024);
-        EXPECT_TRUE(responder_->shown.empty());
+        servers.push_back(std::make_unique<RudeServer>(manner));
+        for (bool showNegativeResult : {false, true}) {
+            auto* checker = new UpdateChecker();
+            checker->ShowNegativeResult = showNegativeResult;
+            checker->Get(servers.back()->Address() + "/versions/vantorra.txt");
+            checkers.emplace_back(checker);
+        }
     }
+    const auto anyAlive = [&checkers] {
+        return std::any_of(checkers.begin(), checkers.end(), [](const QPointer<UpdateChecker>& c) { return !c.isNull(); });
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (anyAlive() && clock.elapsed() < Config::RequestTimeoutMs() + 10000) Pump(1);
+    ASSERT_FALSE(anyAlive()) << "a checker outlived its limit";
+    for (const auto& rude : servers) {
+        SCOPED_TRACE(rude->Address().toStdString());
+        EXPECT_EQ(rude->requests, 2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rude->dropped == 2; }, 10000)) << "a connection is still open";
+        EXPECT_LT(rude->bytesSent, 16 * 1024 * 1024);
+    }
+    EXPECT_TRUE(responder_->shown.empty());
 }
 
 // A version file is one short line: a reply far longer names no version, and is not read on.
@@ -285,6 +304,18 @@ TEST_F(UpdateCheckerTest, ProxyIsAskedForTheVersionFile) {
     EXPECT_EQ(proxy.heads.size(), 1);
     ASSERT_EQ(Questions().size(), 1u);
     EXPECT_EQ(Questions()[0].message, "No updates available");
+}
+
+// A proxy set that this program cannot read fails the check, as silent as a lost connection, but
+// the log says why; the update server is not asked round it.
+TEST_F(UpdateCheckerTest, ProxyThatCannotBeReadIsNotedInTheLog) {
+    ProxyEnvironment environment({{"http_proxy", QByteArray("garbage")}});
+    UseServer("http://updates.vantorra.invalid");
+    Check(true);
+    EXPECT_TRUE(responder_->shown.empty());
+    const QByteArray log = vt::Files::Read(TempPath("app/VT Errors.log")).value_or(QByteArray());
+    EXPECT_TRUE(log.endsWith("(Http::ProxyFor) http_proxy \"garbage\" is no proxy address; the request was not sent\n"))
+        << log.toStdString();
 }
 
 TEST(VersionFileTest, ReadsTheVersionAndTheAddress) {

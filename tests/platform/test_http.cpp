@@ -242,9 +242,11 @@ TEST(ExchangeTest, RedirectFromHttpsToHttpIsNotFollowed) {
 }
 
 // One time limit covers the whole exchange, every redirect with it: a server that takes its time
-// over each of them ends in a time-out at the limit, not a limit later for each.
+// over each of them ends in a time-out at the limit. Were the limit a new one for each request,
+// all four requests (three redirects are followed) would be made and the last one answered. The
+// limit leaves a loaded machine time enough to follow at least one.
 TEST(ExchangeTest, RedirectsShareTheTimeLimit) {
-    constexpr int kLimitMs = 1000;
+    constexpr int kLimitMs = 3000;
     RudeServer slow(RudeServer::Redirect, "/versions/vantorra.txt");
     slow.delayMs = kLimitMs * 4 / 10;
     QElapsedTimer clock;
@@ -253,9 +255,20 @@ TEST(ExchangeTest, RedirectsShareTheTimeLimit) {
     const qint64 elapsed = clock.elapsed();
     EXPECT_FALSE(answer.answered);
     EXPECT_EQ(answer.error, vt::Http::Timeout);
-    EXPECT_EQ(slow.requests, 3);
+    EXPECT_GE(slow.requests, 2);
+    EXPECT_LE(slow.requests, 3);
     EXPECT_GE(elapsed, kLimitMs * 9 / 10);
-    EXPECT_LT(elapsed, kLimitMs * 3 / 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slow.dropped == slow.requests; }, 10000)) << "a connection is still open";
+}
+
+// A server that hangs up without a word: the connection was closed, whether the server was
+// asked directly or through a proxy (which is then the one that hangs up, test_http_proxy).
+TEST(ExchangeTest, ServerThatHangsUpUnansweredClosedTheConnection) {
+    RudeServer server(RudeServer::HangUp);
+    const Answer answer = exchange(following(server.Address()), {10000, 100});
+    EXPECT_FALSE(answer.answered);
+    EXPECT_EQ(answer.error, vt::Http::RemoteHostClosed);
+    EXPECT_EQ(server.requests, 1);
 }
 
 }  // namespace

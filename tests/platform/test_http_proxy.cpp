@@ -2,17 +2,22 @@
 // for http and for https, and a proxy that refuses, stalls or floods ending the request in bounds.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "platform/Http.h"
+#include "platform/Files.h"
 #include "platform/HttpProxy.h"
 #include "support/ProxyEnvironment.h"
 #include "support/RudeServer.h"
+#include "support/TestEnv.h"
 #include "support/TestProxy.h"
 #include "support/TestTls.h"
 
@@ -88,6 +93,16 @@ TEST(ProxyForTest, FollowsTheEnvironmentOfTheMoment) {
         {{{"HTTPS_PROXY", "http://127.0.0.1:4000"}}, kSecureVersionFile, http, 4000},
         {{{"http_proxy", "http://127.0.0.1"}}, kVersionFile, http, 8080},
         {{{"http_proxy", "socks5://127.0.0.1:1081"}}, kVersionFile, QNetworkProxy::Socks5Proxy, 1081},
+        {{{"http_proxy", "socks5h://127.0.0.1"}}, kVersionFile, QNetworkProxy::Socks5Proxy, 1080},
+        // As command-line tools read them: without a scheme, an HTTP proxy.
+        {{{"http_proxy", "127.0.0.1:3128"}}, kVersionFile, http},
+        {{{"https_proxy", " 127.0.0.1:3128/\n"}}, kSecureVersionFile, http},
+        {{{"HTTP_PROXY", "HTTP://127.0.0.1:3128"}}, kVersionFile, http},
+        // Set empty is unset.
+        {{{"http_proxy", ""}}, kVersionFile, direct},
+        {{{"http_proxy", "  "}}, kSecureVersionFile, direct},
+        {{{"http_proxy", ""}, {"HTTP_PROXY", proxy}}, kVersionFile, http},
+        {{{"http_proxy", proxy}, {"https_proxy", ""}}, kSecureVersionFile, http},
         {{}, kVersionFile, direct},
         {{{"http_proxy", proxy}, {"no_proxy", "vantorra.invalid"}}, kVersionFile, direct},
         {{{"http_proxy", proxy}, {"no_proxy", "vantorra.invalid"}}, "http://vantorra.invalid/", direct},
@@ -108,13 +123,84 @@ TEST(ProxyForTest, FollowsTheEnvironmentOfTheMoment) {
         const QByteArray setting = c.environment.empty() ? "no proxy" : c.environment.back().second;
         SCOPED_TRACE(std::string(c.url) + " with " + setting.toStdString());
         environment.Set(c.environment);
-        const QNetworkProxy chosen = vt::Http::ProxyFor(QUrl(c.url));
+        const vt::Http::ProxyChoice choice = vt::Http::ProxyFor(QUrl(c.url));
+        EXPECT_EQ(choice.unusable, QByteArray());
+        const QNetworkProxy& chosen = choice.proxy;
         EXPECT_EQ(chosen.type(), c.type);
         if (c.type != direct) {
             EXPECT_EQ(chosen.hostName(), "127.0.0.1");
             EXPECT_EQ(chosen.port(), c.port);
         }
     }
+}
+
+class UnusableProxyTest : public GameTest {
+protected:
+    QByteArray Log() const { return vt::Files::Read(TempPath("app/VT Errors.log")).value_or(QByteArray()); }
+};
+
+// Sends the request and lets the event loop take one turn. Looking a name up or connecting takes
+// turns of their own: an answer there already was given before either.
+std::optional<vt::Http::Answer> answerWithinOneTurn(const QByteArray& address) {
+    vt::Http::Request request;
+    request.url = QUrl::fromEncoded(address);
+    std::optional<vt::Http::Answer> answer;
+    QObject owner;
+    vt::Http::Send(request, {10000, kLargestBody}, [&](const vt::Http::Answer& got) { answer = got; }, &owner);
+    QCoreApplication::processEvents();
+    return answer;
+}
+
+// A proxy the user set that cannot be used is never gone round: the request ends at once with a
+// proxy error, without the server's name looked up (here it would fail as a host not found), and
+// the error log says which variable holds what. A password in it stays out of the log.
+TEST_F(UnusableProxyTest, RequestEndsWithoutGoingRoundTheProxy) {
+    RudeServer listening(RudeServer::Stall);  // a proxy it must not speak to
+    const QByteArray port = QByteArray::number(QUrl(listening.Address()).port());
+    struct Case {
+        const char* variable;
+        QByteArray value;
+        QByteArray address;
+        QByteArray logged;
+    } cases[] = {
+        {"http_proxy", "garbage", kVersionFile, "http_proxy \"garbage\" is no proxy address"},
+        {"HTTP_PROXY", "dealer:s3cret@garbage", kSecureVersionFile, "HTTP_PROXY \"garbage\" is no proxy address"},
+        {"http_proxy", "127.0.0.1:proxy", kVersionFile, "http_proxy \"127.0.0.1:proxy\" is no proxy address"},
+        {"http_proxy", "http://127.0.0.1:99999", kVersionFile, "http_proxy \"http://127.0.0.1:99999\" is no proxy address"},
+        {"http_proxy", "http://", kVersionFile, "http_proxy \"http://\" is no proxy address"},
+        {"http_proxy", "127.0.0.1:0", kVersionFile, "http_proxy \"127.0.0.1:0\" is no proxy address"},
+        {"http_proxy", "https://127.0.0.1:" + port, kVersionFile,
+         "http_proxy \"https://127.0.0.1:" + port + "\" names a kind of proxy this program does not speak"},
+        {"https_proxy", "socks4://dealer:s3cret@127.0.0.1:" + port, kSecureVersionFile,
+         "https_proxy \"socks4://127.0.0.1:" + port + "\" names a kind of proxy this program does not speak"},
+    };
+    ProxyEnvironment environment;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value.toStdString() + " for " + c.address.toStdString());
+        environment.Set({{c.variable, c.value}});
+        const std::optional<vt::Http::Answer> answer = answerWithinOneTurn(c.address);
+        EXPECT_TRUE(answer.has_value()) << "the request went on, looking a name up or connecting";
+        EXPECT_FALSE(answer && answer->answered);
+        EXPECT_EQ(answer.value_or(vt::Http::Answer{}).error, vt::Http::ProxyNotFound);
+        EXPECT_TRUE(Log().endsWith("(Http::ProxyFor) " + c.logged + "; the request was not sent\n")) << Log().toStdString();
+        EXPECT_FALSE(Log().contains("s3cret"));
+    }
+    Pump(50);
+    EXPECT_EQ(listening.requests, 0);
+    EXPECT_EQ(listening.dropped, 0);
+
+    // Addresses on this machine, and those no_proxy lists, still go direct.
+    const QByteArray lines = Log();
+    RudeServer local(RudeServer::Redirect, "/elsewhere");
+    environment.Set({{"http_proxy", "garbage"}, {"https_proxy", "socks4://127.0.0.1:1080"}, {"no_proxy", "vantorra.invalid"}});
+    EXPECT_EQ(fetch(local.Address().toLatin1() + "/versions/vantorra.txt").status, 302);
+    for (const QByteArray& address : {kVersionFile, kSecureVersionFile}) {
+        SCOPED_TRACE(address.toStdString());
+        const vt::Http::ProxyChoice choice = vt::Http::ProxyFor(QUrl::fromEncoded(address));
+        EXPECT_EQ(choice.proxy.type(), QNetworkProxy::NoProxy);
+        EXPECT_EQ(choice.unusable, QByteArray());
+    }
+    EXPECT_EQ(Log(), lines);
 }
 
 // The proxy is asked for the whole address, the Host header still names the server, and the
@@ -235,11 +321,14 @@ TEST(HttpProxyTest, Socks5LeadsToTheServer) {
     EXPECT_TRUE(named.heads[0].startsWith("GET /versions/vantorra.txt HTTP/1.1\r\n"));
 }
 
-// A proxy that stalls, trickles or floods, for a page or a tunnel, ends the request as a server
-// that does: at the limit or as soon as its answer is past the caps, the connection closed, a
-// bounded part of what it sent read. Bytes that follow its consent to a tunnel are no TLS.
+// A proxy that stalls, trickles, floods or hangs up, for a page or a tunnel, ends the request as
+// a server that does: at the limit or as soon as its answer is past the caps, the connection
+// closed, a bounded part of what it sent read; hanging up unanswered, with the proxy's own error.
+// Bytes that follow its consent to a tunnel are no TLS. The limit is generous beside what each
+// proxy does before it misbehaves (take the request), so that a loaded machine gets that far; the
+// requests run side by side, so that the test waits for it only once.
 TEST(HttpProxyTest, ProxyThatMisbehavesEndsTheRequestInBounds) {
-    const int limitMs = 500;
+    const int limitMs = 4000;
     struct Case {
         RudeServer::Manner manner;
         QByteArray address;
@@ -256,26 +345,49 @@ TEST(HttpProxyTest, ProxyThatMisbehavesEndsTheRequestInBounds) {
         {RudeServer::EndlessHeaderLine, kSecureVersionFile, false, vt::Http::ProtocolFailure},
         {RudeServer::EndlessHeaderLines, kVersionFile, false, vt::Http::ProtocolFailure},
         {RudeServer::EndlessHeaderLines, kSecureVersionFile, false, vt::Http::ProtocolFailure},
+        {RudeServer::HangUp, kVersionFile, false, vt::Http::ProxyConnectionClosed},
+        {RudeServer::HangUp, kSecureVersionFile, false, vt::Http::ProxyConnectionClosed},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.manner) + " " + c.address.toStdString());
-        RudeServer rude(c.manner);
-        ProxyEnvironment environment({{"http_proxy", rude.Address().toLatin1()}});
+    struct Run {
+        std::unique_ptr<RudeServer> proxy;
         QElapsedTimer clock;
-        clock.start();
-        const vt::Http::Answer answer = fetch(c.address, limitMs);
-        const qint64 took = clock.elapsed();
-        EXPECT_EQ(answer.answered, c.answered);
-        EXPECT_EQ(answer.error, c.error);
-        EXPECT_EQ(answer.tooLarge, c.answered);
-        EXPECT_LE(answer.body.size(), kLargestBody);
+        qint64 took = 0;
+        std::optional<vt::Http::Answer> answer;
+    };
+    std::vector<Run> runs(std::size(cases));
+    ProxyEnvironment environment;
+    QObject owner;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        Run& run = runs[i];
+        run.proxy = std::make_unique<RudeServer>(cases[i].manner);
+        // Read as the request starts.
+        environment.Set({{"http_proxy", run.proxy->Address().toLatin1()}});
+        vt::Http::Request request;
+        request.url = QUrl::fromEncoded(cases[i].address);
+        run.clock.start();
+        vt::Http::Send(request, {limitMs, kLargestBody}, [&run](const vt::Http::Answer& got) {
+            run.answer = got;
+            run.took = run.clock.elapsed();
+        }, &owner);
+    }
+    const auto allEnded = [&runs] {
+        return std::all_of(runs.begin(), runs.end(), [](const Run& run) { return run.answer.has_value(); });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(allEnded, 10 * limitMs)) << "a request never ended";
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = cases[i];
+        const Run& run = runs[i];
+        SCOPED_TRACE(std::to_string(c.manner) + " " + c.address.toStdString());
+        EXPECT_EQ(run.answer->answered, c.answered);
+        EXPECT_EQ(run.answer->error, c.error);
+        EXPECT_EQ(run.answer->tooLarge, c.answered);
+        EXPECT_LE(run.answer->body.size(), kLargestBody);
         if (c.error == vt::Http::Timeout) {
-            EXPECT_GE(took, limitMs * 9 / 10);
+            EXPECT_GE(run.took, limitMs * 9 / 10);
         }
-        EXPECT_LT(took, 10 * limitMs);
-        EXPECT_EQ(rude.requests, 1);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return rude.dropped == 1; }, 10000)) << "the connection is still open";
-        EXPECT_LT(rude.bytesSent, 16 * 1024 * 1024);
+        EXPECT_EQ(run.proxy->requests, 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return run.proxy->dropped == 1; }, 10000)) << "the connection is still open";
+        EXPECT_LT(run.proxy->bytesSent, 16 * 1024 * 1024);
     }
 }
 

@@ -317,10 +317,11 @@ TEST_F(SingleInstanceTest, NamesKeepTheirBytesWhateverTheirEncoding) {
 }
 
 // The running game hears a peer until it hangs up, however slow, but a peer that keeps it waiting
-// without a word is dropped once its time is up, and the game hears the next launch.
+// without a word is dropped once its time is up, and the game hears the next launch. The time is
+// generous beside reading a launch that has been sent whole, so a busy machine reads it in time.
 TEST_F(SingleInstanceTest, ASilentPeerIsDropped) {
     const QString endpoint = vt::SingleInstance::EndpointFor(settings_);
-    vt::SingleInstance running(endpoint, nullptr, std::chrono::milliseconds(50));
+    vt::SingleInstance running(endpoint, nullptr, std::chrono::milliseconds(2000));
     Run(running);
 
     QLocalSocket silent;

@@ -61,6 +61,9 @@ void RudeServer::start(QTcpSocket* socket) {
     case Redirect:
         send("HTTP/1.1 302 Found\r\nLocation: " + location_ + "\r\nContent-Length: 0\r\n\r\n");
         return;
+    case HangUp:
+        socket->disconnectFromHost();
+        return;
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A web server on 127.0.0.1 that misbehaves the ways real ones do: it takes the request and never
-// answers, answers one byte at a time, sends far more than anyone asked for, or sends the client
-// somewhere else. With a TLS configuration it speaks HTTPS.
+// answers, answers one byte at a time, sends far more than anyone asked for, sends the client
+// somewhere else, or hangs up. With a TLS configuration it speaks HTTPS.
 #include <QObject>
 #include <QSslConfiguration>
 #include <QTcpServer>
@@ -17,6 +17,7 @@ public:
         EndlessHeaderLine,   // a status line, then one header line that never ends, as fast as the client takes it
         EndlessHeaderLines,  // a status line, then header lines without end, as fast as the client takes them
         Redirect,            // "302 Found" to the location given
+        HangUp,              // reads the request, closes the connection without a word
     };
 
     explicit RudeServer(Manner manner, const QByteArray& location = QByteArray(),
