@@ -27,11 +27,15 @@ run_tests() {
     echo "$program lists no tests" >&2
     return 1
   fi
+  # The tests get a temporary folder of their own, which must be empty again when they end: a run
+  # leaves nothing behind. Some tests reach into it as another user, so it is not private.
+  local tmp
+  tmp="$(mktemp -d)" && chmod 755 "$tmp"
   local pids=() lists=("$dir"/test-groups/*.list)
   echo "Running $(cat "${lists[@]}" | wc -l) tests in ${#lists[@]} processes, in the order of seed $seed"
   for list in "${lists[@]}"; do
-    timeout 1500 "$program" --gtest_filter="$(paste -sd: "$list")" --gtest_shuffle --gtest_random_seed="$seed" \
-      >"${list%.list}.log" 2>&1 &
+    TMPDIR="$tmp" timeout 1500 "$program" --gtest_filter="$(paste -sd: "$list")" --gtest_shuffle \
+      --gtest_random_seed="$seed" >"${list%.list}.log" 2>&1 &
     pids+=($!)
   done
   for i in "${!lists[@]}"; do
@@ -51,6 +55,12 @@ run_tests() {
     done <"${lists[i]}"
     [ $alone -eq 1 ] || echo "== Each passes alone: they fail only together, as shown above."
   done
+  if [ -n "$(ls -A "$tmp")" ]; then
+    echo "== The tests left these behind in their temporary folder $tmp:"
+    find "$tmp" -mindepth 1 | head -n 40
+    status=1
+  fi
+  rm -rf "$tmp"
   [ $status -eq 0 ] && echo "All tests passed."
   return $status
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QCloseEvent>
 #include <QProcess>
 #include <QTest>
@@ -167,6 +168,9 @@ void useOwnFolders(const QString& folder) {
     for (const char* sub : {"config", "home", "data", "runtime"}) QDir(folder).mkpath(sub);
     QFile::setPermissions(folder + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + "/config"));
+    // Qt reads that variable once per process: its own settings (the file dialog's last folder)
+    // would otherwise go on into the first test's folder, made anew after that test removed it.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder + "/config");
     qputenv("HOME", QFile::encodeName(folder + "/home"));
     // Files the game moves to the trash land in the test's own.
     qputenv("XDG_DATA_HOME", QFile::encodeName(folder + "/data"));
