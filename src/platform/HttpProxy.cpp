@@ -1,6 +1,8 @@
 #include "platform/HttpProxy.h"
 
 #include <QNetworkProxyFactory>
+#include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <optional>
 
@@ -50,22 +52,126 @@ std::optional<Variable> proxyVariable(const QUrl& url) {
     return std::nullopt;
 }
 
-// What the log may show of a proxy's address: all but a user and a password.
-QByteArray withoutUserInfo(const QByteArray& value) {
-    const qsizetype at = value.lastIndexOf('@');
-    if (at < 0) return value;
-    const qsizetype scheme = value.indexOf("://");
-    const qsizetype hostStart = scheme >= 0 && scheme < at ? scheme + 3 : 0;
-    return value.left(hostStart) + value.mid(at + 1);
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isSchemeName(const QByteArray& name) {
+    const auto schemeChar = [](char c) { return isLetter(c) || isDigit(c) || c == '+' || c == '-' || c == '.'; };
+    return !name.isEmpty() && isLetter(name[0]) && std::all_of(name.begin(), name.end(), schemeChar);
 }
 
-ProxyChoice unusable(const Variable& variable, const char* why) {
+// A proxy variable's value taken apart as URL readers take it: the authority runs to the first
+// "/", "?" or "#", and its user information to the authority's last "@", so that a raw "@" in a
+// password needs no escaping.
+struct Spelling {
+    std::optional<QByteArray> scheme;
+    QByteArray userInfo;
+    QByteArray host;                 // an IPv6 address within its brackets
+    std::optional<QByteArray> port;  // absent where none is written, "host:" too
+    QByteArray afterAuthority;
+};
+
+Spelling spell(const QByteArray& text) {
+    Spelling spelling;
+    QByteArray rest = text;
+    const qsizetype schemeEnd = text.indexOf("://");
+    if (schemeEnd >= 0) {
+        spelling.scheme = text.left(schemeEnd);
+        rest = text.mid(schemeEnd + 3);
+    }
+    static constexpr char kAuthorityEnds[] = "/?#";
+    const auto authorityEnd = std::find_first_of(rest.begin(), rest.end(), kAuthorityEnds, kAuthorityEnds + 3);
+    QByteArray authority = rest.left(authorityEnd - rest.begin());
+    spelling.afterAuthority = rest.mid(authority.size());
+    const qsizetype at = authority.lastIndexOf('@');
+    if (at >= 0) {
+        spelling.userInfo = authority.left(at);
+        authority.remove(0, at + 1);
+    }
+    const qsizetype portStart = authority.lastIndexOf(':');
+    if (portStart > authority.lastIndexOf(']')) {
+        const QByteArray port = authority.mid(portStart + 1);
+        if (!port.isEmpty()) spelling.port = port;
+        authority.truncate(portStart);
+    }
+    spelling.host = authority;
+    return spelling;
+}
+
+// Empty for a host that is no name or IP address.
+QString hostOf(const Spelling& spelling) {
+    const QUrl alone("http://" + QString::fromUtf8(spelling.host) + "/", QUrl::StrictMode);
+    return alone.isValid() ? alone.host() : QString();
+}
+
+// 0 for anything but a decimal number from 1 to 65535.
+quint16 portNumber(const QByteArray& digits) {
+    bool ok = false;
+    const uint port = digits.toUInt(&ok);
+    const bool decimal = std::all_of(digits.begin(), digits.end(), isDigit);
+    return ok && decimal && port <= 65535 ? static_cast<quint16>(port) : 0;
+}
+
+// The part of the value that cannot be read, if one cannot.
+const char* unreadablePart(const Spelling& spelling) {
+    if (spelling.scheme && !isSchemeName(*spelling.scheme)) return "its scheme cannot be read";
+    if (spelling.afterAuthority.contains('@')) {
+        return "a \"/\", \"?\" or \"#\" stands before its last \"@\" (in a user or password, write them %2F, %3F, %23)";
+    }
+    if (spelling.host.isEmpty()) return "its host is missing";
+    if (hostOf(spelling).isEmpty()) return "its host cannot be read";
+    // Without a scheme a port must be given: a word alone ("garbage", "yes") may name a host, but
+    // far more likely it is no address at all, and an HTTP proxy of that name would be a guess.
+    if (!spelling.scheme && !spelling.port) return "its port is missing";
+    if (spelling.port && portNumber(*spelling.port) == 0) return "its port is not a number from 1 to 65535";
+    return nullptr;
+}
+
+// "%" and two hex digits stand for that byte; a "%" without them for itself.
+QString percentDecoded(const QByteArray& text) {
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QByteArray hex = text.mid(i + 1, 2);
+        const bool escape = text[i] == '%' && hex.size() == 2 &&
+                            std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+        bytes += escape ? QByteArray::fromHex(hex) : text.mid(i, 1);
+        if (escape) i += 2;
+    }
+    return QString::fromUtf8(bytes);
+}
+
+// Nothing up to a value's last "@", which may belong to a user and a password, even where the value
+// cannot be read; no control character, which would forge a line of the log or steer the terminal
+// that shows it.
+QByteArray shownInLog(const QByteArray& text) {
+    QByteArray shown = text;
+    const qsizetype at = text.lastIndexOf('@');
+    if (at >= 0) {
+        // What stands before "://" is read as the scheme, but with a ":" or "@" in it, it may be a
+        // user and the start of a password.
+        const qsizetype schemeEnd = text.indexOf("://");
+        const QByteArray scheme = text.left(schemeEnd);
+        const bool schemeShown = schemeEnd >= 0 && schemeEnd < at && !scheme.contains(':') && !scheme.contains('@');
+        shown = (schemeShown ? text.left(schemeEnd + 3) : QByteArray()) + text.mid(at + 1);
+    }
+    QByteArray escaped;
+    for (const char c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) escaped += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0');
+        else escaped += c;
+    }
+    return escaped;
+}
+
+ProxyChoice unusable(const Variable& variable, const QByteArray& why) {
     ProxyChoice choice;
-    choice.unusable = QByteArray(variable.name) + " \"" + withoutUserInfo(variable.value.trimmed()) + "\" " + why;
+    choice.unusable = QByteArray(variable.name) + " \"" + shownInLog(variable.value.trimmed()) + "\" " + why +
+                      "; the request was not sent";
     return choice;
 }
 
-QNetworkProxy::ProxyType typeOfScheme(const QString& scheme) {
+QNetworkProxy::ProxyType typeOfScheme(const QByteArray& scheme) {
     if (scheme == "http") return QNetworkProxy::HttpProxy;
     // Qt's SOCKS5 hands the proxy the server's name, as socks5h asks.
     if (scheme == "socks5" || scheme == "socks5h") return QNetworkProxy::Socks5Proxy;
@@ -73,23 +179,17 @@ QNetworkProxy::ProxyType typeOfScheme(const QString& scheme) {
 }
 
 ProxyChoice fromVariable(const Variable& variable) {
-    const QString text = QString::fromLocal8Bit(variable.value).trimmed();
-    const bool hasScheme = text.contains("://");
-    const QUrl address(hasScheme ? text : "http://" + text, QUrl::StrictMode);
-    // Without a scheme a port must be given: a word alone ("garbage", "yes") may name a host, but
-    // far more likely it is no address at all, and an HTTP proxy of that name would be a guess.
-    if (!address.isValid() || address.host().isEmpty() || address.port() == 0 || (!hasScheme && address.port() < 0)) {
-        return unusable(variable, "is no proxy address; the request was not sent");
-    }
-    const QNetworkProxy::ProxyType type = typeOfScheme(address.scheme());
-    if (type == QNetworkProxy::DefaultProxy) {
-        return unusable(variable, "names a kind of proxy this program does not speak; the request was not sent");
-    }
-    const int usualPort = type == QNetworkProxy::HttpProxy ? kHttpProxyPort : kSocksProxyPort;
-    const auto port = static_cast<quint16>(address.port(usualPort));
+    const Spelling spelling = spell(variable.value.trimmed());
+    if (const char* part = unreadablePart(spelling)) return unusable(variable, QByteArray("is no proxy address: ") + part);
+    const QNetworkProxy::ProxyType type = typeOfScheme(spelling.scheme.value_or("http").toLower());
+    if (type == QNetworkProxy::DefaultProxy) return unusable(variable, "names a kind of proxy this program does not speak");
+    const quint16 usualPort = type == QNetworkProxy::HttpProxy ? kHttpProxyPort : kSocksProxyPort;
+    const qsizetype colon = spelling.userInfo.indexOf(':');
+    const QByteArray user = colon < 0 ? spelling.userInfo : spelling.userInfo.left(colon);
+    const QByteArray password = colon < 0 ? QByteArray() : spelling.userInfo.mid(colon + 1);
     ProxyChoice choice;
-    choice.proxy = QNetworkProxy(type, address.host(), port, address.userName(QUrl::FullyDecoded),
-                                 address.password(QUrl::FullyDecoded));
+    choice.proxy = QNetworkProxy(type, hostOf(spelling), spelling.port ? portNumber(*spelling.port) : usualPort,
+                                 percentDecoded(user), percentDecoded(password));
     return choice;
 }
 

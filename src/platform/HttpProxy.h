@@ -22,7 +22,9 @@ struct ProxyChoice {
 };
 
 // A proxy variable's value: a whole address (http:// or socks5://), or host:port alone for an
-// HTTP proxy, as command-line tools read it; loopback addresses and those no_proxy lists go direct.
+// HTTP proxy, as command-line tools read it, a user and password running to the last "@" before the
+// host; loopback addresses and those no_proxy lists go direct. A value that cannot be read is
+// unusable, and what the log says names the part that failed.
 ProxyChoice ProxyFor(const QUrl& url);
 
 // "Basic ..." for a proxy whose address carries a user and a password; empty for one without.

@@ -314,7 +314,7 @@ TEST_F(UpdateCheckerTest, ProxyThatCannotBeReadIsNotedInTheLog) {
     Check(true);
     EXPECT_TRUE(responder_->shown.empty());
     const QByteArray log = vt::Files::Read(TempPath("app/VT Errors.log")).value_or(QByteArray());
-    EXPECT_TRUE(log.endsWith("(Http::ProxyFor) http_proxy \"garbage\" is no proxy address; the request was not sent\n"))
+    EXPECT_TRUE(log.endsWith("(Http::ProxyFor) http_proxy \"garbage\" is no proxy address: its port is missing; the request was not sent\n"))
         << log.toStdString();
 }
 

@@ -91,6 +91,12 @@ TEST(ProxyForTest, FollowsTheEnvironmentOfTheMoment) {
         {{{"http_proxy", proxy}, {"https_proxy", "http://127.0.0.1:4000"}}, kVersionFile, http},
         {{{"HTTP_PROXY", proxy}}, kVersionFile, http},
         {{{"HTTPS_PROXY", "http://127.0.0.1:4000"}}, kSecureVersionFile, http, 4000},
+        // Both forms set: the lower case wins, whichever was set first.
+        {{{"HTTP_PROXY", "http://127.0.0.1:4000"}, {"http_proxy", proxy}}, kVersionFile, http},
+        {{{"http_proxy", proxy}, {"HTTP_PROXY", "http://127.0.0.1:4000"}}, kVersionFile, http},
+        {{{"HTTPS_PROXY", proxy}, {"https_proxy", "http://127.0.0.1:4000"}}, kSecureVersionFile, http, 4000},
+        {{{"https_proxy", "http://127.0.0.1:4000"}, {"HTTPS_PROXY", proxy}}, kSecureVersionFile, http, 4000},
+        {{{"HTTP_PROXY", "http://127.0.0.1:4000"}, {"http_proxy", proxy}}, kSecureVersionFile, http},
         {{{"http_proxy", "http://127.0.0.1"}}, kVersionFile, http, 8080},
         {{{"http_proxy", "socks5://127.0.0.1:1081"}}, kVersionFile, QNetworkProxy::Socks5Proxy, 1081},
         {{{"http_proxy", "socks5h://127.0.0.1"}}, kVersionFile, QNetworkProxy::Socks5Proxy, 1080},
@@ -120,7 +126,8 @@ TEST(ProxyForTest, FollowsTheEnvironmentOfTheMoment) {
     };
     ProxyEnvironment environment;
     for (const Case& c : cases) {
-        const QByteArray setting = c.environment.empty() ? "no proxy" : c.environment.back().second;
+        QByteArray setting = "no proxy";
+        for (const auto& [name, value] : c.environment) setting += QByteArray(" ") + name + "=" + value;
         SCOPED_TRACE(std::string(c.url) + " with " + setting.toStdString());
         environment.Set(c.environment);
         const vt::Http::ProxyChoice choice = vt::Http::ProxyFor(QUrl(c.url));
@@ -131,6 +138,43 @@ TEST(ProxyForTest, FollowsTheEnvironmentOfTheMoment) {
             EXPECT_EQ(chosen.hostName(), "127.0.0.1");
             EXPECT_EQ(chosen.port(), c.port);
         }
+    }
+}
+
+// The user information runs to the last "@" before the host, as URL readers take it, so that a
+// raw "@" in a password (or a user) needs no escaping; an escaped one is read as before.
+TEST(ProxyForTest, UserAndPasswordRunToTheLastAtBeforeTheHost) {
+    struct Case {
+        QByteArray value;
+        QString host;
+        quint16 port;
+        QString user;
+        QString password;
+        QNetworkProxy::ProxyType type = QNetworkProxy::HttpProxy;
+    } cases[] = {
+        {"http://dealer:p@ss@proxy.test:3128", "proxy.test", 3128, "dealer", "p@ss"},
+        {"dealer:p@ss@proxy.test:3128", "proxy.test", 3128, "dealer", "p@ss"},
+        {"http://dealer:p%40ss@proxy.test:3128", "proxy.test", 3128, "dealer", "p@ss"},
+        {"http://de@ler:p@ss@proxy.test:3128", "proxy.test", 3128, "de@ler", "p@ss"},
+        {"http://a@b@c:d@e:f@@proxy.test:3128/", "proxy.test", 3128, "a@b@c", "d@e:f@"},
+        {"http://dealer:@proxy.test:3128", "proxy.test", 3128, "dealer", ""},
+        {"http://dealer@proxy.test", "proxy.test", 8080, "dealer", ""},
+        {"dealer:100%@proxy.test:3128?", "proxy.test", 3128, "dealer", "100%"},
+        {"HTTP://Dealer:P@SS@Proxy.Test:3128", "proxy.test", 3128, "Dealer", "P@SS"},
+        {"http://dealer:p@ss@[::1]:3128", "::1", 3128, "dealer", "p@ss"},
+        {"socks5h://dealer:p@ss@proxy.test", "proxy.test", 1080, "dealer", "p@ss", QNetworkProxy::Socks5Proxy},
+    };
+    ProxyEnvironment environment;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        environment.Set({{"http_proxy", c.value}});
+        const vt::Http::ProxyChoice choice = vt::Http::ProxyFor(QUrl::fromEncoded(kVersionFile));
+        EXPECT_EQ(choice.unusable, QByteArray());
+        EXPECT_EQ(choice.proxy.type(), c.type);
+        EXPECT_EQ(choice.proxy.hostName(), c.host);
+        EXPECT_EQ(choice.proxy.port(), c.port);
+        EXPECT_EQ(choice.proxy.user(), c.user);
+        EXPECT_EQ(choice.proxy.password(), c.password);
     }
 }
 
@@ -153,37 +197,64 @@ std::optional<vt::Http::Answer> answerWithinOneTurn(const QByteArray& address) {
 
 // A proxy the user set that cannot be used is never gone round: the request ends at once with a
 // proxy error, without the server's name looked up (here it would fail as a host not found), and
-// the error log says which variable holds what. A password in it stays out of the log.
+// the error log says which variable holds what, and which part of it cannot be read. A user and
+// password in it stay out of the log, and so does any control character: each value makes one
+// line of the log.
 TEST_F(UnusableProxyTest, RequestEndsWithoutGoingRoundTheProxy) {
     RudeServer listening(RudeServer::Stall);  // a proxy it must not speak to
     const QByteArray port = QByteArray::number(QUrl(listening.Address()).port());
+    const QByteArray noAddress = "\" is no proxy address: ";
+    const QByteArray badPort = noAddress + "its port is not a number from 1 to 65535";
     struct Case {
         const char* variable;
         QByteArray value;
         QByteArray address;
         QByteArray logged;
     } cases[] = {
-        {"http_proxy", "garbage", kVersionFile, "http_proxy \"garbage\" is no proxy address"},
-        {"HTTP_PROXY", "dealer:s3cret@garbage", kSecureVersionFile, "HTTP_PROXY \"garbage\" is no proxy address"},
-        {"http_proxy", "127.0.0.1:proxy", kVersionFile, "http_proxy \"127.0.0.1:proxy\" is no proxy address"},
-        {"http_proxy", "http://127.0.0.1:99999", kVersionFile, "http_proxy \"http://127.0.0.1:99999\" is no proxy address"},
-        {"http_proxy", "http://", kVersionFile, "http_proxy \"http://\" is no proxy address"},
-        {"http_proxy", "127.0.0.1:0", kVersionFile, "http_proxy \"127.0.0.1:0\" is no proxy address"},
+        {"http_proxy", "garbage", kVersionFile, "http_proxy \"garbage" + noAddress + "its port is missing"},
+        {"HTTP_PROXY", "dealer:s3cret@garbage", kSecureVersionFile, "HTTP_PROXY \"garbage" + noAddress + "its port is missing"},
+        {"http_proxy", "127.0.0.1:proxy", kVersionFile, "http_proxy \"127.0.0.1:proxy" + badPort},
+        {"http_proxy", "http://127.0.0.1:99999", kVersionFile, "http_proxy \"http://127.0.0.1:99999" + badPort},
+        {"http_proxy", "http://dealer:s3@cret@proxy.test:99999", kVersionFile, "http_proxy \"http://proxy.test:99999" + badPort},
+        {"http_proxy", "dealer:s3@cret@proxy.test:31 28", kVersionFile, "http_proxy \"proxy.test:31 28" + badPort},
+        {"http_proxy", "127.0.0.1:0", kVersionFile, "http_proxy \"127.0.0.1:0" + badPort},
+        {"http_proxy", "http://", kVersionFile, "http_proxy \"http://" + noAddress + "its host is missing"},
+        {"http_proxy", "http://dealer:s3@cret@:3128", kVersionFile, "http_proxy \"http://:3128" + noAddress + "its host is missing"},
+        {"http_proxy", "dealer:s3cret@proxy test:3128", kVersionFile, "http_proxy \"proxy test:3128" + noAddress + "its host cannot be read"},
+        {"http_proxy", "ht tp://dealer:s3@cret@proxy.test:3128", kVersionFile,
+         "http_proxy \"ht tp://proxy.test:3128" + noAddress + "its scheme cannot be read"},
+        {"http_proxy", "dealer:s3://cret@proxy.test:3128", kVersionFile,
+         "http_proxy \"proxy.test:3128" + noAddress + "its scheme cannot be read"},
+        {"http_proxy", "http://dealer:s3#cret@proxy.test:3128", kVersionFile,
+         "http_proxy \"http://proxy.test:3128" + noAddress +
+             "a \"/\", \"?\" or \"#\" stands before its last \"@\" (in a user or password, write them %2F, %3F, %23)"},
+        {"http_proxy", "http://dealer:s3/cret@proxy.test:3128", kVersionFile,
+         "http_proxy \"http://proxy.test:3128" + noAddress +
+             "a \"/\", \"?\" or \"#\" stands before its last \"@\" (in a user or password, write them %2F, %3F, %23)"},
+        {"http_proxy", "http://127.0.0.1:3128\n(Forged) line", kVersionFile,
+         "http_proxy \"http://127.0.0.1:3128\\x0a(Forged) line" + badPort},
+        {"http_proxy", "http://dealer:s3\x1b[2Jcret@proxy\x1b[2J\x7ftest\r:3128", kVersionFile,
+         "http_proxy \"http://proxy\\x1b[2J\\x7ftest\\x0d:3128" + noAddress + "its host cannot be read"},
         {"http_proxy", "https://127.0.0.1:" + port, kVersionFile,
          "http_proxy \"https://127.0.0.1:" + port + "\" names a kind of proxy this program does not speak"},
-        {"https_proxy", "socks4://dealer:s3cret@127.0.0.1:" + port, kSecureVersionFile,
+        {"https_proxy", "socks4://dealer:s3@cret@127.0.0.1:" + port, kSecureVersionFile,
          "https_proxy \"socks4://127.0.0.1:" + port + "\" names a kind of proxy this program does not speak"},
     };
     ProxyEnvironment environment;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.variable) + "=" + c.value.toStdString() + " for " + c.address.toStdString());
         environment.Set({{c.variable, c.value}});
+        const QByteArray before = Log();
         const std::optional<vt::Http::Answer> answer = answerWithinOneTurn(c.address);
         EXPECT_TRUE(answer.has_value()) << "the request went on, looking a name up or connecting";
         EXPECT_FALSE(answer && answer->answered);
         EXPECT_EQ(answer.value_or(vt::Http::Answer{}).error, vt::Http::ProxyNotFound);
-        EXPECT_TRUE(Log().endsWith("(Http::ProxyFor) " + c.logged + "; the request was not sent\n")) << Log().toStdString();
-        EXPECT_FALSE(Log().contains("s3cret"));
+        const QByteArray added = Log().mid(before.size());
+        EXPECT_TRUE(added.endsWith("(Http::ProxyFor) " + c.logged + "; the request was not sent\n")) << added.toStdString();
+        EXPECT_EQ(added.count('\n'), 1);
+        EXPECT_FALSE(std::any_of(added.begin(), added.end() - 1, [](char b) { return b >= 0 && (b < 0x20 || b == 0x7f); }))
+            << "a control character reached the log";
+        EXPECT_FALSE(added.contains("s3") || added.contains("cret") || added.contains("dealer"));
     }
     Pump(50);
     EXPECT_EQ(listening.requests, 0);
@@ -204,21 +275,62 @@ TEST_F(UnusableProxyTest, RequestEndsWithoutGoingRoundTheProxy) {
 }
 
 // The proxy is asked for the whole address, the Host header still names the server, and the
-// proxy's user and password go along when its address carries them.
+// proxy's user and password go along when its address carries them, a raw "@" in the password
+// with them.
 TEST(HttpProxyTest, PlainProxyIsAskedForTheWholeAddress) {
     TestProxy proxy;
     proxy.Serve(kVersionFile, TestProxy::Page("99.5 http://127.0.0.1:9/v.tgz"));
-    for (const QByteArray& userInfo : {QByteArray(), QByteArray("dealer%40home:s3cret%3Apass")}) {
-        SCOPED_TRACE(userInfo.toStdString());
+    const QByteArray withoutScheme = proxy.Address("dealer:p@ss").mid(QByteArray("http://").size());
+    struct Case {
+        QByteArray address;
+        QByteArray credentials;
+    } cases[] = {
+        {proxy.Address(), ""},
+        {proxy.Address("dealer%40home:s3cret%3Apass"), "dealer@home:s3cret:pass"},
+        {proxy.Address("dealer:p@ss"), "dealer:p@ss"},
+        {withoutScheme, "dealer:p@ss"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
         proxy.heads.clear();
-        ProxyEnvironment environment({{"http_proxy", proxy.Address(userInfo)}});
+        ProxyEnvironment environment({{"http_proxy", c.address}});
         const vt::Http::Answer answer = fetch(kVersionFile);
         EXPECT_TRUE(answer.answered);
         EXPECT_EQ(answer.body, "99.5 http://127.0.0.1:9/v.tgz");
         ASSERT_EQ(proxy.RequestLines(), QStringList{"GET " + kVersionFile + " HTTP/1.1"});
         EXPECT_EQ(TestProxy::Header(proxy.heads[0], "Host"), "updates.vantorra.invalid");
         EXPECT_EQ(TestProxy::Header(proxy.heads[0], "Proxy-Authorization"),
-                  userInfo.isEmpty() ? QByteArray() : "Basic " + QByteArray("dealer@home:s3cret:pass").toBase64());
+                  c.credentials.isEmpty() ? QByteArray() : "Basic " + c.credentials.toBase64());
+    }
+}
+
+// An answer the proxy ends by closing the connection, without a length, is the whole page; one it
+// cuts short (in its head, before the length it gave, or within a chunk) is a connection closed
+// early, and no proxy's failure, since the proxy had begun to answer.
+TEST(HttpProxyTest, ProxysCloseEndsItsAnswer) {
+    const QByteArray body = QByteArray("99.5 http://127.0.0.1:9/v.tgz\n").repeated(100);
+    struct Case {
+        QByteArray answer;
+        bool answered;
+        int error;
+    } cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n" + body, true, vt::Http::NoError},
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n", true, vt::Http::NoError},
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/pl", false, vt::Http::RemoteHostClosed},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 4000\r\n\r\n" + body, false, vt::Http::RemoteHostClosed},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nfa0\r\n" + body, false, vt::Http::RemoteHostClosed},
+    };
+    TestProxy proxy;
+    ProxyEnvironment environment({{"http_proxy", proxy.Address()}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.left(60).toStdString());
+        proxy.Serve(kVersionFile, c.answer);
+        const vt::Http::Answer answer = fetch(kVersionFile);
+        EXPECT_EQ(answer.answered, c.answered);
+        EXPECT_EQ(answer.error, c.error);
+        EXPECT_EQ(answer.status, c.answered ? 200 : 0);
+        EXPECT_EQ(answer.body, c.answered ? c.answer.mid(c.answer.indexOf("\r\n\r\n") + 4) : QByteArray());
+        EXPECT_FALSE(answer.tooLarge);
     }
 }
 
