@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/Files.h"
+#include "platform/UniqueFd.h"
 
 namespace vt::ErrorLog {
 
@@ -16,14 +17,12 @@ namespace {
 
 // Empties the log, unless something else has taken its name since it was looked at.
 void beginAnew(const QByteArray& log, const struct stat& seen) {
-    const int fd = ::open(log.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return;
+    const UniqueFd fd(::open(log.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat now {};
-    if (::fstat(fd, &now) == 0 && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino) {
-        while (::ftruncate(fd, 0) != 0 && errno == EINTR) {
+    if (fd.IsOpen() && ::fstat(fd.Get(), &now) == 0 && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino) {
+        while (::ftruncate(fd.Get(), 0) != 0 && errno == EINTR) {
         }
     }
-    ::close(fd);
 }
 
 // The full log is kept as the older one, private like the log: an earlier version left its logs
@@ -36,14 +35,12 @@ void keepAsOlderWhenFull(const QString& path, qint64 adding) {
     const QByteArray log = Files::EncodeName(path);
     struct stat info {};
     if (::lstat(log.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-    const int fd = ::open(log.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-        info.st_size + adding > kLargestLog && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 &&
+    const UniqueFd fd(::open(log.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.IsOpen() && ::fstat(fd.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        info.st_size + adding > kLargestLog && ::fchmod(fd.Get(), S_IRUSR | S_IWUSR) == 0 &&
         ::rename(log.constData(), (log + kOlderSuffix).constData()) != 0) {
         beginAnew(log, info);
     }
-    ::close(fd);
 }
 
 bool appendTo(const QString& folder, const QByteArray& line) {

@@ -19,6 +19,7 @@
 
 #include "platform/Folder.h"
 #include "platform/Text.h"
+#include "platform/UniqueFd.h"
 
 namespace vt {
 
@@ -172,12 +173,11 @@ std::optional<QByteArray> Read(const QString& path, qint64 maxBytes) {
     // file, which may have been swapped in between.
     struct stat info;
     if (!statOf(path, info) || !S_ISREG(info.st_mode) || info.st_size > maxBytes) return std::nullopt;
-    const int fd = ::open(EncodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    std::optional<QByteArray> bytes;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes) bytes = readAtMost(fd, maxBytes);
-    ::close(fd);
-    return bytes;
+    const UniqueFd fd(::open(EncodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes) {
+        return std::nullopt;
+    }
+    return readAtMost(fd.Get(), maxBytes);
 }
 
 namespace {

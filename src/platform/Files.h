@@ -60,7 +60,7 @@ enum class Problem { None, Missing, Link, Taken, NoAccess, Full, TooLong, Unconf
 // included; true only once the file and its name are on the disk (Folder::Write). `why`, when
 // given, receives the problem: after Unconfirmed the file holds the new bytes, after any other the
 // old ones. A shared file keeps the mode it had; a private one is made private whatever its mode
-// was. What an earlier write that was interrupted left beside the file goes. A path that is a link
+// was. What earlier writes that were interrupted left beside the file goes. A path that is a link
 // writes the file the link leads to, and the link stays, also when that file is not there yet but
 // its folder is.
 bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access = Access::Shared,
@@ -86,10 +86,11 @@ long NameLimit(const QString& folder);
 // On any problem the item is left untouched.
 Problem MoveToTrash(const QString& path);
 // Copies a folder's files and sub-folders to `to`, which must not exist yet: first into a hidden
-// working folder beside it, renamed to `to` once every file and folder is on the disk, so that a
-// crash or a full disk leaves `to` whole or missing, never half made (Folder::CopyIn). Entries
+// unfinished folder beside it, renamed to `to` once every file and folder is on the disk, so that
+// a crash or a full disk leaves `to` whole or missing, never half made (Folder::CopyIn). Entries
 // that are neither files nor folders are left out. False, with nothing left behind, when anything
-// fails or `from` is no folder. What an earlier copy beside `to` that was killed left goes.
+// fails, `from` is no folder or anything has the name `to`. What earlier writes and copies beside
+// `to` that were killed left goes.
 bool CopyFolderWhole(const QString& from, const QString& to);
 // Folder entries sorted by name, so that every machine lists them in the same order.
 QStringList SortedEntries(const QString& folder);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <random>
 #include <dirent.h>
@@ -45,9 +46,9 @@ bool writeWhole(int fd, const QByteArray& bytes) {
 // The game's unfinished files and folders carry the name they stand in for behind a dot, and a mark
 // of its own that no player gives a file or folder, so that a leftover is known as the game's and
 // as which entry's. A name too long for that stands in by a fixed digest of itself.
-constexpr char kTemporaryMark[] = ".vantorra-unfinished-";
-constexpr size_t kTemporaryMarkLength = sizeof kTemporaryMark - 1;
-constexpr int kTemporaryRandomLength = 12;
+constexpr char kUnfinishedMark[] = ".vantorra-unfinished-";
+constexpr size_t kUnfinishedMarkLength = sizeof kUnfinishedMark - 1;
+constexpr int kUnfinishedLetters = 12;
 constexpr char kRandomLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::string digestOf(const std::string& name) {
@@ -58,24 +59,20 @@ std::string digestOf(const std::string& name) {
     return hex;
 }
 
-std::string temporaryPrefix(int folder, const std::string& name) {
+std::string unfinishedPrefix(int folder, const std::string& name) {
     const long limit = ::fpathconf(folder, _PC_NAME_MAX);
     const size_t longest = limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
-    const std::string tied = "." + name + kTemporaryMark;
-    if (tied.size() + kTemporaryRandomLength <= longest) return tied;
-    return "." + digestOf(name) + kTemporaryMark;
-}
-
-bool isTemporaryOf(const std::string& entry, const std::string& prefix) {
-    if (entry.size() != prefix.size() + kTemporaryRandomLength || entry.compare(0, prefix.size(), prefix) != 0) return false;
-    return entry.find_first_not_of(kRandomLetters, prefix.size()) == std::string::npos;
+    const std::string tied = "." + name + kUnfinishedMark;
+    if (tied.size() + kUnfinishedLetters <= longest) return tied;
+    return "." + digestOf(name) + kUnfinishedMark;
 }
 
 // Of any entry: a dot, the entry's name or digest, the mark and the random letters.
 bool isUnfinishedName(const std::string& entry) {
-    if (entry.size() < 2 + kTemporaryMarkLength + kTemporaryRandomLength || entry[0] != '.') return false;
-    const size_t mark = entry.size() - kTemporaryRandomLength - kTemporaryMarkLength;
-    return isTemporaryOf(entry.substr(mark), kTemporaryMark);
+    if (entry.size() < 2 + kUnfinishedMarkLength + kUnfinishedLetters || entry[0] != '.') return false;
+    const size_t mark = entry.size() - kUnfinishedLetters - kUnfinishedMarkLength;
+    return entry.compare(mark, kUnfinishedMarkLength, kUnfinishedMark) == 0 &&
+           entry.find_first_not_of(kRandomLetters, mark + kUnfinishedMarkLength) == std::string::npos;
 }
 
 std::string randomName(const std::string& prefix, int length) {
@@ -94,94 +91,103 @@ bool namesStill(int folder, const char* name, const struct stat& seen) {
     return ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && isSameNode(now, seen);
 }
 
+struct ListingCloser {
+    void operator()(DIR* entries) const { ::closedir(entries); }
+};
+using Listing = std::unique_ptr<DIR, ListingCloser>;
+
+// The entries of the folder `name` inside `folder`, never reached through a link; none, with
+// errno set, when they cannot be read.
+Listing listingOf(int folder, const char* name) {
+    UniqueFd fd(::openat(folder, name, kFolderFlags));
+    if (!fd.IsOpen()) return nullptr;
+    Listing entries(::fdopendir(fd.Get()));
+    if (entries) fd.Release();
+    return entries;
+}
+
+Problem removeEntry(int folder, const char* name);
+
+// The first problem met, though every entry is tried.
+Problem removeEntriesOf(int folder, const char* name) {
+    const Listing entries = listingOf(folder, name);
+    if (!entries) return Files::ProblemOf(errno);
+    Problem first = Problem::None;
+    while (const dirent* entry = ::readdir(entries.get())) {
+        const std::string child = entry->d_name;
+        if (child == "." || child == "..") continue;
+        const Problem problem = removeEntry(::dirfd(entries.get()), entry->d_name);
+        if (first == Problem::None) first = problem;
+    }
+    return first;
+}
+
 Problem removeEntry(int folder, const char* name) {
     struct stat info {};
     if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return Files::ProblemOf(errno);
     if (!S_ISDIR(info.st_mode)) return ::unlinkat(folder, name, 0) == 0 ? Problem::None : Files::ProblemOf(errno);
-    const int fd = ::openat(folder, name, kFolderFlags);
-    if (fd < 0) return Files::ProblemOf(errno);
-    DIR* entries = ::fdopendir(fd);
-    if (!entries) {
-        const int error = errno;
-        ::close(fd);
-        return Files::ProblemOf(error);
-    }
-    Problem first = Problem::None;
-    while (const dirent* entry = ::readdir(entries)) {
-        const std::string child = entry->d_name;
-        if (child == "." || child == "..") continue;
-        const Problem problem = removeEntry(::dirfd(entries), entry->d_name);
-        if (first == Problem::None) first = problem;
-    }
-    ::closedir(entries);
+    Problem first = removeEntriesOf(folder, name);
     if (::unlinkat(folder, name, AT_REMOVEDIR) != 0 && first == Problem::None) first = Files::ProblemOf(errno);
     return first;
 }
 
-// A writer holds a lock on its temporary file or folder as long as it lives, and a remover takes
+// A writer holds a lock on its unfinished file or folder as long as it lives, and a remover takes
 // what it removes only under that lock: a kill mid-write leaves a whole or partial copy that
-// nothing else would ever remove, while a writer at work beside this one keeps its own. Only
-// entries of the type given and of this process's owner are taken, a file only while it has no
-// other name. Where the file system has no locks, nothing is taken.
-void removeIfAbandoned(int folder, const char* name, mode_t type) {
+// nothing else would ever remove, while a writer at work beside this one keeps its own. Only files
+// and folders of this process's owner are taken, a file only while it has no other name. Where the
+// file system has no locks, nothing is taken.
+void removeIfAbandoned(int folder, const char* name) {
     struct stat seen {};
-    if (::fstatat(folder, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || (seen.st_mode & S_IFMT) != type ||
-        seen.st_uid != ::geteuid() || (type == S_IFREG && seen.st_nlink != 1)) {
-        return;
-    }
-    const int flags = type == S_IFDIR ? kFolderFlags : O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    const int fd = ::openat(folder, name, flags);
-    if (fd < 0) return;
+    if (::fstatat(folder, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || seen.st_uid != ::geteuid()) return;
+    const bool isFolder = S_ISDIR(seen.st_mode);
+    if (!isFolder && !(S_ISREG(seen.st_mode) && seen.st_nlink == 1)) return;
+    const UniqueFd fd(::openat(folder, name, isFolder ? kFolderFlags : O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat held {};
-    if (::fstat(fd, &held) == 0 && isSameNode(held, seen) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+    if (fd.IsOpen() && ::fstat(fd.Get(), &held) == 0 && isSameNode(held, seen) && ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 &&
         namesStill(folder, name, seen)) {
-        if (type == S_IFDIR) removeEntry(folder, name);
+        if (isFolder) removeEntry(folder, name);
         else ::unlinkat(folder, name, 0);
     }
-    ::close(fd);
 }
 
-template <typename IsLeftover>
-void removeLeftovers(int folder, IsLeftover isLeftover, mode_t type) {
-    const int fd = ::openat(folder, ".", kFolderFlags);
-    if (fd < 0) return;
-    DIR* entries = ::fdopendir(fd);
-    if (!entries) {
-        ::close(fd);
-        return;
+// What writers here left unfinished when they were killed goes, whichever entry it stood for: a
+// write of another entry may never come. Only in a folder of the user's own: in another's, its
+// owner may have given the mark to anything of the user's there, a folder full of his files.
+void removeAbandoned(int folder) {
+    struct stat own {};
+    if (::fstat(folder, &own) != 0 || own.st_uid != ::geteuid()) return;
+    const Listing entries = listingOf(folder, ".");
+    if (!entries) return;
+    while (const dirent* entry = ::readdir(entries.get())) {
+        if (isUnfinishedName(entry->d_name)) removeIfAbandoned(folder, entry->d_name);
     }
-    while (const dirent* entry = ::readdir(entries)) {
-        if (isLeftover(entry->d_name)) removeIfAbandoned(folder, entry->d_name, type);
-    }
-    ::closedir(entries);
 }
 
-// Makes a temporary entry with `make`, which answers its descriptor (-1 and errno EEXIST when the
-// name is taken), and locks it. A remover that came first takes it away: another name then.
+// Makes an unfinished entry with `make`, which answers its descriptor (-1 and errno EEXIST when
+// the name is taken), and locks it. A remover that came first takes it away: another name then.
 template <typename Make>
-int makeHeld(int folder, const std::string& prefix, std::string& name, Make make) {
+UniqueFd makeHeld(int folder, const std::string& prefix, std::string& name, Make make) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = randomName(prefix, kTemporaryRandomLength);
-        const int fd = make(name.c_str());
-        if (fd < 0 && errno != EEXIST) return -1;
-        if (fd < 0) continue;
+        name = randomName(prefix, kUnfinishedLetters);
+        UniqueFd fd(make(name.c_str()));
+        if (!fd.IsOpen() && errno != EEXIST) return fd;
+        if (!fd.IsOpen()) continue;
         struct stat made {};
-        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
-        if (held && ::fstat(fd, &made) == 0 && namesStill(folder, name.c_str(), made)) return fd;
-        ::close(fd);
+        const bool held = ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        if (held && ::fstat(fd.Get(), &made) == 0 && namesStill(folder, name.c_str(), made)) return fd;
     }
     errno = EEXIST;
-    return -1;
+    return UniqueFd();
 }
 
-int createTemporary(int folder, const std::string& prefix, mode_t mode, std::string& name) {
+UniqueFd makeUnfinishedFile(int folder, const std::string& prefix, mode_t mode, std::string& name) {
     return makeHeld(folder, prefix, name, [&](const char* entry) {
         return ::openat(folder, entry, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     });
 }
 
 // Made as Make makes a folder, so that the finished one has the mode a folder made in place would.
-int makeWorkingFolder(int folder, const std::string& prefix, std::string& name) {
+UniqueFd makeUnfinishedFolder(int folder, const std::string& prefix, std::string& name) {
     return makeHeld(folder, prefix, name, [&](const char* entry) {
         return ::mkdirat(folder, entry, 0777) == 0 ? ::openat(folder, entry, kFolderFlags) : -1;
     });
@@ -192,6 +198,30 @@ Problem nameInUse(int folder, const std::string& name) {
     struct stat info {};
     if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return Problem::Taken;
     return errno == ENOENT ? Problem::None : Files::ProblemOf(errno);
+}
+
+// A file system that cannot rename without replacing would let a plain rename put the folder in
+// place of an empty folder of the name (only that: a file, a link, or a folder with anything in it
+// refuses a folder). So the name is claimed first by making a folder of it, which only a name
+// that nothing has gives, and the finished folder takes the place of the game's own claim. A kill
+// between the two leaves the claim there, an empty folder: the price of never replacing what
+// another made, paid only on such file systems.
+Problem nameOverClaim(int folder, const char* unfinished, const char* name) {
+    if (::mkdirat(folder, name, 0700) != 0) return Files::ProblemOf(errno);
+    struct stat claim {};
+    const bool claimSeen = ::fstatat(folder, name, &claim, AT_SYMLINK_NOFOLLOW) == 0;
+    if (::renameat(folder, unfinished, folder, name) == 0) return Problem::None;
+    const int error = errno;
+    if (claimSeen && namesStill(folder, name, claim)) ::unlinkat(folder, name, AT_REMOVEDIR);
+    return Files::ProblemOf(error);
+}
+
+// Gives the finished folder its name, Taken when anything took the name meanwhile, which stays
+// as it was.
+Problem nameFinished(int folder, const std::string& unfinished, const std::string& name) {
+    if (::renameat2(folder, unfinished.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return Problem::None;
+    if (errno != EINVAL && errno != ENOSYS) return Files::ProblemOf(errno);
+    return nameOverClaim(folder, unfinished.c_str(), name.c_str());
 }
 
 // Takes back a built folder whose name the disk did not keep, unless the name went elsewhere since.
@@ -209,12 +239,12 @@ Problem unconfirmedUnlessSynced(int folder) { return syncError(folder) == 0 ? Pr
 
 // Writes the bytes through a descriptor of its own, so that closing it shows any failure while the
 // lock stays with `held`. The errno of the failure, 0 when the bytes are on the disk.
-int fill(int held, const QByteArray& bytes, std::optional<mode_t> mode) {
-    const int fd = ::fcntl(held, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) return errno;
-    const bool written = (!mode || ::fchmod(fd, *mode) == 0) && writeWhole(fd, bytes) && ::fsync(fd) == 0;
+int writeAndSync(int held, const QByteArray& bytes, std::optional<mode_t> mode) {
+    UniqueFd fd(::fcntl(held, F_DUPFD_CLOEXEC, 0));
+    if (!fd.IsOpen()) return errno;
+    const bool written = (!mode || ::fchmod(fd.Get(), *mode) == 0) && writeWhole(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
     const int error = written ? 0 : errno;
-    if (::close(fd) != 0 && written) return errno;
+    if (::close(fd.Release()) != 0 && written) return errno;
     return error;
 }
 
@@ -264,41 +294,51 @@ std::optional<mode_t> modeFor(int folder, const std::string& name, Files::Access
     return std::nullopt;
 }
 
+// Puts a file of these bytes in the entry's place: the errno of the failure, 0 when it is there.
+// The unfinished file stays locked until it has the name or is gone.
+int replaceWithFile(int folder, const std::string& name, const QByteArray& bytes, Files::Access access) {
+    const std::optional<mode_t> mode = modeFor(folder, name, access);
+    std::string unfinished;
+    // A private file is never readable by others, not even while it is being written.
+    const UniqueFd held = makeUnfinishedFile(folder, unfinishedPrefix(folder, name),
+                                             access == Files::Access::Private ? *mode : 0666, unfinished);
+    if (!held.IsOpen()) return errno;
+    int error = writeAndSync(held.Get(), bytes, mode);
+    // A rename puts the new file in place of the entry, a link included, never into what it points to.
+    if (error == 0 && ::renameat(folder, unfinished.c_str(), folder, name.c_str()) != 0) error = errno;
+    if (error != 0) ::unlinkat(folder, unfinished.c_str(), 0);
+    return error;
+}
+
 }  // namespace
 
 Folder::Folder(const QString& path)
     : fd_(::open(Files::EncodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
-      problem_(fd_ < 0 ? Files::ProblemOf(errno) : Problem::None) {}
+      problem_(fd_.IsOpen() ? Problem::None : Files::ProblemOf(errno)) {}
 
-Folder::~Folder() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-Folder::Folder(Folder&& other) noexcept : fd_(other.fd_), problem_(other.problem_) { other.fd_ = -1; }
-
-Folder Folder::Failed() { return Folder(-1, Files::ProblemOf(errno)); }
+Folder Folder::Failed() { return Folder(UniqueFd(), Files::ProblemOf(errno)); }
 
 Folder Folder::Enter(const std::string& name) const {
-    if (!IsOpen()) return Folder(-1, problem_);
-    if (!isEntryName(name)) return Folder(-1, Problem::Other);
-    const int fd = ::openat(fd_, name.c_str(), kFolderFlags);
-    if (fd >= 0) return Folder(fd, Problem::None);
+    if (!IsOpen()) return Folder(UniqueFd(), problem_);
+    if (!isEntryName(name)) return Folder(UniqueFd(), Problem::Other);
+    UniqueFd fd(::openat(fd_.Get(), name.c_str(), kFolderFlags));
+    if (fd.IsOpen()) return Folder(std::move(fd), Problem::None);
     // A link to a file reads as "not a folder" until it is looked at as a link.
     struct stat info {};
-    if (errno == ENOTDIR && ::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
-        return Folder(-1, Problem::Link);
+    if (errno == ENOTDIR && ::fstatat(fd_.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
+        return Folder(UniqueFd(), Problem::Link);
     }
     return Failed();
 }
 
 Folder Folder::Make(const std::string& name) const {
-    if (!IsOpen()) return Folder(-1, problem_);
-    if (!isEntryName(name)) return Folder(-1, Problem::Other);
-    if (::mkdirat(fd_, name.c_str(), 0777) != 0) return Failed();
+    if (!IsOpen()) return Folder(UniqueFd(), problem_);
+    if (!isEntryName(name)) return Folder(UniqueFd(), Problem::Other);
+    if (::mkdirat(fd_.Get(), name.c_str(), 0777) != 0) return Failed();
     // Were the new folder lost, whatever is written into it would go with it.
-    if (const int error = syncError(fd_)) {
-        ::unlinkat(fd_, name.c_str(), AT_REMOVEDIR);
-        return Folder(-1, Files::ProblemOf(error));
+    if (const int error = syncError(fd_.Get())) {
+        ::unlinkat(fd_.Get(), name.c_str(), AT_REMOVEDIR);
+        return Folder(UniqueFd(), Files::ProblemOf(error));
     }
     return Enter(name);
 }
@@ -306,43 +346,29 @@ Folder Folder::Make(const std::string& name) const {
 Problem Folder::Write(const std::string& name, const QByteArray& bytes, Files::Access access) const {
     if (!IsOpen()) return problem_;
     if (!isEntryName(name)) return Problem::Other;
-    const std::string prefix = temporaryPrefix(fd_, name);
-    removeLeftovers(fd_, [&](const std::string& entry) { return isTemporaryOf(entry, prefix); }, S_IFREG);
-    const std::optional<mode_t> mode = modeFor(fd_, name, access);
-    std::string temporary;
-    // A private file is never readable by others, not even while it is being written.
-    const int held = createTemporary(fd_, prefix, access == Files::Access::Private ? *mode : 0666, temporary);
-    if (held < 0) return Files::ProblemOf(errno);
-    int error = fill(held, bytes, mode);
-    // A rename puts the new file in place of the entry, a link included, never into what it points to.
-    if (error == 0 && ::renameat(fd_, temporary.c_str(), fd_, name.c_str()) != 0) error = errno;
-    if (error != 0) ::unlinkat(fd_, temporary.c_str(), 0);
-    ::close(held);
-    if (error != 0) return Files::ProblemOf(error);
-    return unconfirmedUnlessSynced(fd_);
+    removeAbandoned(fd_.Get());
+    if (const int error = replaceWithFile(fd_.Get(), name, bytes, access)) return Files::ProblemOf(error);
+    return unconfirmedUnlessSynced(fd_.Get());
 }
 
 Problem Folder::Build(const std::string& name, const std::function<Problem(const Folder&)>& fill) const {
     if (!IsOpen()) return problem_;
     if (!isEntryName(name)) return Problem::Other;
-    // Any entry's: a build given up for good leaves no other write of its own entry to take it.
-    removeLeftovers(fd_, isUnfinishedName, S_IFDIR);
-    if (const Problem inUse = nameInUse(fd_, name); inUse != Problem::None) return inUse;
-    std::string working;
-    const int held = makeWorkingFolder(fd_, temporaryPrefix(fd_, name), working);
-    if (held < 0) return Files::ProblemOf(errno);
+    removeAbandoned(fd_.Get());
+    if (const Problem inUse = nameInUse(fd_.Get(), name); inUse != Problem::None) return inUse;
+    std::string unfinished;
+    UniqueFd held = makeUnfinishedFolder(fd_.Get(), unfinishedPrefix(fd_.Get(), name), unfinished);
+    if (!held.IsOpen()) return Files::ProblemOf(errno);
     // Held, and so locked, until the folder has its name or is gone.
-    const Folder building(held, Problem::None);
+    const Folder building(std::move(held), Problem::None);
     Problem problem = fill(building);
-    if (problem == Problem::None && ::renameat(fd_, working.c_str(), fd_, name.c_str()) != 0) {
-        problem = Files::ProblemOf(errno);
-    }
+    if (problem == Problem::None) problem = nameFinished(fd_.Get(), unfinished, name);
     if (problem != Problem::None) {
-        removeEntry(fd_, working.c_str());
+        removeEntry(fd_.Get(), unfinished.c_str());
         return problem;
     }
-    if (const int error = syncError(fd_)) {
-        unmake(fd_, name, held);
+    if (const int error = syncError(fd_.Get())) {
+        unmake(fd_.Get(), name, building.fd_.Get());
         return Files::ProblemOf(error);
     }
     return Problem::None;
@@ -358,23 +384,21 @@ Problem Folder::Append(const std::string& name, const QByteArray& bytes, Files::
     if (!IsOpen()) return problem_;
     if (!isEntryName(name)) return Problem::Other;
     // Not blocking: a FIFO in the file's place must not hold the game up.
-    const int fd = ::openat(fd_, name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                            access == Files::Access::Private ? S_IRUSR | S_IWUSR : 0666);
-    if (fd < 0) return Files::ProblemOf(errno);
-    const int error = appendWhole(fd, bytes, access);
-    ::close(fd);
-    return Files::ProblemOf(error);
+    const UniqueFd fd(::openat(fd_.Get(), name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                               access == Files::Access::Private ? S_IRUSR | S_IWUSR : 0666));
+    if (!fd.IsOpen()) return Files::ProblemOf(errno);
+    return Files::ProblemOf(appendWhole(fd.Get(), bytes, access));
 }
 
 Problem Folder::Remove(const std::string& name) const {
     if (!IsOpen()) return problem_;
     if (!isEntryName(name)) return Problem::Other;
-    return removeEntry(fd_, name.c_str());
+    return removeEntry(fd_.Get(), name.c_str());
 }
 
 Problem Folder::Sync() const {
     if (!IsOpen()) return problem_;
-    return Files::ProblemOf(syncError(fd_));
+    return Files::ProblemOf(syncError(fd_.Get()));
 }
 
 bool Folder::IsUnfinished(const std::string& entry) { return isUnfinishedName(entry); }

@@ -7,8 +7,10 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/Files.h"
+#include "platform/UniqueFd.h"
 
 namespace vt {
 
@@ -16,13 +18,12 @@ class Folder {
 public:
     // The folder at path. Links on the way to it are followed: the path is the program's own.
     explicit Folder(const QString& path);
-    ~Folder();
-    Folder(Folder&& other) noexcept;
+    Folder(Folder&& other) noexcept = default;
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
     Folder& operator=(Folder&&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_.IsOpen(); }
     // Why the folder is not open; None when it is.
     Files::Problem Failure() const { return problem_; }
 
@@ -36,16 +37,17 @@ public:
     // answers. A disk that fails to keep the name answers Unconfirmed: the new file is in place;
     // any other problem leaves the old entry as it was. A shared regular file keeps its mode; a
     // private one is readable by its owner only, whatever mode it had. An entry that is a link is
-    // replaced itself. What an earlier write of the entry left behind when it was interrupted
-    // goes, unless that write still runs; nothing else does.
+    // replaced itself. What earlier writes and builds here left unfinished when they were
+    // interrupted goes first, unless they still run or the folder is not the user's own; nothing
+    // else does.
     Files::Problem Write(const std::string& name, const QByteArray& bytes,
                          Files::Access access = Files::Access::Shared) const;
     // Makes a new folder inside whole or not at all, the way Write writes a file: `fill` fills it
-    // under a hidden working name of the game's own, and it takes the name only once everything in
-    // it is on the disk, and keeps it only once the name is too. Taken, with nothing made, when
-    // anything of that name is there already; on any problem nothing is left behind. The working
-    // folders that earlier builds here left when they were interrupted go first, unless a build
-    // still runs; nothing else does.
+    // while it is unfinished, under a hidden name of the game's own, and it takes the name only once
+    // everything in it is on the disk, and keeps it only once the name is too. It never takes the
+    // place of anything: Taken, with nothing made, when anything of that name is there already or
+    // comes while it is filled, which then stays as it was; on any problem nothing is left behind.
+    // What earlier writes and builds here left unfinished goes first, as Write has it.
     Files::Problem Build(const std::string& name, const std::function<Files::Problem(const Folder&)>& fill) const;
     // Builds the entry as a copy of the files and sub-folders of the folder at `from`. Entries that
     // are neither files nor folders are left out.
@@ -64,10 +66,10 @@ public:
     static bool IsUnfinished(const std::string& entry);
 
 private:
-    Folder(int fd, Files::Problem problem) : fd_(fd), problem_(problem) {}
+    Folder(UniqueFd fd, Files::Problem problem) : fd_(std::move(fd)), problem_(problem) {}
     // A failed Folder that reports the current errno.
     static Folder Failed();
-    int fd_ = -1;
+    UniqueFd fd_;
     Files::Problem problem_ = Files::Problem::None;
 };
 

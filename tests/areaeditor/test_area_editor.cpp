@@ -406,6 +406,47 @@ TEST_F(AreaEditorTest, AnEditKilledAtAnyStepLeavesEachFileOldOrNew) {
     EXPECT_GT(call, 4) << "a save is more steps than that";
 }
 
+// An edit that copies a newly chosen picture, killed at any step: the area stays whole, old or
+// new, and the next save of the area, one that copies no picture, takes away what the killed one
+// left, whichever file it was making.
+TEST_F(AreaEditorTest, AnEditKilledWhileCopyingANewPictureLeavesNothingPastTheNextSave) {
+    const QString folder = areas_ + "/Brindle";
+    const QByteArray before = Info("Brindle");
+    const QByteArray after = "Mill\nChapel Row\nDocks\nFairground\nThe Cut\nlantern.png\nSal the Eel\n";
+    const QString picture = OutsidePicture("lantern.png", Qt::yellow);
+    int call = 0;
+    int leftovers = 0;
+    for (bool finished = false; !finished; ++call) {
+        SCOPED_TRACE("killed at call " + std::to_string(call));
+        ASSERT_LT(call, 40) << "the save never ended";
+        AreaEditor* list = Open();
+        EditArea* editor = EditRow(list, 1);
+        ChoosePicture(editor, picture);
+        finished = SavedInAProcessKilledAtCall(editor, call);
+        editor->PushButton3->click();
+        Pump();
+        if (!unfinishedIn(folder).isEmpty()) ++leftovers;
+
+        const bool edited = Info("Brindle") == after;
+        EXPECT_TRUE(edited || Info("Brindle") == before) << Info("Brindle").toStdString();
+        EXPECT_TRUE(edited || !finished) << "a finished save is the edit";
+        responder_->shown.clear();
+        editor = EditRow(list, 1);
+        editor->PushButton2->click();
+        Pump();
+        EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+        EXPECT_EQ(unfinishedIn(folder), QStringList()) << "nothing left of the killed save";
+        EXPECT_EQ(Info("Brindle"), edited ? after : QByteArray(before).replace("\n\n", "\nSal the Eel\n"));
+        if (edited) EXPECT_EQ(readFile(folder + "/lantern.png"), readFile(picture));
+
+        ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/Area Info", before));
+        QFile::remove(folder + "/lantern.png");
+        list->deleteLater();
+        Pump();
+    }
+    EXPECT_GT(leftovers, 0) << "no kill caught the picture unfinished";
+}
+
 TEST_F(AreaEditorTest, NewAreaWithoutPictureOrSharkGetsEmptyLines) {
     AreaEditor* list = Open();
     EditArea* editor = NewArea(list);

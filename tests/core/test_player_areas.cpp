@@ -105,19 +105,23 @@ TEST_F(PlayerAreasTest, TheFirstStartCopiesTheShippedAreasAndPlaysTheCopy) {
 }
 
 // A first start killed while it copied left a hidden half copy beside the areas, under the mark
-// the game gives what it has not finished; the next start removes it, and nothing else of a name
-// like it: not a link or a file of that name, nor the player's own folders, his backup of the
-// areas or a folder named as earlier versions named their copies among them.
+// the game gives what it has not finished; the next start removes it, and a file a killed write
+// left there, and nothing else of a name like it: not a link of that name, nor the player's own
+// folders, his backup of the areas or a folder named as earlier versions named their copies among
+// them.
 TEST_F(PlayerAreasTest, TheHalfCopyOfAKilledFirstStartGoesAtTheNextStart) {
     const QString data = TempPath("data/vantorra");
     const QString unfinished = ".Areas.vantorra-unfinished-";
     ASSERT_TRUE(vt::Files::WriteAtomically(data + "/" + unfinished + "k1LLedk1LLed/Greyholm/Area Info", "Half"));
     ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("elsewhere/kept"), "player's"));
     ASSERT_EQ(::symlink("../../elsewhere", QFile::encodeName(data + "/" + unfinished + "linkedLINKED").constData()), 0);
-    ASSERT_TRUE(vt::Files::WriteAtomically(data + "/" + unfinished + "afileAFILE12", "player's"));
-    QStringList kept = {unfinished + "linkedLINKED", unfinished + "afileAFILE12", ".Areas-backup", ".Areas-k1LLed",
+    // Made by hand: a write of the game's into the folder would take the half copy away at once.
+    QFile file(data + "/" + unfinished + "afileAFILE12");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("half") == 4);
+    file.close();
+    QStringList kept = {unfinished + "linkedLINKED", ".Areas-backup", ".Areas-k1LLed",
                         ".Areas-1234567", ".Areas-12345", ".Areas.123456", "Areas-123456"};
-    for (const QString& folder : kept.mid(2)) {
+    for (const QString& folder : kept.mid(1)) {
         ASSERT_TRUE(vt::Files::WriteAtomically(data + "/" + folder + "/Greyholm/Area Info", "player's"));
     }
 

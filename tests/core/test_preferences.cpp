@@ -7,8 +7,11 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <string>
+#include <unistd.h>
 
 #include "core/Globals.h"
 #include "core/Preferences.h"
@@ -319,6 +322,44 @@ TEST_F(PreferencesTest, ASettingsFileLinkedElsewhereIsWrittenWhereTheLinkLeads) 
         EXPECT_EQ(Preferences::LoadPref("highName"), "Ada");
     }
     EXPECT_FALSE(vt::Files::Exists(TempPath("nowhere")));
+}
+
+// A settings file that is a loop of links (a -> b -> a) is written in place of the link within a
+// bounded time, so that quitting never hangs on it. The write runs in a process of its own, given
+// far more time than it needs, so that a hang fails the test instead of holding up the tests after it.
+TEST_F(PreferencesTest, ASettingsFileThatIsALoopOfLinksIsWrittenWithoutHanging) {
+    const QString config = TempPath("config");
+    qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    ASSERT_TRUE(QDir().mkpath(config));
+    const QByteArray settings = QFile::encodeName(Preferences::FilePath());
+    const QByteArray other = QFile::encodeName(config + "/other");
+    ASSERT_EQ(::symlink("other", settings.constData()), 0);
+    ASSERT_EQ(::symlink("Vantorra Preferences", other.constData()), 0);
+    Preferences::MakeTable();
+    Preferences::SavePref("highName", "Ada");
+
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(Preferences::SaveTable() ? 0 : 1);
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; !ended && waited < 2000; ++waited) {
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        if (!ended) ::usleep(10000);
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the write still ran after 20 seconds";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    struct stat place {};
+    ASSERT_EQ(::lstat(settings.constData(), &place), 0);
+    EXPECT_TRUE(S_ISREG(place.st_mode));
+    EXPECT_EQ(place.st_mode & 07777, 0600u);
+    EXPECT_NE(SettingsFile().find("highName\tAda\r"), std::string::npos);
+    ASSERT_EQ(::lstat(other.constData(), &place), 0);
+    EXPECT_TRUE(S_ISLNK(place.st_mode));
 }
 
 TEST_F(PreferencesTest, LineBreaksAndTabsInAValueBecomeBlanksSoNoValueStartsAnotherKey) {

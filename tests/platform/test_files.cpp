@@ -7,9 +7,15 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <cstddef>
 #include <functional>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -131,10 +137,11 @@ QString LeftoverOfAKilledWrite(const QString& folder, const std::string& name,
 }
 
 // A write killed before its file takes the name leaves its unfinished copy behind under a hidden name
-// of the game's own: the next write of that entry, through either writer, removes it. A player's
+// of the game's own: the next write into that folder, through either writer and of whatever entry,
+// removes it, and what killed writes of other entries and killed copies left there. A player's
 // files that merely look like it (a backup, six letters after a dot, the names earlier versions
-// gave, another entry's leftover, a link, a second name of a file) stay.
-TEST_F(FilesTest, WhatAKilledWriteLeftGoesAtTheNextWriteOfTheSameFileAndNothingElse) {
+// gave, a link, a second name of a file) stay.
+TEST_F(FilesTest, WhatAKilledWriteLeftGoesAtTheNextWriteIntoItsFolderAndNothingElse) {
     const auto atomically = [](const QString& folder, const std::string& name, const QByteArray& bytes) {
         vt::Files::WriteAtomically(vt::Paths::Child(folder, name), bytes);
     };
@@ -145,11 +152,14 @@ TEST_F(FilesTest, WhatAKilledWriteLeftGoesAtTheNextWriteOfTheSameFileAndNothingE
         const char* what;
         std::string name;
         std::function<void(const QString&, const std::string&, const QByteArray&)> kill, next;
+        std::string nextName;  // the entry the next write writes
     } cases[] = {
-        {"saved game", "x.vts", atomically, atomically},
-        {"area info", "Area Info", throughFolder, throughFolder},
-        {"a name that is not UTF-8", "caf\xe9.vts", atomically, throughFolder},
-        {"a name too long to carry a mark", std::string(250, 'n'), throughFolder, atomically},
+        {"saved game", "x.vts", atomically, atomically, "x.vts"},
+        {"area info", "Area Info", throughFolder, throughFolder, "Area Info"},
+        {"a name that is not UTF-8", "caf\xe9.vts", atomically, throughFolder, "caf\xe9.vts"},
+        {"a name too long to carry a mark", std::string(250, 'n'), throughFolder, atomically, std::string(250, 'n')},
+        {"another file written next", "x.vts", atomically, atomically, "other.vts"},
+        {"a picture beside the area info", "harbour.png", throughFolder, throughFolder, "Area Info"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,10 +174,10 @@ TEST_F(FilesTest, WhatAKilledWriteLeftGoesAtTheNextWriteOfTheSameFileAndNothingE
         const QString own = vt::Files::DecodeName(QByteArray::fromStdString(c.name));
         const QString mark = own + kUnfinishedMark;
         const QString letters(kUnfinishedLetters, 'Q');
-        QStringList lookAlikes = {own + ".backup", own + ".QRSTUV", own + ".before", "." + own + ".vt-QRSTUV",
+        QStringList lookAlikes = {own + ".backup", "." + own + "-backup", own + ".QRSTUV", own + ".before", "." + own + ".vt-QRSTUV",
                                   "." + own + ".vt-photos", "." + mark + letters.left(kUnfinishedLetters - 1),
-                                  "." + mark + letters + "Q", "." + mark + "QRS.UVWXYZab",
-                                  QString(".y.vts") + kUnfinishedMark + letters, left + "1", left.left(left.size() - 1)};
+                                  "." + mark + letters + "Q", "." + mark + "QRS.UVWXYZab", left + "1",
+                                  left.left(left.size() - 1)};
         lookAlikes.removeIf([](const QString& other) { return vt::Files::EncodeName(other).size() > NAME_MAX; });
         for (const QString& other : lookAlikes) ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/" + other, "player's"));
         const QString linked = left.left(left.size() - kUnfinishedLetters) + "linkedLINKED";
@@ -175,11 +185,20 @@ TEST_F(FilesTest, WhatAKilledWriteLeftGoesAtTheNextWriteOfTheSameFileAndNothingE
         ASSERT_EQ(::symlink("x.vts.backup", vt::Files::EncodeName(folder + "/" + linked).constData()), 0);
         ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/kept", "player's"));
         ASSERT_EQ(::link(vt::Files::EncodeName(folder + "/kept").constData(), vt::Files::EncodeName(folder + "/" + second).constData()), 0);
+        const QString othersLeft = QString(".y.vts") + kUnfinishedMark + letters;
+        const QString copyLeft = UnfinishedCopy("copy", letters);
+        ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/" + othersLeft, "left"));
+        ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/" + copyLeft + "/inner/file", "left"));
 
-        c.next(folder, c.name, "new");
-        EXPECT_EQ(vt::Files::Read(target), QByteArray("new"));
-        EXPECT_FALSE(vt::Files::Exists(folder + "/" + left));
+        c.next(folder, c.nextName, "new");
+        const bool sameEntry = c.nextName == c.name;
+        EXPECT_EQ(vt::Files::Read(target), QByteArray(sameEntry ? "new" : "old"));
+        EXPECT_EQ(vt::Files::Read(vt::Paths::Child(folder, c.nextName)), QByteArray("new"));
+        for (const QString& gone : {left, othersLeft, copyLeft}) {
+            EXPECT_FALSE(vt::Files::Exists(folder + "/" + gone)) << gone.toStdString();
+        }
         QStringList kept = lookAlikes + QStringList{linked, second, "kept", own};
+        if (!sameEntry) kept << vt::Files::DecodeName(QByteArray::fromStdString(c.nextName));
         kept.sort();
         EXPECT_EQ(vt::Files::SortedEntries(folder), kept);
     }
@@ -238,8 +257,8 @@ TEST_F(FilesTest, TwoWritersOfOneFileNeitherUndoesTheOther) {
 }
 
 // A first start killed in the middle of copying the areas leaves its hidden folder beside them;
-// the next copy removes it, and what other killed copies left, and nothing else: not a link, a
-// file or another user's folder of such a name, nor the player's folders of names merely like it
+// the next copy removes it, and what other killed copies and writes left, and nothing else: not a
+// link or another user's folder of such a name, nor the player's folders of names merely like it
 // (a backup, six letters after a dash as earlier versions named their copies, a mark one letter
 // short or long).
 TEST_F(FilesTest, WhatAKilledCopyLeftGoesAtTheNextCopyAndNothingElse) {
@@ -270,7 +289,7 @@ TEST_F(FilesTest, WhatAKilledCopyLeftGoesAtTheNextCopyAndNothingElse) {
                                  UnfinishedCopy("copy", twelve).mid(1), ".copy.Vantorra-unfinished-" + twelve,
                                  ".copy.vantorra-unfinished" + twelve};
     for (const QString& folder : folders) ASSERT_TRUE(QDir().mkpath(data + "/" + folder));
-    QStringList kept = folders + QStringList{linked, file, "copy"};
+    QStringList kept = folders + QStringList{linked, "copy"};
     // Only root can give a folder to another user.
     if (::geteuid() == 0) {
         const QString others = UnfinishedCopy("copy", "othersOTHERS");
@@ -449,6 +468,156 @@ TEST_F(FilesTest, AReplacedFileKeepsItsModeOrIsMadePrivateAndALinkLeadsToIt) {
     EXPECT_TRUE(QFileInfo(TempPath("settings")).isSymLink());
     EXPECT_EQ(vt::Files::Read(TempPath("dotfiles/settings")), QByteArray("new"));
     EXPECT_EQ(ModeOf(TempPath("dotfiles/settings")), 0600u);
+}
+
+// What stands under a name, as far as a build could change it: its node, and what it holds or
+// where it leads.
+std::string Snapshot(const QString& path) {
+    const QByteArray encoded = vt::Files::EncodeName(path);
+    struct stat info {};
+    if (::lstat(encoded.constData(), &info) != 0) return "nothing";
+    std::string held;
+    if (S_ISDIR(info.st_mode)) held = vt::Files::SortedEntries(path).join(",").toStdString();
+    if (S_ISREG(info.st_mode)) held = vt::Files::Read(path).value_or("?").toStdString();
+    if (S_ISLNK(info.st_mode)) {
+        char target[256] = {};
+        held = std::string(target, static_cast<size_t>(std::max<ssize_t>(0, ::readlink(encoded.constData(), target, sizeof target))));
+    }
+    return std::to_string(info.st_ino) + " " + std::to_string(info.st_mode) + " " + held;
+}
+
+// Builds "area" in the folder at root where each of an empty folder, a file and a link has the
+// name, made before the build or while it fills its folder: what went wrong, empty when every
+// build answered Taken, left the entry as it was and left nothing else behind.
+std::string BuildsWhereTheNameIsTaken(const QString& root) {
+    const QByteArray area = vt::Files::EncodeName(root + "/area");
+    const std::pair<const char*, std::function<void()>> occupants[] = {
+        {"an empty folder", [&] { ::mkdir(area.constData(), 0755); }},
+        {"a file", [&] { vt::Files::WriteAtomically(root + "/area", "player's"); }},
+        {"a link", [&] { ::symlink("elsewhere", area.constData()); }},
+    };
+    std::string wrong;
+    for (const auto& [what, make] : occupants) {
+        for (const bool whileFilling : {false, true}) {
+            const std::string which = std::string(what) + (whileFilling ? " made while filling" : " made before") + ": ";
+            if (!whileFilling) make();
+            std::string before = Snapshot(root + "/area");
+            const vt::Folder folder(root);
+            const vt::Files::Problem problem = folder.Build("area", [&](const vt::Folder& building) {
+                if (whileFilling) {
+                    make();
+                    before = Snapshot(root + "/area");
+                }
+                return building.Write("inside", "built");
+            });
+            if (problem != vt::Files::Problem::Taken) wrong += which + "not answered Taken\n";
+            if (Snapshot(root + "/area") != before) wrong += which + "not left as it was\n";
+            if (vt::Files::SortedEntries(root) != QStringList({"area"})) {
+                wrong += which + "left " + vt::Files::SortedEntries(root).join(",").toStdString() + "\n";
+            }
+            folder.Remove("area");
+        }
+    }
+    return wrong;
+}
+
+// Runs `check` in a process of its own where the system refuses to rename without replacing, as a
+// file system that cannot do so refuses: what `check` answers, or why it could not run.
+std::string WhereRenamingWithoutReplacingFails(int error, const std::function<std::string()>& check) {
+    int answer[2];
+    if (::pipe(answer) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(answer[0]);
+        ::alarm(120);
+        sock_filter refuse[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        const sock_fprog program{static_cast<unsigned short>(std::size(refuse)), refuse};
+        const bool refused = ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+                             ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+        const std::string said = refused ? check() : "no system call filter here";
+        const ssize_t written = ::write(answer[1], said.data(), said.size());
+        ::_exit(written == static_cast<ssize_t>(said.size()) ? 0 : 1);
+    }
+    ::close(answer[1]);
+    std::string said;
+    char chunk[512];
+    for (ssize_t n; (n = ::read(answer[0], chunk, sizeof chunk)) > 0;) said.append(chunk, static_cast<size_t>(n));
+    ::close(answer[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : "the check ended early: " + std::to_string(status);
+}
+
+// A folder built under its unfinished name never takes the place of what has its name, whether
+// that came before the build or while it filled the folder, also where the file system cannot
+// rename without replacing.
+TEST_F(FilesTest, ABuiltFolderNeverTakesThePlaceOfWhatHasItsName) {
+    const QString root = TempPath("root");
+    ASSERT_TRUE(vt::Files::MakeFolders(root));
+    EXPECT_EQ(BuildsWhereTheNameIsTaken(root), "");
+    for (const int error : {ENOSYS, EINVAL}) {
+        SCOPED_TRACE("the file system answers " + std::to_string(error));
+        EXPECT_EQ(WhereRenamingWithoutReplacingFails(error, [&] { return BuildsWhereTheNameIsTaken(root); }), "");
+        EXPECT_EQ(WhereRenamingWithoutReplacingFails(error, [&] {
+                      const vt::Files::Problem built = vt::Folder(root).Build("made", [](const vt::Folder& building) {
+                          return building.Write("inside", "built");
+                      });
+                      return built == vt::Files::Problem::None ? vt::Files::SortedEntries(root).join(",").toStdString()
+                                                               : "not built";
+                  }),
+                  "made");
+        EXPECT_EQ(vt::Files::Read(root + "/made/inside"), QByteArray("built"));
+        ASSERT_TRUE(QDir(root + "/made").removeRecursively());
+    }
+}
+
+// A built folder has the mode a folder made in place has under the same creation mask.
+TEST_F(FilesTest, ABuiltFolderHasTheModeOfAFolderMadeInPlace) {
+    const QString root = TempPath("root");
+    ASSERT_TRUE(vt::Files::MakeFolders(root));
+    const vt::Folder folder(root);
+    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}, mode_t{0}}) {
+        SCOPED_TRACE("creation mask " + std::to_string(mask));
+        const mode_t oldMask = ::umask(mask);
+        const bool made = folder.Make("made").IsOpen();
+        const vt::Files::Problem built = folder.Build("built", [](const vt::Folder&) { return vt::Files::Problem::None; });
+        ::umask(oldMask);
+        ASSERT_TRUE(made);
+        ASSERT_EQ(built, vt::Files::Problem::None);
+        EXPECT_EQ(ModeOf(root + "/built"), ModeOf(root + "/made"));
+        EXPECT_EQ(ModeOf(root + "/made"), 0777 & ~mask);
+        ASSERT_EQ(folder.Remove("made"), vt::Files::Problem::None);
+        ASSERT_EQ(folder.Remove("built"), vt::Files::Problem::None);
+    }
+}
+
+// In a folder of another user, who may give the mark to anything of the user's there, writes and
+// builds take nothing away, though in the user's own folder the same entries go.
+TEST_F(FilesTest, WritesTakeNothingAwayInAFolderOfAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+    const QString letters(kUnfinishedLetters, 'M');
+    const QStringList marked = {UnfinishedCopy("photos", letters), UnfinishedCopy("notes.txt", letters)};
+    QStringList kept = marked + QStringList({"built", "x.vts"});
+    kept.sort();
+    for (const bool others : {true, false}) {
+        SCOPED_TRACE(others ? "another user's folder" : "the user's own folder");
+        const QString folder = TempPath(others ? "theirs" : "own");
+        // Made by hand: a write of the game's would take the first away.
+        ASSERT_TRUE(QDir().mkpath(folder + "/" + marked[0]));
+        WriteRaw(vt::Files::EncodeName(folder + "/" + marked[0] + "/holiday.png"), "player's");
+        WriteRaw(vt::Files::EncodeName(folder + "/" + marked[1]), "player's");
+        if (others) ASSERT_EQ(::chown(vt::Files::EncodeName(folder).constData(), 65534, 65534), 0);
+        EXPECT_EQ(vt::Folder(folder).Write("x.vts", "new"), vt::Files::Problem::None);
+        EXPECT_EQ(vt::Folder(folder).Build("built", [](const vt::Folder&) { return vt::Files::Problem::None; }),
+                  vt::Files::Problem::None);
+        EXPECT_EQ(vt::Files::SortedEntries(folder), others ? kept : QStringList({"built", "x.vts"}));
+        if (others) EXPECT_EQ(vt::Files::Read(folder + "/" + marked[0] + "/holiday.png"), QByteArray("player's"));
+    }
 }
 
 TEST_F(FilesTest, PicturesAndResourceFilesThatAreNoFilesReadAsNone) {

@@ -222,6 +222,12 @@ int renameat(int fromFolder, const char* from, int toFolder, const char* to) noe
     return noteNaming(toFolder, to, real(fromFolder, from, toFolder, to));
 }
 
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept {
+    static const auto real = next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    aboutToCall();
+    return noteNaming(toFolder, to, real(fromFolder, from, toFolder, to, flags));
+}
+
 int rename(const char* from, const char* to) noexcept {
     static const auto real = next<int (*)(const char*, const char*)>("rename");
     aboutToCall();

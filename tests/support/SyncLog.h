@@ -1,9 +1,9 @@
 #pragma once
 // The calls that decide what a power cut leaves of a write, watched as the code under test makes
-// them: the test binary puts its own fsync, fdatasync, rename, renameat, mkdir and mkdirat in
-// front of the C library's, which they call. While a SyncLog lives, each one that succeeds is noted
-// with the file or folder it touched, known by its device and inode, so that names changed
-// afterwards do not matter.
+// them: the test binary puts its own fsync, fdatasync, rename, renameat, renameat2, mkdir and
+// mkdirat in front of the C library's, which they call. While a SyncLog lives, each one that
+// succeeds is noted with the file or folder it touched, known by its device and inode, so that
+// names changed afterwards do not matter.
 #include <QString>
 #include <string>
 #include <vector>
