@@ -70,10 +70,14 @@ vt::Files::Problem WriteInfo(const vt::Folder& area, const AreaInfo& info) {
 
 vt::Files::Problem RemoveArea(const std::string& name) { return vt::Folder(AreasFolder()).Remove(name); }
 
+const DiskNotice::Place& Place() {
+    static const DiskNotice::Place areas{"the disk your areas are on", "your Areas folder"};
+    return areas;
+}
+
 std::string Explain(vt::Files::Problem problem, const std::string& name) {
     using vt::Files::Problem;
     switch (problem) {
-    case Problem::None: return std::string();
     case Problem::Missing:
         return "The folder of \"" + name +
                "\" is no longer in the Areas folder; it may have been moved or deleted while the game was running.";
@@ -81,15 +85,8 @@ std::string Explain(vt::Files::Problem problem, const std::string& name) {
         return "The folder of \"" + name +
                "\" is a link to another folder. The area editor changes only what lies inside the Areas folder itself.";
     case Problem::Taken: return "Something of the same name in the Areas folder stands in the way.";
-    case Problem::NoAccess:
-        return "Please make sure that your Areas folder can be written to.";
-    case Problem::Full: return "The disk your areas are on is full.";
-    case Problem::TooLong: return "A name is too long for the disk your areas are on.";
-    case Problem::Unconfirmed:
-        return "The disk your areas are on did not confirm that it keeps the change; it may be failing.";
-    case Problem::Other: break;
+    default: return DiskNotice::Why(problem, Place());
     }
-    return "The system would not make the change.";
 }
 
 std::string PictureName(const QString& pictureFile) { return OneLine(vt::Paths::NameOf(pictureFile)); }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/DiskNotice.h"
 #include "platform/Files.h"
 #include "platform/Folder.h"
 
@@ -49,6 +50,8 @@ vt::Files::Problem BuildArea(const std::string& name, const std::function<vt::Fi
 vt::Files::Problem WriteInfo(const vt::Folder& area, const AreaInfo& info);
 // The area's folder goes for good; a link goes itself, never what it points to.
 vt::Files::Problem RemoveArea(const std::string& name);
+// Where the areas are written, in the player's words.
+const DiskNotice::Place& Place();
 // What the player can do about a problem with the named area's folder, in a sentence or two.
 std::string Explain(vt::Files::Problem problem, const std::string& name);
 

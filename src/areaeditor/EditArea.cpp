@@ -9,6 +9,7 @@
 #include "areaeditor/AreaEditor.h"
 #include "core/Area.h"
 #include "core/Controls.h"
+#include "core/DiskNotice.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
 #include "core/Menu.h"
@@ -62,6 +63,17 @@ void reportNotSaved(const std::string& what, const std::string& why) {
 
 void reportNotSaved(const std::string& what, vt::Files::Problem problem, const std::string& name) {
     reportNotSaved(what, AreaWriter::Explain(problem, name));
+}
+
+// The edit is in the area's folder, and the next start reads it: only a power cut could still undo it.
+void reportNotConfirmed(const std::string& name) {
+    Globals::error("EditArea::SaveArea", "Could not make sure the changes of " + name + " are on the disk");
+    Globals::ShowInfo(DiskNotice::NotConfirmed("\"" + name + "\" now holds your changes", "they are", "they",
+                                               AreaWriter::Place(), "; please save the area again"));
+}
+
+bool unconfirmedOrNone(vt::Files::Problem problem) {
+    return problem == vt::Files::Problem::None || problem == vt::Files::Problem::Unconfirmed;
 }
 
 // Says why the chosen picture cannot go into the area's folder; empty when it can.
@@ -202,12 +214,14 @@ bool EditArea::saveNewArea(const std::string& name, AreaWriter::AreaInfo info) {
         return false;
     }
     // A folder without its "Area Info" would only bring the loader's complaint at every start: the
-    // area takes its name with all of its files, or not at all.
+    // area takes its name with all of its files, or not at all. A file whose name the disk did not
+    // confirm could still be missing once the folder has its name, so it fails the folder too.
     bool told = false;
     const vt::Files::Problem problem = AreaWriter::BuildArea(name, [&](const vt::Folder& area) {
-        if (copyChosenPicture(area, name) && writeInfo(area, name, info)) return vt::Files::Problem::None;
-        told = true;
-        return vt::Files::Problem::Other;
+        vt::Files::Problem written = copyChosenPicture(area, name);
+        if (written == vt::Files::Problem::None) written = writeInfo(area, name, info);
+        told = !unconfirmedOrNone(written);
+        return written;
     });
     if (problem == vt::Files::Problem::None || told) return problem == vt::Files::Problem::None;
     if (problem == vt::Files::Problem::Taken) Globals::ShowInfo(kNameTaken);
@@ -230,24 +244,27 @@ bool EditArea::saveEditedArea(const std::string& name, AreaWriter::AreaInfo info
     }
     if (!pictureSet) info.picture = *oldPicture;
     // The picture is in the folder before "Area Info" names it: a copy that fails leaves the file
-    // naming the old one.
-    return copyChosenPicture(area, name) && writeInfo(area, name, info);
+    // naming the old one. The folder's sync after "Area Info" confirms the picture's name as well.
+    vt::Files::Problem written = copyChosenPicture(area, name);
+    if (unconfirmedOrNone(written)) written = writeInfo(area, name, info);
+    if (written == vt::Files::Problem::Unconfirmed) reportNotConfirmed(name);
+    return unconfirmedOrNone(written);
 }
 
-bool EditArea::writeInfo(const vt::Folder& area, const std::string& name, const AreaWriter::AreaInfo& info) {
+vt::Files::Problem EditArea::writeInfo(const vt::Folder& area, const std::string& name,
+                                      const AreaWriter::AreaInfo& info) {
     const vt::Files::Problem problem = AreaWriter::WriteInfo(area, info);
-    if (problem == vt::Files::Problem::None) return true;
-    reportNotSaved("\"Area Info\" could not be written in " + name, problem, name);
-    return false;
+    if (!unconfirmedOrNone(problem)) reportNotSaved("\"Area Info\" could not be written in " + name, problem, name);
+    return problem;
 }
 
-bool EditArea::copyChosenPicture(const vt::Folder& area, const std::string& areaName) {
-    if (!pictureSet) return true;
+vt::Files::Problem EditArea::copyChosenPicture(const vt::Folder& area, const std::string& areaName) {
+    if (!pictureSet) return vt::Files::Problem::None;
     const std::string name = AreaWriter::PictureName(picpointer);
     const std::string problem = pictureProblem(name);
     if (!problem.empty()) {
         Globals::ShowInfo(problem);
-        return false;
+        return vt::Files::Problem::Other;
     }
     const std::string notCopied =
         "The picture \"" + name + "\" could not be copied into the area's folder, so the area was not saved. ";
@@ -255,13 +272,12 @@ bool EditArea::copyChosenPicture(const vt::Folder& area, const std::string& area
     if (!bytes) {
         Globals::error("EditArea::SaveArea", "Could not read " + vt::S(picpointer));
         Globals::ShowInfo(notCopied + "The picture cannot be read, or it is not a file.");
-        return false;
+        return vt::Files::Problem::Other;
     }
     const vt::Files::Problem written = area.Write(name, *bytes);
-    if (written != vt::Files::Problem::None) {
+    if (!unconfirmedOrNone(written)) {
         Globals::error("EditArea::SaveArea", "Could not copy " + vt::S(picpointer) + " into " + areaName);
         Globals::ShowInfo(notCopied + AreaWriter::Explain(written, areaName));
-        return false;
     }
-    return true;
+    return written;
 }

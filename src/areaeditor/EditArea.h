@@ -47,6 +47,7 @@ public:
     void Event_EnableMenuItems() override;
 
     // False when the area was not written: the window then stays open with the player's entries.
+    // An edit in place that the disk did not confirm is written, and told as such.
     bool SaveArea();
 
 private:
@@ -57,8 +58,9 @@ private:
     AreaWriter::AreaInfo enteredInfo() const;
     bool saveNewArea(const std::string& name, AreaWriter::AreaInfo info);
     bool saveEditedArea(const std::string& name, AreaWriter::AreaInfo info);
-    // Each tells the player why when it fails.
-    bool writeInfo(const vt::Folder& area, const std::string& name, const AreaWriter::AreaInfo& info);
+    // Each tells the player why when it fails; a file in place whose name the disk did not confirm
+    // (Unconfirmed) is left for the caller to tell.
+    vt::Files::Problem writeInfo(const vt::Folder& area, const std::string& name, const AreaWriter::AreaInfo& info);
     // Copies the picture chosen with Browse... into the area's folder.
-    bool copyChosenPicture(const vt::Folder& area, const std::string& areaName);
+    vt::Files::Problem copyChosenPicture(const vt::Folder& area, const std::string& areaName);
 };

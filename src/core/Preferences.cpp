@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/DiskNotice.h"
 #include "core/Globals.h"
 #include "core/HighSave.h"
 #include "core/Hooks.h"
@@ -34,14 +35,14 @@ std::string withoutBreaks(std::string value) {
 // that it kept what it held would be untrue.
 void tellSettingsNotSaved(vt::Files::Problem problem) {
     const std::string folder = "\"" + vt::S(vt::Paths::Preferences()) + "\"";
+    const DiskNotice::Place place{"the disk", "the folder " + folder};
     if (problem == vt::Files::Problem::Unconfirmed) {
-        Globals::ShowInfo("Your settings and high scores were written, but Vantorra could not make sure that the "
-                          "settings file is on the disk: they may be lost if the computer stops now. The disk that "
-                          "holds the folder " + folder + " may be failing.");
+        Globals::ShowInfo(DiskNotice::NotConfirmed("Your settings and high scores were written", "the settings file is",
+                                                   "they", place, "; it holds the folder " + folder));
         return;
     }
-    Globals::ShowInfo("Your settings and high scores could not be saved. The disk may be full, or the folder " + folder +
-                      " may not be writable. The settings file keeps what it held before.");
+    Globals::ShowInfo("Your settings and high scores could not be saved. " + DiskNotice::Why(problem, place) +
+                      " The settings file keeps what it held before.");
 }
 
 std::map<std::string, std::string>& table() {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/Area.h"
+#include "core/DiskNotice.h"
 #include "core/Engine.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
@@ -415,17 +416,16 @@ QString withExtension(const QString& path) {
 // kept what it held would be untrue.
 void tellNotSaved(vt::Files::Problem problem) {
     const std::string name = "\"" + fileName(SavedGames::currentgame) + "\"";
+    const DiskNotice::Place place{"the disk", "the folder"};
     if (problem == vt::Files::Problem::Unconfirmed) {
         Globals::error(kSaveWhere, "Could not make sure the save file is on the disk");
-        Globals::ShowInfo(name + " now holds this game, but Vantorra could not make sure that the file is on the "
-                          "disk: it may be lost if the computer stops now. The disk may be failing; please save "
-                          "again, on another disk if you can.");
+        Globals::ShowInfo(DiskNotice::NotConfirmed(name + " now holds this game", "the file is", "it", place,
+                                                   "; please save again, on another disk if you can"));
         return;
     }
     Globals::error(kSaveWhere, "Could not create save file");
-    Globals::ShowInfo("The game could not be saved as " + name +
-                      ". The disk may be full, or the folder may not be writable; a file of that name keeps what it "
-                      "held before.");
+    Globals::ShowInfo("The game could not be saved as " + name + ". " + DiskNotice::Why(problem, place) +
+                      " A file of that name keeps what it held before.");
 }
 
 // Never in whatever area now stands at the saved position: its places are not the game's.

@@ -290,6 +290,7 @@ Problem ProblemOf(int error) {
     case EDQUOT:
     case EFBIG: return Problem::Full;
     case ENAMETOOLONG: return Problem::TooLong;
+    case EIO: return Problem::DiskError;
     default: return Problem::Other;
     }
 }

@@ -54,8 +54,8 @@ std::optional<QByteArray> Read(const QString& path, qint64 maxBytes = kDocumentL
 enum class Access { Shared, Private };
 // Why a file or folder was not changed, as far as the player can do something about it.
 // Unconfirmed: the change is made, but the disk failed to confirm that it keeps it (a power cut
-// may still undo it).
-enum class Problem { None, Missing, Link, Taken, NoAccess, Full, TooLong, Unconfirmed, Other };
+// may still undo it). DiskError: the disk itself answered with an error (it may be failing).
+enum class Problem { None, Missing, Link, Taken, NoAccess, Full, TooLong, Unconfirmed, DiskError, Other };
 // Replaces the file whole, or leaves the old one byte for byte when anything fails, a full disk
 // included; true only once the file and its name are on the disk (Folder::Write). `why`, when
 // given, receives the problem: after Unconfirmed the file holds the new bytes, after any other the

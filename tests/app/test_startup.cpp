@@ -212,7 +212,9 @@ TEST_P(QuitOntoAFailingDisk, TheMessageSaysWhatTheSettingsFileHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     StartUp, QuitOntoAFailingDisk,
-    ::testing::Values(FailingDiskAtQuit{"BytesNotKept", EIO, 0, false, "Your settings and high scores could not be saved."},
+    ::testing::Values(FailingDiskAtQuit{"BytesNotKept", EIO, 0, false,
+                                        "Your settings and high scores could not be saved. The disk reported an "
+                                        "error while writing; it may be failing."},
                       FailingDiskAtQuit{"NameNotKept", 0, EIO, true,
                                         "Your settings and high scores were written, but Vantorra could not make "
                                         "sure that the settings file is on the disk"}),

@@ -833,6 +833,88 @@ TEST_F(AreaEditorTest, AnEditOntoAFullDiskKeepsAreaInfoByteForByte) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+// The disk's answers to a save, as a failing disk gives them: an edit whose files took their names
+// is in the area, and the player is told that it may not outlast a power cut, and the window goes
+// on as after any save; an edit whose bytes the disk refused leaves "Area Info" as it was; a new
+// area with an entry the disk did not confirm is taken back, and nothing of it is made.
+TEST_F(AreaEditorTest, ASaveTheDiskDidNotConfirmSaysWhatTheAreaHolds) {
+    const QByteArray brindle = Info("Brindle");
+    const QString notConfirmed =
+        "\"Brindle\" now holds your changes, but Vantorra could not make sure that they are on the disk: they may "
+        "be lost if the computer stops now. The disk your areas are on may be failing; please save the area again.";
+    struct Case {
+        const char* what;
+        bool newArea, newPicture;
+        int fileError, folderError;
+        QString alert;
+        bool saved;
+    } cases[] = {
+        {"an edit whose folder did not confirm its new Area Info", false, false, 0, EIO, notConfirmed, true},
+        {"an edit with a new picture whose folder did not confirm either", false, true, 0, EIO, notConfirmed, true},
+        {"an edit whose Area Info the disk reported an error for", false, false, EIO, 0,
+         "The area could not be saved. The disk your areas are on reported an error while writing; it may be "
+         "failing.",
+         false},
+        {"a new area whose folder did not confirm its files", true, true, 0, EIO,
+         "The area could not be saved. The disk your areas are on did not confirm that it keeps the change; it may "
+         "be failing.",
+         false},
+    };
+    const QString picture = OutsidePicture("sunset.png", Qt::magenta);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AreaEditor* list = Open();
+        EditArea* editor = c.newArea ? NewArea(list) : EditRow(list, 1);
+        if (c.newArea) Fill(editor, "Newtown", "Bo Tallow", {"Mill Lane", "Kiln", "Quarry", "Green", "Station"});
+        editor->locationboxes[2]->SetText("Wharf");
+        editor->sharkNameBox->SetText("Ada Thorn");
+        if (c.newPicture) ChoosePicture(editor, picture);
+        QPointer<EditArea> alive(editor);
+        responder_->shown.clear();
+        {
+            SyncLog log;
+            log.FailFileSyncs(c.fileError);
+            log.FailFolderSyncs(c.folderError);
+            editor->PushButton2->click();
+            Pump();
+        }
+        EXPECT_EQ(responder_->AlertTexts(), QStringList({c.alert}));
+        EXPECT_EQ(bool(alive), !c.saved) << "the window closes after a save only";
+        if (c.newArea) {
+            EXPECT_EQ(AreasListing(), QStringList({"Alder Point", "Brindle", "Cobalt Row"})) << "nothing made";
+        } else {
+            const QByteArray info = Info("Brindle");
+            EXPECT_EQ(info.contains("\nWharf\n") && info.endsWith("\nAda Thorn\n"), c.saved) << info.toStdString();
+            EXPECT_EQ(info == brindle, !c.saved) << info.toStdString();
+        }
+        EXPECT_EQ(rows(list->areaList), QStringList({"Alder Point", "Brindle", "Cobalt Row"}));
+        if (c.saved) {
+            // The list the save refilled leads to the area as the disk now holds it.
+            EXPECT_EQ(list->areaList->ListIndex(), 0);
+            list->areaList->SetListIndex(1);
+            if (c.newPicture) {
+                ASSERT_NE(list->Canvas1->Backdrop(), nullptr);
+                EXPECT_EQ(list->Canvas1->Backdrop()->pixelColor(0, 0), QColor(Qt::magenta));
+            }
+            EditArea* again = EditRow(list, 1);
+            EXPECT_EQ(again->locationboxes[2]->text(), "Wharf");
+            EXPECT_EQ(again->sharkNameBox->text(), "Ada Thorn");
+            const QByteArray log = readFile(vt::Paths::ApplicationFolder() + "/VT Errors.log").value_or("");
+            EXPECT_TRUE(log.endsWith("(EditArea::SaveArea) Could not make sure the changes of Brindle are on the "
+                                     "disk\n"))
+                << log.toStdString();
+            again->PushButton3->click();
+        } else {
+            editor->PushButton3->click();
+        }
+        ASSERT_TRUE(vt::Files::WriteAtomically(areas_ + "/Brindle/Area Info", brindle));
+        QFile::remove(areas_ + "/Brindle/sunset.png");
+        Globals::init_locations();
+        list->deleteLater();
+        Pump();
+    }
+}
+
 TEST_F(AreaEditorTest, ANameTooLongForTheDiskIsToldAsSuch) {
     AreaEditor* list = Open();
     EditArea* editor = NewArea(list);

@@ -650,7 +650,7 @@ TEST_F(SavedGameTest, ASaveTheDiskDidNotConfirmSaysWhatTheFileHolds) {
         const char* logLine;
     } cases[] = {
         {"the bytes fail to reach the disk", EIO, 0, "1000",
-         "The game could not be saved as \"kept.vts\". The disk may be full",
+         "The game could not be saved as \"kept.vts\". The disk reported an error while writing; it may be failing.",
          "(SavedGames::SaveGame) Could not create save file"},
         {"the new name fails to reach the disk", 0, EIO, "31337",
          "\"kept.vts\" now holds this game, but Vantorra could not make sure that the file is on the disk",

@@ -391,7 +391,7 @@ TEST_F(FilesTest, AWriteSaysWhetherItReachedTheDisk) {
         Problem problem;
         QByteArray after;
     } cases[] = {
-        {"the bytes fail to reach the disk", EIO, 0, false, Problem::Other, "old"},
+        {"the bytes fail to reach the disk", EIO, 0, false, Problem::DiskError, "old"},
         {"the disk is found full as the bytes go", ENOSPC, 0, false, Problem::Full, "old"},
         {"the new name fails to reach the disk", 0, EIO, false, Problem::Unconfirmed, "new"},
         {"the file system cannot sync a folder", 0, EINVAL, true, Problem::None, "new"},
