@@ -47,7 +47,7 @@ std::set<std::string>& toldAlerts() {
     return told;
 }
 
-void tellOfFolder(const std::string& text, AreaAlerts alerts) {
+void tellOfFolder(AreaAlerts alerts, const std::string& text) {
     const bool toldBefore = !toldAlerts().insert(text).second;
     if (alerts == AreaAlerts::All || !toldBefore) ShowInfo(text);
 }
@@ -85,7 +85,7 @@ void init_locations(AreaAlerts alerts) {
         QString item = areas + "/" + entry;
         if (vt::Files::IsFolder(item)) ProcessAreaFolder(item, alerts);
     }
-    // The area editor reads the areas again while a game or a new-game window may be open.
+    // The areas are read again while a game, a new-game window or an area list may be open.
     Hooks::areasReloaded();
 }
 
@@ -96,9 +96,8 @@ void ProcessAreaFolder(const QString& folder, AreaAlerts alerts) {
     std::string folderName = vt::Files::EncodeName(QFileInfo(QDir::cleanPath(folder)).fileName()).toStdString();
     std::optional<QByteArray> info = readAreaInfo(folder);
     if (!info) {
-        tellOfFolder("No valid area info file was found for " + folderName +
-                         ". If you want this area to load, please create an area info file.",
-                     alerts);
+        tellOfFolder(alerts, "No valid area info file was found for " + folderName +
+                                 ". If you want this area to load, please create an area info file.");
         return;
     }
 
@@ -113,9 +112,9 @@ void ProcessAreaFolder(const QString& folder, AreaAlerts alerts) {
     const std::string& pictureName = lines[kPictureLine];
     area->SetPicture(areaPicture(folder, pictureName));
     if (!area->GetPicture()) {
-        tellOfFolder("The picture file '" + pictureName + "' was not found in the " + folderName +
-                         " folder. Please place the picture in the folder if you want the picture to load correctly.",
-                     alerts);
+        tellOfFolder(alerts, "The picture file '" + pictureName + "' was not found in the " + folderName +
+                                 " folder. Please place the picture in the folder if you want the picture to load "
+                                 "correctly.");
     }
     umbrellas.push_back(area);
 }
