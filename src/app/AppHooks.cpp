@@ -1,5 +1,6 @@
 #include "app/AppHooks.h"
 
+#include "areaeditor/AreaEditor.h"
 #include "core/Hooks.h"
 #include "core/Maintenance.h"
 #include "game/Dealing.h"
@@ -25,6 +26,10 @@ void Install() {
     Hooks::areasReloaded = [] {
         if (Maintenance::vt) Maintenance::vt->followAreas();
         if (Maintenance::loc) Maintenance::loc->followAreas();
+        // A load or a new-game window may read the areas while the area editor stays open: its rows
+        // must stand for the areas they show.
+        AreaEditor* editor = Maintenance::ae;
+        if (editor && !editor->isClosing()) editor->reloadAreas();
     };
     Hooks::closeGame = [] {
         Dealing* game = Maintenance::vt;

@@ -114,7 +114,10 @@ void AreaEditor::AddMenuHandlers() {
     bindMenu("FileClose", [this] { return _FileClose_Action(); });
 }
 
-void AreaEditor::areaList_Open() { reloadAreas(); }
+void AreaEditor::areaList_Open() {
+    Globals::RereadAreas();
+    reloadAreas();
+}
 
 void AreaEditor::Event_Open() {
     if (QAction* item = ExtrasAreaEditor()) item->setEnabled(false);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +41,17 @@ std::unordered_map<std::string, vt::Picture>& loadedImages() {
     return pictures;
 }
 
+// What the player was told of broken area folders in this run.
+std::set<std::string>& toldAlerts() {
+    static std::set<std::string> told;
+    return told;
+}
+
+void tellOfFolder(AreaAlerts alerts, const std::string& text) {
+    const bool toldBefore = !toldAlerts().insert(text).second;
+    if (alerts == AreaAlerts::All || !toldBefore) ShowInfo(text);
+}
+
 std::optional<QByteArray> readAreaInfo(const QString& folder) {
     QString path = vt::Paths::Child(folder, "Area Info");
     if (!vt::Files::Exists(path)) return std::nullopt;
@@ -64,26 +76,28 @@ bool MakePlayerAreas() {
     return true;
 }
 
-void init_locations() {
+void init_locations(AreaAlerts alerts) {
     umbrellas.clear();
     const QString areas = GetAreasFolder();
     for (const QString& entry : vt::Files::SortedEntries(areas)) {
         // A new area the editor is still making, or one a kill cut short, is no area yet.
         if (vt::Folder::IsUnfinished(vt::Files::EncodeName(entry).toStdString())) continue;
         QString item = areas + "/" + entry;
-        if (vt::Files::IsFolder(item)) ProcessAreaFolder(item);
+        if (vt::Files::IsFolder(item)) ProcessAreaFolder(item, alerts);
     }
-    // The area editor reads the areas again while a game or a new-game window may be open.
+    // The areas are read again while a game, a new-game window or an area list may be open.
     Hooks::areasReloaded();
 }
 
-void ProcessAreaFolder(const QString& folder) {
+void RereadAreas() { init_locations(AreaAlerts::OnlyNew); }
+
+void ProcessAreaFolder(const QString& folder, AreaAlerts alerts) {
     // The name as the file system spells it, so that paths made from it find the folder again.
     std::string folderName = vt::Files::EncodeName(QFileInfo(QDir::cleanPath(folder)).fileName()).toStdString();
     std::optional<QByteArray> info = readAreaInfo(folder);
     if (!info) {
-        ShowInfo("No valid area info file was found for " + folderName +
-                 ". If you want this area to load, please create an area info file.");
+        tellOfFolder(alerts, "No valid area info file was found for " + folderName +
+                                 ". If you want this area to load, please create an area info file.");
         return;
     }
 
@@ -98,8 +112,9 @@ void ProcessAreaFolder(const QString& folder) {
     const std::string& pictureName = lines[kPictureLine];
     area->SetPicture(areaPicture(folder, pictureName));
     if (!area->GetPicture()) {
-        ShowInfo("The picture file '" + pictureName + "' was not found in the " + folderName +
-                 " folder. Please place the picture in the folder if you want the picture to load correctly.");
+        tellOfFolder(alerts, "The picture file '" + pictureName + "' was not found in the " + folderName +
+                                 " folder. Please place the picture in the folder if you want the picture to load "
+                                 "correctly.");
     }
     umbrellas.push_back(area);
 }
@@ -119,5 +134,7 @@ vt::Picture LoadInPicture(const std::string& name, bool whiteTransparent) {
 }
 
 void ForgetLoadedPictures() { loadedImages().clear(); }
+
+void ForgetToldAlerts() { toldAlerts().clear(); }
 
 }  // namespace Globals

@@ -79,13 +79,22 @@ QString PlayerAreasFolder();
 // Makes the player's own areas from the shipped ones unless he has them already, and reads those
 // from then on. False, logged, when they could not be made: the game then goes on with the shipped ones.
 bool MakePlayerAreas();
-void init_locations();
-void ProcessAreaFolder(const QString& folder);
+// All: every broken area folder is told, as at start-up and after the area editor changed the areas.
+// OnlyNew: what this run told already is not told again.
+enum class AreaAlerts { All, OnlyNew };
+void init_locations(AreaAlerts alerts = AreaAlerts::All);
+void ProcessAreaFolder(const QString& folder, AreaAlerts alerts = AreaAlerts::All);
+// Where the player chooses or needs an area (loading a game, a new-game window, the area editor):
+// a folder put back, added, renamed or removed outside the game counts at once. The running game
+// stays in its own area wherever the list now puts it.
+void RereadAreas();
 // A picture of "Images" that loaded once is handed out again without reading its file; a missing
 // or unreadable one is looked for again at every call. With whiteTransparent, its pure white pixels
 // let what lies behind show through.
 vt::Picture LoadInPicture(const std::string& name, bool whiteTransparent = false);
 // LoadInPicture reads every picture from its file again, as at the start of a run.
 void ForgetLoadedPictures();
+// The next reading of the areas tells every broken folder again, as the first of a run does.
+void ForgetToldAlerts();
 
 }  // namespace Globals

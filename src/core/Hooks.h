@@ -10,7 +10,8 @@ namespace Hooks {
 
 // A transaction was logged: the running game redraws its record and total.
 extern std::function<void()> transactionAdded;
-// The areas were read again: the running game follows its area into the new list.
+// The areas were read again: the running game follows its area into the new list, and the windows
+// that list areas show the new list.
 extern std::function<void()> areasReloaded;
 // Closes the running game window by its own rules; false when the player kept the game.
 extern std::function<bool()> closeGame;

@@ -357,7 +357,15 @@ void restoreDrugs(Dealing& game) {
     for (size_t i = 0; i < records.size(); ++i) Globals::currentDrugs[i]->FromString(records[i]);
 }
 
-void restoreGame(Dealing& game) {
+// The running game's window, as it closes, opens a new-game window that reads the areas again: should
+// the area have gone meanwhile, the one the file was judged by stands in for it.
+void placeInArea(Dealing& game, const std::shared_ptr<Area>& judged) {
+    game.currentUmbrella = savedArea();
+    game.currentArea = game.currentUmbrella >= 0 ? Globals::umbrellas[game.currentUmbrella] : judged;
+    game.currentArea->MoveTo(smallNumber(SavedGames::LoadSave(kPlace)));
+}
+
+void restoreGame(Dealing& game, const std::shared_ptr<Area>& judgedArea) {
     using SavedGames::LoadBool;
     using SavedGames::LoadSave;
     restoreDrugs(game);
@@ -373,9 +381,7 @@ void restoreGame(Dealing& game) {
     Globals::totaldays = smallNumber(LoadSave(kTotalDays));
     Globals::transactions = transactionsFrom(LoadSave(kTransactions));
 
-    game.currentUmbrella = savedArea();
-    game.currentArea = Globals::umbrellas[game.currentUmbrella];
-    game.currentArea->MoveTo(smallNumber(LoadSave(kPlace)));
+    placeInArea(game, judgedArea);
 
     const std::string stats = LoadSave(kStats);
     for (int i = 1; i <= 6; ++i) Globals::stats[i] = wholeNumber(vt::NthField(stats, ",", i + 1));
@@ -488,6 +494,8 @@ void LoadGame(bool fromCaller, const QString& file) {
         Globals::ShowInfo("The saved game \"" + fileName(path) + "\" could not be opened.");
         return;
     }
+    // An area put back while the game runs is one the file may need.
+    Globals::RereadAreas();
     const Verdict verdict = unpack(*content);
     if (verdict == Verdict::AreaGone) {
         tellAreaGone(path);
@@ -498,6 +506,7 @@ void LoadGame(bool fromCaller, const QString& file) {
         Globals::ShowInfo("\"" + fileName(path) + "\" is not a Vantorra saved game, or it is damaged.");
         return;
     }
+    const std::shared_ptr<Area> judgedArea = Globals::umbrellas[static_cast<size_t>(savedArea())];
     if (!closeRunningGame()) return;
 
     auto* game = new Dealing();
@@ -506,7 +515,7 @@ void LoadGame(bool fromCaller, const QString& file) {
     currentgame = path;
     gameSaved = true;
     rememberFolderOf(path);
-    restoreGame(*game);
+    restoreGame(*game, judgedArea);
     game->loadGame();
 }
 

@@ -125,6 +125,7 @@ void NewGame::DayPop_Open() {
 
 void NewGame::Event_Open() {
     Preferences::LoadPos(this);
+    Globals::RereadAreas();
     umbrella = vt::ToInt32(vt::Val(Preferences::LoadPref("currentUmbrella")));
     keepAreaInList();
     insertplaces(umbrella);

@@ -229,6 +229,21 @@ TEST_F(StartUp, OnlySavedGameDocumentsAreActedOn) {
     EXPECT_TRUE(responder_->shown.empty());
 }
 
+// Start-up tells of a broken area folder, once: the new-game window it opens reads the areas again
+// without telling it a second time, and so does every later window that reads them anew.
+TEST_F(StartUp, ABrokenAreaFolderIsToldOnceAtStartUp) {
+    UseBundleCopy();
+    WriteSettings("updateCheck\t0\r");
+    QDir().mkpath(Globals::GetDataFolder() + "/Areas/Unfinished");
+    app_->Event_Open();
+    ASSERT_TRUE(Maintenance::loc);
+    vt::Menus::Choose("FileNew");
+    vt::Menus::Choose("ExtrasAreaEditor");
+    EXPECT_EQ(responder_->AlertTexts(),
+              QStringList({"No valid area info file was found for Unfinished. If you want this area to load, please "
+                           "create an area info file."}));
+}
+
 TEST_F(StartUp, TheErrorLogGetsOneLinePerFailureWhateverTheTextHolds) {
     QString bundle = UseBundleCopy();
     Globals::error("Preferences::MakeTable", "first\nsecond\rthird");

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -214,7 +215,7 @@ TEST_F(AreaEditorTest, ListsTheLoadedAreasAndShowsTheFirst) {
 }
 
 TEST_F(AreaEditorTest, WithoutAreasTheListIsEmptyAndTheButtonsDoNothing) {
-    Globals::umbrellas.clear();
+    ASSERT_TRUE(QDir(areas_).removeRecursively());
     AreaEditor* window = Open();
     EXPECT_EQ(window->areaList->ListCount(), 0);
     EXPECT_EQ(window->areaName->text(), "New York");
@@ -1767,6 +1768,271 @@ TEST_F(AreaEditorMenuTest, ASavedGameWhoseAreaIsGoneIsRefusedNamingThatArea) {
             Pump();
         }
     }
+}
+
+// The player brings the area of a saved game back while the game runs, from the trash as a file
+// manager puts it back or by naming its folder back, and loads the game again from the menu or from
+// the desktop: it loads at once in that area, no restart needed. Until then it is refused, though
+// the game had not read the areas since the folder went.
+TEST_F(AreaEditorMenuTest, ASavedGameLoadsAtOnceWhenItsAreaIsBroughtBackOutsideTheGame) {
+    struct Way {
+        const char* what;
+        std::function<void(const QString& area)> takeAway;
+        std::function<void(const QString& area)> bringBack;
+    };
+    const QString trashInfo = TempPath("home/.local/share/Trash/info/");
+    const Way ways[] = {
+        {"put back from the trash",
+         [this](const QString& area) {
+             vt::Menus::Choose("ExtrasAreaEditor");
+             AreaEditor* list = Maintenance::ae;
+             list->areaList->SetListIndex(areaNames().indexOf(area));
+             responder_->answers = {1};
+             list->BevelButton2->click();
+             list->Close();
+         },
+         [&](const QString& area) {
+             ASSERT_TRUE(QDir().rename(Trash(area), areas_ + "/" + area));
+             ASSERT_TRUE(QFile::remove(trashInfo + area + ".trashinfo"));
+         }},
+        {"its folder renamed back",
+         [this](const QString& area) { ASSERT_TRUE(QDir(areas_).rename(area, "Zinc Wharf")); },
+         [this](const QString& area) { ASSERT_TRUE(QDir(areas_).rename("Zinc Wharf", area)); }},
+    };
+    struct Opening {
+        const char* what;
+        std::function<void(const QString& path)> open;
+    };
+    const Opening openings[] = {
+        {"File > Load",
+         [this](const QString& path) {
+             responder_->files.push_back(path);
+             vt::Menus::Choose("FileLoadGame");
+         }},
+        {"handed over by the desktop", [](const QString& path) { TheApp()->Event_OpenDocument(path); }},
+    };
+    const QString area = kStartAreas[0].name;
+    for (const Way& way : ways) {
+        for (const Opening& opening : openings) {
+            SCOPED_TRACE(way.what + std::string(", ") + opening.what);
+            QPointer<Dealing> game = StartGameIn(0, 2);
+            const QString path = TempPath("alder.vts");
+            responder_->files.push_back(path);
+            vt::Menus::Choose("FileSaveAs");
+            ASSERT_TRUE(vt::Files::Exists(path));
+            responder_->answers = {3};  // Don't Save
+            game->Close();
+            Pump();
+
+            way.takeAway(area);
+            // The player plays on in another area meanwhile.
+            QPointer<Dealing> other = StartGameIn(1, 0);
+            responder_->shown.clear();
+            opening.open(path);
+            Pump();
+            EXPECT_EQ(Maintenance::vt, other);
+            EXPECT_EQ(responder_->AlertTexts().filter("in the area \"" + area + "\", which is no longer among the areas").size(), 1)
+                << responder_->AlertTexts().join("\n").toStdString();
+
+            way.bringBack(area);
+            responder_->shown.clear();
+            responder_->answers = {3};  // Don't Save the game played meanwhile
+            opening.open(path);
+            Pump();
+            EXPECT_FALSE(other);
+            QPointer<Dealing> loaded = Maintenance::vt;
+            ASSERT_TRUE(loaded) << responder_->AlertTexts().join("\n").toStdString();
+            EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+            EXPECT_EQ(vt::Q(loaded->currentArea->GetName()), area);
+            EXPECT_EQ(loaded->currentUmbrella, 0);
+            EXPECT_EQ(loaded->windowTitle(), "Old Town, " + area);
+            responder_->answers = {3};
+            loaded->Close();
+            Pump();
+        }
+    }
+}
+
+// Areas added or removed on the disk while the game runs show in the area editor's list and in
+// the new-game window as each opens.
+TEST_F(AreaEditorMenuTest, TheEditorAndTheNewGameWindowShowAreasAddedOrRemovedOnTheDisk) {
+    const auto editorsList = [] {
+        vt::Menus::Choose("ExtrasAreaEditor");
+        QPointer<AreaEditor> list = Maintenance::ae;
+        const QStringList shown = rows(list->areaList);
+        list->Close();
+        Pump();
+        return shown;
+    };
+    // The areas its arrows step through, from the one it shows first.
+    const auto newGameWindowsList = [] {
+        vt::Menus::Choose("FileNew");
+        QPointer<NewGame> window = Maintenance::loc;
+        QStringList shown;
+        for (int step = 0; step < static_cast<int>(Globals::umbrellas.size()); ++step) {
+            shown << window->umbrellaname->text();
+            window->BevelButton2->click();
+        }
+        shown.sort();
+        return shown;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::function<QStringList()> list;
+        QStringList expected;
+    };
+    const Step steps[] = {
+        {"an area added, seen in the editor", [this] { AddArea("Dunmore", kStartAreas[1].info, Qt::gray); }, editorsList,
+         {"Alder Point", "Brindle", "Cobalt Row", "Dunmore"}},
+        {"an area removed, seen in the editor", [this] { QDir(areas_ + "/Brindle").removeRecursively(); }, editorsList,
+         {"Alder Point", "Cobalt Row", "Dunmore"}},
+        {"an area added, seen in the new-game window", [this] { AddArea(1); }, newGameWindowsList,
+         {"Alder Point", "Brindle", "Cobalt Row", "Dunmore"}},
+        {"an area removed, seen in the new-game window", [this] { QDir(areas_ + "/Dunmore").removeRecursively(); },
+         newGameWindowsList, {"Alder Point", "Brindle", "Cobalt Row"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(step.list(), step.expected);
+    }
+
+    // An editor left open follows a reading made elsewhere, here by a load that is refused.
+    vt::Menus::Choose("ExtrasAreaEditor");
+    QPointer<AreaEditor> open = Maintenance::ae;
+    QDir(areas_ + "/Alder Point").removeRecursively();
+    const QString damaged = TempPath("damaged.vts");
+    writeFile(damaged, "123");
+    responder_->files.push_back(damaged);
+    vt::Menus::Choose("FileLoadGame");
+    ASSERT_TRUE(open);
+    EXPECT_EQ(rows(open->areaList), QStringList({"Brindle", "Cobalt Row"}));
+}
+
+// What the running game shows of where it is and what things cost there: its title, place and
+// places, the market's prices and every area's fare by name.
+struct GameSeen {
+    QStringList here;
+    QMap<QString, QString> fares;
+};
+
+GameSeen seenIn(Dealing& game) {
+    GameSeen seen;
+    seen.here << game.windowTitle() << game.location->text() << rows(game.areas);
+    for (const auto& drug : Globals::currentDrugs) seen.here << QString::number(drug->GetPrice());
+    for (int row = 0; row < game.apumbrella->ListCount(); ++row) {
+        game.apumbrella->SetListIndex(row);
+        seen.fares[vt::Q(game.apumbrella->Cell(row, 0))] = game.ticketbox->text();
+    }
+    return seen;
+}
+
+// A new folder that now stands before the running game's area moves that area down the list: the
+// game stays in its own area, with its places and prices, and saves and loads back there.
+TEST_F(AreaEditorMenuTest, TheRunningGameKeepsItsAreaWhenANewFolderNowPrecedesIt) {
+    QPointer<Dealing> game = StartGameIn(1, 3);
+    const GameSeen before = seenIn(*game);
+    ASSERT_EQ(before.fares.keys(), areaNames());
+
+    AddArea("Aardvark Bay", kStartAreas[2].info, Qt::gray);
+    vt::Menus::Choose("ExtrasAreaEditor");  // reads the areas again
+    Maintenance::ae->Close();
+    ASSERT_EQ(areaNames(), QStringList({"Aardvark Bay", "Alder Point", "Brindle", "Cobalt Row"}));
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->currentArea->GetName(), "Brindle");
+    EXPECT_EQ(game->currentUmbrella, 2);
+    const GameSeen after = seenIn(*game);
+    EXPECT_EQ(after.here, before.here);
+    for (const QString& area : before.fares.keys()) EXPECT_EQ(after.fares[area], before.fares[area]) << area.toStdString();
+    EXPECT_TRUE(after.fares["Aardvark Bay"].startsWith("Flight to Aardvark Bay: $"));
+
+    const QString path = TempPath("brindle.vts");
+    responder_->files.push_back(path);
+    vt::Menus::Choose("FileSaveAs");
+    responder_->files.push_back(path);
+    responder_->answers = {3};  // Don't Save
+    vt::Menus::Choose("FileLoadGame");
+    Pump();
+    QPointer<Dealing> loaded = Maintenance::vt;
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(loaded, game);
+    EXPECT_EQ(loaded->currentArea->GetName(), "Brindle");
+    EXPECT_EQ(loaded->currentUmbrella, 2);
+    EXPECT_EQ(loaded->windowTitle(), before.here[0]);
+}
+
+// A broken area folder is told once in a run where the player meets the areas: again when the game
+// reads the areas on its own account (the editor's save), not each time a window reads them anew.
+TEST_F(AreaEditorMenuTest, ABrokenAreaFolderIsToldOnceWhereTheAreasAreReadAnew) {
+    QDir().mkpath(areas_ + "/Dunmore");
+    const QString told = "No valid area info file was found for Dunmore. If you want this area to load, please create "
+                         "an area info file.";
+    QPointer<Dealing> game = StartGameIn(0, 1);
+    const QString path = TempPath("alder.vts");
+    responder_->files.push_back(path);
+    vt::Menus::Choose("FileSaveAs");
+    responder_->shown.clear();
+    const auto toldWhen = [&](const std::function<void()>& action) {
+        responder_->shown.clear();
+        action();
+        Pump();
+        return responder_->AlertTexts();
+    };
+
+    EXPECT_EQ(toldWhen([] { vt::Menus::Choose("ExtrasAreaEditor"); }), QStringList({told})) << "told the first time the areas are read anew";
+    EXPECT_EQ(toldWhen([] { vt::Menus::Choose("ExtrasAreaEditor"); }), QStringList());
+    EXPECT_EQ(toldWhen([&] {
+                  responder_->files.push_back(path);
+                  responder_->answers = {3};
+                  vt::Menus::Choose("FileLoadGame");
+              }),
+              QStringList());
+    ASSERT_TRUE(Maintenance::vt);
+    EXPECT_EQ(toldWhen([this] {
+                  responder_->answers = {3};
+                  vt::Menus::Choose("FileNew");
+              }),
+              QStringList());
+    ASSERT_TRUE(Maintenance::loc);
+    EXPECT_EQ(toldWhen([this] {
+                  vt::Menus::Choose("ExtrasAreaEditor");
+                  EditArea* edit = EditRow(Maintenance::ae, 1);
+                  edit->locationboxes[0]->SetText("Weir");
+                  edit->PushButton2->click();
+              }),
+              QStringList({told}))
+        << "the editor's own save tells it as before";
+    EXPECT_EQ(Info("Brindle").left(5), "Weir\n");
+}
+
+// The loaded game's area goes while the running game asks to be saved, after the file was judged:
+// the loaded game plays in it all the same, as a game whose area goes during play does.
+TEST_F(AreaEditorMenuTest, AnAreaThatGoesWhileTheRunningGameAsksToBeSavedStillTakesTheLoadedGame) {
+    QPointer<Dealing> game = StartGameIn(2, 1);
+    const QString path = TempPath("cobalt.vts");
+    responder_->files.push_back(path);
+    vt::Menus::Choose("FileSaveAs");
+    responder_->answers = {3};  // Don't Save
+    game->Close();
+    Pump();
+
+    StartGameIn(0, 0);
+    Preferences::SavePref("askSave", true);
+    responder_->whileShown = [this](const Shown& shown) {
+        if (shown.kind == Shown::Question) QDir(areas_ + "/Cobalt Row").removeRecursively();
+    };
+    responder_->answers = {3};
+    responder_->files.push_back(path);
+    vt::Menus::Choose("FileLoadGame");
+    Pump();
+
+    EXPECT_EQ(areaNames(), QStringList({"Alder Point", "Brindle"}));
+    QPointer<Dealing> loaded = Maintenance::vt;
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->currentArea->GetName(), "Cobalt Row");
+    EXPECT_EQ(loaded->currentUmbrella, -1);
+    EXPECT_EQ(loaded->windowTitle(), "Lido, Cobalt Row");
 }
 
 }  // namespace

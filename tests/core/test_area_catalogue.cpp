@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <sys/stat.h>
 
@@ -147,6 +148,40 @@ TEST_F(AreaCatalogueTest, LoadingTwiceRebuildsTheSameList) {
     EXPECT_EQ(Globals::umbrellas[1]->GetID(), 1);
     EXPECT_NE(Globals::umbrellas[0], first[0]) << "a rebuild makes new areas; a game keeps its own";
     EXPECT_EQ(first[0]->GetName(), "A");
+}
+
+// The readings where the player meets the areas tell only what this run has not told yet; a reading
+// of all alerts (start-up, the area editor's own changes) tells every broken folder again.
+TEST_F(AreaCatalogueTest, AReadingAnewTellsOnlyWhatThisRunHasNotToldYet) {
+    AddCompleteArea("A");
+    AddArea("B", nullptr);
+    AddArea("C", "a\nb\nc\nd\ne\ngone.png\n");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> read;
+        QStringList told;
+    };
+    const auto nothing = [] {};
+    const Step steps[] = {
+        {"the first reading anew of a run", nothing, Globals::RereadAreas,
+         {MissingInfoAlert("B"), MissingPictureAlert("gone.png", "C")}},
+        {"the same folders read anew", nothing, Globals::RereadAreas, {}},
+        {"a broken folder added", [this] { AddArea("D", nullptr); }, Globals::RereadAreas, {MissingInfoAlert("D")}},
+        {"another picture missing", [this] { WriteBytes(areas_ + "/C/Area Info", "a\nb\nc\nd\ne\nlost.png\n"); },
+         Globals::RereadAreas, {MissingPictureAlert("lost.png", "C")}},
+        {"every alert", nothing, [] { Globals::init_locations(); },
+         {MissingInfoAlert("B"), MissingPictureAlert("lost.png", "C"), MissingInfoAlert("D")}},
+        {"and anew after it", nothing, Globals::RereadAreas, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        responder_->shown.clear();
+        step.read();
+        EXPECT_EQ(responder_->AlertTexts(), step.told);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"A", "C"}));
+    }
 }
 
 TEST_F(AreaCatalogueTest, PlainFileInAreasIsIgnoredSilently) {

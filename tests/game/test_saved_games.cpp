@@ -121,8 +121,8 @@ protected:
         Preferences::Reset();
         SavedGames::gameSaved = false;
         SavedGames::currentgame.clear();
-        Globals::umbrellas = {MakeTestArea("Harbor", 0, "Vic"), MakeTestArea("Old Quarter", 1, "Vic"),
-                              MakeTestArea("Coast", 2, "Vic", ", Bay")};
+        UseTestAreasOnDisk(TempPath("areas"), {MakeTestArea("Harbor", 0, "Vic"), MakeTestArea("Old Quarter", 1, "Vic"),
+                                               MakeTestArea("Riverside", 2, "Vic", ", Bay")});
         Globals::rng().Seed(7);
         game_ = startGame(31, false);
     }
@@ -264,7 +264,7 @@ TEST_F(SavedGameTest, SavingAndLoadingBringsBackEveryFieldAsAnUntimedGame) {
     EXPECT_TRUE(game_.isNull() || game_->isClosing());
     EXPECT_EQ(StateOf(*loaded), saved);
     EXPECT_EQ(loaded->currentArea, Globals::umbrellas[2]);
-    EXPECT_EQ(loaded->location->text(), "Coast 3, Bay, Coast");
+    EXPECT_EQ(loaded->location->text(), "Riverside 3, Bay, Riverside");
     EXPECT_EQ(loaded->cashbox->text(), "Cash: $4,200,000,000");
     EXPECT_TRUE(loaded->chemCheck->isVisible());
     EXPECT_TRUE(loaded->lawCheck->isVisible());
@@ -355,7 +355,7 @@ TEST_F(SavedGameTest, TransactionItemsHoldingSeparatorsComeBackWhole) {
         bool plainForm;  // the file holds the record exactly as the transaction writes it
     };
     const Case cases[] = {
-        {"Flight to Coast 3, Bay", false},
+        {"Flight to Riverside 3, Bay", false},
         {"Tony; \"the Knife\"", true},
         {"Cash $5 *$^ back", false},
         {"C:\\dir\\.s", true},

@@ -135,7 +135,7 @@ protected:
         Preferences::SavePref("askSave", true);
         Preferences::sounds = false;
         HighSave::CreateNewHighs();
-        Globals::umbrellas = MakeTestAreas({"Harbor", "Old Quarter", "Riverside"});
+        UseTestAreasOnDisk(TempPath("areas"), MakeTestAreas({"Harbor", "Old Quarter", "Riverside"}));
         random_->beforeAnswering = [this](vt::AppWindow* window) {
             Dealing* game = Maintenance::vt;
             if (fault_.empty() && game && random_->player->OneIn(kSaveInWindowOdds)) {

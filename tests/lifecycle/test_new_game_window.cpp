@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -28,20 +29,17 @@
 
 namespace {
 
-vt::Picture solidPicture(QRgb colour) {
+// "Area <id>" in its folder of `areas`, as the player has it, its picture in a colour of its own.
+void writeArea(const QString& areas, int id) {
+    const QString folder = QString("%1/Area %2").arg(areas).arg(id);
+    QDir().mkpath(folder);
+    QByteArray info;
+    for (int place = 0; place < 5; ++place) info += QString("Place %1.%2\n").arg(id).arg(place).toUtf8();
+    info += QString("view.png\nShark %1\n").arg(id).toUtf8();
+    vt::Files::WriteAtomically(folder + "/Area Info", info);
     QImage image(160, 120, QImage::Format_RGB32);
-    image.fill(colour);
-    return std::make_shared<const QImage>(image);
-}
-
-std::shared_ptr<Area> makeArea(int id) {
-    auto area = std::make_shared<Area>("Area " + std::to_string(id), id);
-    for (int place = 0; place < 5; ++place) {
-        area->SetCity(place, "Place " + std::to_string(id) + "." + std::to_string(place));
-    }
-    area->SetShark("Shark " + std::to_string(id));
-    area->SetPicture(solidPicture(qRgb(40 * id, 90, 200)));
-    return area;
+    image.fill(qRgb(40 * id, 90, 200));
+    image.save(folder + "/view.png", "PNG");
 }
 
 QStringList rows(ZebraListBox* list) {
@@ -64,9 +62,15 @@ protected:
         UseAreas(5);
     }
 
+    // The areas "Area 0" onwards on the disk, read as the game reads them: a window that reads them
+    // anew finds the same.
     void UseAreas(int count) {
-        Globals::umbrellas.clear();
-        for (int id = 0; id < count; ++id) Globals::umbrellas.push_back(makeArea(id));
+        const QString areas = TempPath("areas");
+        QDir(areas).removeRecursively();
+        QDir().mkpath(areas);
+        for (int id = 0; id < count; ++id) writeArea(areas, id);
+        Globals::areasFolder = areas;
+        Globals::init_locations();
     }
 
     // Made as every creator makes it.
@@ -304,7 +308,7 @@ TEST_F(NewGameWindowTest, ShowsTheTitlePictureUntilAnAreaTakesItsPlace) {
     Pump();
 
     UseAreas(2);
-    Globals::umbrellas[1]->SetPicture(nullptr);
+    ASSERT_TRUE(QFile::remove(Globals::GetAreasFolder() + "/Area 1/view.png"));
     window = Open();
     ExpectShowsArea(window, 0);
     window->BevelButton2->click();

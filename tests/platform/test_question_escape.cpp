@@ -152,7 +152,7 @@ public:
     // A game between two days that asks before it closes.
     void StartGame() {
         Preferences::SavePref("askSave", true);
-        Globals::umbrellas = MakeTestAreas({"Harbor"});
+        UseTestAreasOnDisk(areasFolder(), MakeTestAreas({"Harbor"}));
         TestGame start;
         start.seed = 11;
         start.pump = true;

@@ -10,6 +10,7 @@
 
 class Area;
 class Dealing;
+class QString;
 
 // An area whose five places are "<name> 0" to "<name> 4", each followed by placeSuffix. An empty
 // shark leaves the area without one.
@@ -19,6 +20,11 @@ std::shared_ptr<Area> MakeTestArea(const std::string& name, int id, const std::s
 // One test area a name, numbered in order.
 std::vector<std::shared_ptr<Area>> MakeTestAreas(const std::vector<std::string>& names,
                                                  const std::string& shark = "Sal the Eel");
+
+// The areas as folders of `folder`, made anew, each with its "Area Info" and a small picture, and
+// read as the game reads them: the game plays them from then on, and finds them again whenever it
+// reads the areas anew. They stand in the order of their names.
+void UseTestAreasOnDisk(const QString& folder, const std::vector<std::shared_ptr<Area>>& areas);
 
 // What sets one test's game apart. The queued draws of a test depend on every one of these.
 struct TestGame {

@@ -194,6 +194,7 @@ void startAsANewRun() {
     Globals::totalgames = 0;
     Globals::dlog_message.clear();
     Globals::ForgetLoadedPictures();
+    Globals::ForgetToldAlerts();
     Media::ForgetLoaded();
 
     Maintenance::vt = nullptr;
