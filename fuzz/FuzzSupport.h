@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -25,25 +26,40 @@ public:
     bool Open(const QUrl&) override { return false; }
 };
 
-// Created once per fuzz run: settings, the error log and the files under test stay in a folder
-// that goes when the run ends.
-inline QString Folder() {
-    static QTemporaryDir* dir = [] {
+// Settings, the error log and the files under test stay in a folder of the run's own. The game
+// needs an application object and a responder before it reads anything.
+class Run {
+public:
+    Run() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt would make a runtime folder of its own beside the run's where the desktop names none.
+        QDir(folder_.path()).mkpath("runtime");
+        QFile::setPermissions(folder_.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                               QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", (folder_.path() + "/runtime").toUtf8());
         static int argc = 1;
         static char name[] = "fuzz";
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
-        auto* made = new QTemporaryDir();
-        QDir(made->path()).mkpath("config");
-        QDir(made->path()).mkpath("Vantorra.app/Contents/Resources");
-        qputenv("XDG_CONFIG_HOME", (made->path() + "/config").toUtf8());
-        qputenv("HOME", made->path().toUtf8());
-        vt::Paths::SetBundle(made->path() + "/Vantorra.app");
+        QDir(folder_.path()).mkpath("config");
+        QDir(folder_.path()).mkpath("Vantorra.app/Contents/Resources");
+        qputenv("XDG_CONFIG_HOME", (folder_.path() + "/config").toUtf8());
+        qputenv("HOME", folder_.path().toUtf8());
+        vt::Paths::SetBundle(folder_.path() + "/Vantorra.app");
         vt::SetResponder(std::make_unique<SilentResponder>());
-        return made;
-    }();
-    return dir->path();
+    }
+
+    QString path() const { return folder_.path(); }
+
+private:
+    QTemporaryDir folder_;
+};
+
+// Made once per fuzz run. libFuzzer ends a run through exit(), which destroys static objects (this
+// one before what Qt set up while it was made) but nothing made with new: the folder goes with it.
+inline QString Folder() {
+    static const Run run;
+    return run.path();
 }
 
 inline QByteArray Bytes(const uint8_t* data, size_t size) {

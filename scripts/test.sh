@@ -6,6 +6,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 
+# A group that ran fewer or other tests than its list names passed without them: a name that no
+# longer matches, a filter that lost its way.
+ran_as_listed() {
+  local list="$1" log="$2" ran
+  ran="$(sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' "$log")"
+  [ "$ran" = "$(wc -l <"$list")" ] && return 0
+  echo "== A group ran ${ran:-no} tests of the $(wc -l <"$list") listed ($log). Listed but not run:"
+  sed -n 's/^\[ RUN      \] //p' "$log" | sort | comm -23 <(sort "$list") - | head -n 40
+  return 1
+}
+
 # Runs every test of the test program in build folder $1, split into one group per core, each group
 # in a process of its own (a process per test would spend most of the run starting Qt). A group that
 # fails shows the end of its output, and its tests then run one process each, which names the test
@@ -18,9 +29,11 @@ run_tests() {
   groups="$(nproc)"
   export QT_QPA_PLATFORM=offscreen
   rm -rf "$dir/test-groups" && mkdir -p "$dir/test-groups"
-  # "Suite." lines, each followed by its indented test names; whatever else the program prints is skipped.
+  # "Suite." lines, each followed by its indented test names; whatever else the program prints is
+  # skipped. A typed or parameterised suite or test carries a comment after its name
+  # ("Suite/0.  # TypeParam = int", "  Test/0  # GetParam() = 2").
   "$program" --gtest_list_tests |
-    awk '/^[^ ].*\.$/ { suite = $1 } /^  [^ ]/ && suite { print suite $1 }' |
+    awk '/^[^ ]/ { suite = ($1 ~ /\.$/) ? $1 : "" } /^  [^ ]/ && suite { print suite $1 }' |
     awk -v n="$groups" -v d="$dir/test-groups" '{ print > (d "/" (NR % n) ".list") }'
 
   if ! compgen -G "$dir/test-groups/*.list" >/dev/null; then
@@ -39,9 +52,12 @@ run_tests() {
     pids+=($!)
   done
   for i in "${!lists[@]}"; do
-    wait "${pids[i]}" && continue
-    status=1
     local log="${lists[i]%.list}.log"
+    if wait "${pids[i]}"; then
+      ran_as_listed "${lists[i]}" "$log" || status=1
+      continue
+    fi
+    status=1
     echo "== A group of tests failed (order of seed $seed); the end of its output ($log):"
     tail -n 80 "$log"
     echo "== Its tests one by one:"

@@ -6,9 +6,12 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStyleOption>
 #include <QTimer>
 #include <QWindow>
+
+#include "platform/Window.h"
 
 namespace vt {
 
@@ -92,9 +95,23 @@ public:
     explicit RingKeeper(QApplication& application) : QObject(&application) {
         connect(&application, &QApplication::focusChanged, this, &RingKeeper::moveSoon);
         connect(&application, &QGuiApplication::focusWindowChanged, this, &RingKeeper::moveSoon);
+        connect(&application, &QApplication::focusChanged, this, &RingKeeper::redrawFrames);
     }
 
 private:
+    // The focus decides which button of a game window is framed: the focused one repaints itself,
+    // the default one has to be told. Once back in the event loop: the focus also changes while a
+    // window takes itself apart, when its controls can no longer be searched.
+    static void redrawFrames(QWidget* old, QWidget* now) {
+        for (QWidget* control : {old, now}) {
+            auto* window = control ? qobject_cast<AppWindow*>(control->window()) : nullptr;
+            if (!window) continue;
+            QTimer::singleShot(0, window, [window] {
+                if (QPushButton* button = window->DefaultButton()) button->update();
+            });
+        }
+    }
+
     // Once the change is complete: a window's activation and its focus arrive one after the other.
     void moveSoon() {
         if (pending_) return;
@@ -119,7 +136,7 @@ public:
     using QProxyStyle::QProxyStyle;
 
     // The style would draw the default button and the focused one in the highlight colour; the
-    // ring shows the focus, and the default button gets a frame in the text's colour.
+    // ring shows the focus, and the button Return presses gets a frame in the text's colour.
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
         if (element == CE_MenuBarItem && option) {
@@ -135,9 +152,9 @@ public:
         plain.features.setFlag(QStyleOptionButton::DefaultButton, false);
         plain.state.setFlag(State_HasFocus, false);
         QProxyStyle::drawControl(element, &plain, painter, widget);
-        const bool framed = button->features.testFlag(QStyleOptionButton::DefaultButton) &&
-                            button->state.testFlag(State_Enabled);
-        if (framed) drawFrame(*painter, button->rect, button->palette.color(QPalette::ButtonText), kDefaultFrameWidth);
+        if (pressedByReturn(*button, widget)) {
+            drawFrame(*painter, button->rect, button->palette.color(QPalette::ButtonText), kDefaultFrameWidth);
+        }
     }
 
     // The ring is the one mark of the focus.
@@ -148,6 +165,15 @@ public:
     }
 
 private:
+    // The frame goes to the button Return presses: in the game's windows that is the focused
+    // button, whichever is the default, as in the desktop's dialogs, where the focus makes a
+    // button the default one.
+    static bool pressedByReturn(const QStyleOptionButton& option, const QWidget* button) {
+        const auto* window = button ? qobject_cast<const AppWindow*>(button->window()) : nullptr;
+        if (window) return window->ReturnButton() == button;
+        return option.features.testFlag(QStyleOptionButton::DefaultButton) && option.state.testFlag(State_Enabled);
+    }
+
     // A menu bar that holds the keys (after Alt) lights its chosen title as an open menu's, where
     // the style would light none and leave the player guessing where the keys went.
     void drawMenuTitle(const QStyleOption& option, QPainter* painter, const QWidget* bar) const {

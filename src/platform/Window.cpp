@@ -267,6 +267,13 @@ QPushButton* AppWindow::DefaultButton() const {
     return nullptr;
 }
 
+// A focused push button answers Return itself, as it does in the desktop's dialogs.
+QPushButton* AppWindow::ReturnButton() const {
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    QPushButton* button = focused ? focused : DefaultButton();
+    return button && button->isEnabled() ? button : nullptr;
+}
+
 // A window opens with the focus on its default button unless it chose a control of its own, so
 // that Return presses the default, and not the first button the focus would come to.
 void AppWindow::focusDefaultButton() {
@@ -279,9 +286,7 @@ void AppWindow::focusDefaultButton() {
 
 void AppWindow::keyPressEvent(QKeyEvent* event) {
     if (IsReturnKey(event)) {
-        // A focused push button answers Return itself, as it does in the desktop's dialogs.
-        auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        Press(focused ? focused : DefaultButton());
+        Press(ReturnButton());
         event->accept();
         return;
     }

@@ -54,6 +54,9 @@ public:
     // Escape closes the window, as it does the desktop's information windows.
     void SetClosesOnEscape(bool closes) { closesOnEscape_ = closes; }
     QPushButton* DefaultButton() const;
+    // The button Return presses now: the focused push button, else the default one; none while
+    // that one is disabled.
+    QPushButton* ReturnButton() const;
 
 signals:
     void closed();

@@ -435,14 +435,14 @@ TEST_F(TradeTest, OneRingAfterEveryTabAndShiftTabAndItIsOnTheFocus) {
     }
 }
 
-// The default button is marked, but not as the focus is: while the focus is on Boost Car, Go There
-// shows no ink of the ring's colour.
+// The default button is marked, but not as the focus is: while the focus is on the destination
+// list, Go There shows no ink of the ring's colour.
 TEST_F(KeyboardTest, TheDefaultButtonLooksUnlikeTheFocusedOne) {
     Activate(game);
     game->areas->SetListIndex(1);
     ASSERT_TRUE(game->GoBtn->isEnabled());
-    for (int stops = 0; stops < 60 && game->focusWidget() != game->BoostCarButton; ++stops) Type(game, Qt::Key_Tab);
-    ASSERT_EQ(game->focusWidget(), game->BoostCarButton);
+    for (int stops = 0; stops < 60 && game->focusWidget() != game->areas; ++stops) Type(game, Qt::Key_Tab);
+    ASSERT_EQ(game->focusWidget(), game->areas);
     ExpectOneRingOnTheFocus(game);
     QImage shown = OnScreen(game);
     const QRect goThere = AreaOnScreen(game->GoBtn, game, shown);
@@ -453,7 +453,7 @@ TEST_F(KeyboardTest, TheDefaultButtonLooksUnlikeTheFocusedOne) {
     EXPECT_NE(OnScreen(game).copy(goThere), asDefault) << "the default button is marked";
     game->GoBtn->setDefault(true);
 
-    Type(game, Qt::Key_Tab);
+    for (int stops = 0; stops < 60 && game->focusWidget() != game->GoBtn; ++stops) Type(game, Qt::Key_Tab);
     ASSERT_EQ(game->focusWidget(), game->GoBtn);
     ExpectOneRingOnTheFocus(game);
 }
@@ -474,6 +474,97 @@ TEST_F(KeyboardTest, ADisabledDefaultButtonLooksLikeAPlainDisabledOne) {
     const QImage plain = OnScreen(game).copy(goThere);
     game->GoBtn->setDefault(true);
     EXPECT_EQ(asDefault, plain);
+}
+
+// A frame in the button text's colour round the whole picture of a button, two pixels wide.
+bool HasDarkFrame(const QImage& button, const QColor& ink) {
+    int edge = 0, inked = 0;
+    for (int y = 0; y < button.height(); ++y) {
+        for (int x = 0; x < button.width(); ++x) {
+            if (x >= 2 && y >= 2 && x < button.width() - 2 && y < button.height() - 2) continue;
+            ++edge;
+            inked += QColor::fromRgb(button.pixel(x, y)) == ink;
+        }
+    }
+    return edge > 0 && inked >= edge * 9 / 10;
+}
+
+// The captions of the buttons the window shows with the dark frame. The ring lies over the focused
+// button on the screen, so that one's own picture tells.
+std::vector<std::string> Framed(vt::AppWindow* window) {
+    const QImage shown = OnScreen(window);
+    std::vector<std::string> framed;
+    for (QPushButton* button : window->content()->findChildren<QPushButton*>()) {
+        if (!button->isVisible()) continue;
+        const QImage picture = button == window->focusWidget()
+                                   ? button->grab().toImage().convertToFormat(QImage::Format_RGB32)
+                                   : shown.copy(AreaOnScreen(button, window, shown));
+        if (HasDarkFrame(picture, button->palette().color(QPalette::Active, QPalette::ButtonText))) {
+            framed.push_back(vt::S(button->text()));
+        }
+    }
+    return framed;
+}
+
+// The captions of the buttons Return presses, given to the window as the window system gives it.
+std::vector<std::string> PressedByReturn(vt::AppWindow* window) {
+    std::vector<std::string> pressed;
+    QObject listening;
+    for (QPushButton* button : window->content()->findChildren<QPushButton*>()) {
+        QObject::connect(button, &QPushButton::clicked, &listening,
+                         [&pressed, caption = vt::S(button->text())] { pressed.push_back(caption); });
+    }
+    Type(window, Qt::Key_Return);
+    return pressed;
+}
+
+struct FrameCase {
+    const char* what;
+    std::function<QWidget*(vt::AppWindow*)> start;
+    std::vector<Qt::Key> keys;  // Tab and Shift+Tab from the start
+    std::string framed;         // the one button with the dark frame, which Return presses
+};
+
+// The dark frame marks the button Return presses: the focused button, else the default one, and
+// it comes back to the default button when the focus leaves the buttons.
+void ExpectTheFrameWhereReturnActs(const std::function<vt::AppWindow*()>& open, const std::vector<FrameCase>& cases) {
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<vt::AppWindow> window = open();
+        Activate(window);
+        c.start(window)->setFocus(Qt::TabFocusReason);
+        for (Qt::Key key : c.keys) Type(window, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        SCOPED_TRACE("focus:" + Names({window->focusWidget()}));
+        EXPECT_EQ(Framed(window), std::vector<std::string>{c.framed});
+        EXPECT_EQ(PressedByReturn(window), std::vector<std::string>{c.framed});
+        if (window && !window->isClosing()) window->Close();
+        Pump();
+    }
+}
+
+TEST_F(KeyboardTest, TheAreaEditorFramesTheButtonReturnPresses) {
+    AreaEditGlobals::openingdocument = false;
+    auto shark = [](vt::AppWindow* window) -> QWidget* { return static_cast<EditArea*>(window)->sharkNameBox; };
+    auto lastPlace = [](vt::AppWindow* window) -> QWidget* {
+        return static_cast<EditArea*>(window)->locationboxes.back();
+    };
+    // After the places come Browse..., Cancel and Save.
+    const Qt::Key tab = Qt::Key_Tab, back = Qt::Key_Backtab;
+    const std::vector<FrameCase> cases = {{"in a field", shark, {}, "Save"},
+                                          {"on Cancel", lastPlace, {tab, tab}, "Cancel"},
+                                          {"back in a field", lastPlace, {tab, tab, back, back}, "Save"},
+                                          {"on Save", lastPlace, {tab, tab, tab}, "Save"}};
+    ExpectTheFrameWhereReturnActs([] { return new EditArea(); }, cases);
+}
+
+TEST_F(KeyboardTest, TheHighScoresWindowFramesTheButtonReturnPresses) {
+    auto list = [](vt::AppWindow* window) -> QWidget* { return static_cast<HighScores*>(window)->highbox; };
+    // After the list come Submit High, Reset Highs and the mode.
+    const Qt::Key tab = Qt::Key_Tab;
+    const std::vector<FrameCase> cases = {{"on the list", list, {}, "Submit High"},
+                                          {"on Reset Highs", list, {tab, tab}, "Reset Highs"},
+                                          {"on to the mode", list, {tab, tab, tab}, "Submit High"}};
+    ExpectTheFrameWhereReturnActs([] { return HighScores::Get(); }, cases);
 }
 
 // Alt and a letter opens a menu; Escape closes it and gives the keyboard back to the control that
