@@ -26,8 +26,8 @@ void Install() {
     Hooks::areasReloaded = [] {
         if (Maintenance::vt) Maintenance::vt->followAreas();
         if (Maintenance::loc) Maintenance::loc->followAreas();
-        // A load or a new-game window may read the areas while the area editor stays open: its rows
-        // must stand for the areas they show.
+        // Whoever read the areas (the editor's own save or delete, a load, a new-game window), the
+        // open area editor's rows must stand for the areas they show.
         AreaEditor* editor = Maintenance::ae;
         if (editor && !editor->isClosing()) editor->reloadAreas();
     };

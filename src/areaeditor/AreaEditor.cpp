@@ -174,8 +174,8 @@ void AreaEditor::BevelButton2_Action() {
 void AreaEditor::areaRemove(const std::string& name) {
     // Only ever a folder directly inside "Areas", whatever the row says.
     if (AreaWriter::IsFolderName(name)) removeArea(name);
+    // The reading refills this list as well.
     Globals::init_locations();
-    reloadAreas();
 }
 
 void AreaEditor::removeArea(const std::string& name) {

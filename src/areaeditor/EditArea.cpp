@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "areaeditor/AreaEditGlobals.h"
-#include "areaeditor/AreaEditor.h"
 #include "core/Area.h"
 #include "core/Controls.h"
 #include "core/DiskNotice.h"
 #include "core/Globals.h"
-#include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/DealingControls.h"
 #include "platform/Files.h"
@@ -173,9 +171,8 @@ void EditArea::PushButton1_Action() {
 
 void EditArea::PushButton2_Action() {
     if (!SaveArea()) return;
+    // The reading refills the open area list as well.
     Globals::init_locations();
-    AreaEditor* list = Maintenance::ae;
-    if (list && !list->isClosing()) list->reloadAreas();
     Close();
 }
 
