@@ -438,7 +438,9 @@ TEST_F(AreaEditorTest, AnEditKilledWhileCopyingANewPictureLeavesNothingPastTheNe
         EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
         EXPECT_EQ(unfinishedIn(folder), QStringList()) << "nothing left of the killed save";
         EXPECT_EQ(Info("Brindle"), edited ? after : QByteArray(before).replace("\n\n", "\nSal the Eel\n"));
-        if (edited) EXPECT_EQ(readFile(folder + "/lantern.png"), readFile(picture));
+        if (edited) {
+            EXPECT_EQ(readFile(folder + "/lantern.png"), readFile(picture));
+        }
 
         ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/Area Info", before));
         QFile::remove(folder + "/lantern.png");

@@ -611,12 +611,16 @@ TEST_F(FilesTest, WritesTakeNothingAwayInAFolderOfAnotherUser) {
         ASSERT_TRUE(QDir().mkpath(folder + "/" + marked[0]));
         WriteRaw(vt::Files::EncodeName(folder + "/" + marked[0] + "/holiday.png"), "player's");
         WriteRaw(vt::Files::EncodeName(folder + "/" + marked[1]), "player's");
-        if (others) ASSERT_EQ(::chown(vt::Files::EncodeName(folder).constData(), 65534, 65534), 0);
+        if (others) {
+            ASSERT_EQ(::chown(vt::Files::EncodeName(folder).constData(), 65534, 65534), 0);
+        }
         EXPECT_EQ(vt::Folder(folder).Write("x.vts", "new"), vt::Files::Problem::None);
         EXPECT_EQ(vt::Folder(folder).Build("built", [](const vt::Folder&) { return vt::Files::Problem::None; }),
                   vt::Files::Problem::None);
         EXPECT_EQ(vt::Files::SortedEntries(folder), others ? kept : QStringList({"built", "x.vts"}));
-        if (others) EXPECT_EQ(vt::Files::Read(folder + "/" + marked[0] + "/holiday.png"), QByteArray("player's"));
+        if (others) {
+            EXPECT_EQ(vt::Files::Read(folder + "/" + marked[0] + "/holiday.png"), QByteArray("player's"));
+        }
     }
 }
 
