@@ -624,6 +624,27 @@ TEST_F(FilesTest, WritesTakeNothingAwayInAFolderOfAnotherUser) {
     }
 }
 
+// A descriptor left open on any path would in time leave the game unable to open its files, and one
+// left on an unfinished entry would keep its lock, so that no sweep ever takes it.
+TEST_F(FilesTest, NoReadWriteOrCopyLeavesADescriptorOpen) {
+    const QString data = TempPath("data");
+    ASSERT_TRUE(vt::Files::MakeFolders(data + "/from/inner"));
+    ASSERT_TRUE(vt::Files::WriteAtomically(data + "/from/inner/file", "inner"));
+    ASSERT_EQ(::symlink("elsewhere", vt::Files::EncodeName(data + "/link").constData()), 0);
+    const auto openDescriptors = [] { return QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(); };
+    const qsizetype before = openDescriptors();
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(vt::Files::WriteAtomically(data + "/.x" + kUnfinishedMark + QString(kUnfinishedLetters, 'L'), "left"));
+        EXPECT_TRUE(vt::Files::WriteAtomically(data + "/x", "written"));
+        EXPECT_TRUE(vt::Files::Append(data + "/log", "line\n", vt::Files::Access::Private));
+        EXPECT_FALSE(vt::Files::Append(data + "/link", "line\n")) << "a link is refused";
+        EXPECT_EQ(vt::Files::Read(data + "/x"), QByteArray("written"));
+        EXPECT_EQ(vt::Files::Read(data + "/from"), std::nullopt);
+        EXPECT_TRUE(vt::Files::CopyFolderWhole(data + "/from", data + "/copy" + QString::number(round)));
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+
 TEST_F(FilesTest, PicturesAndResourceFilesThatAreNoFilesReadAsNone) {
     const QString fifo = TempPath("fifo.png");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
