@@ -631,8 +631,15 @@ TEST_F(FilesTest, NoReadWriteOrCopyLeavesADescriptorOpen) {
     ASSERT_TRUE(vt::Files::MakeFolders(data + "/from/inner"));
     ASSERT_TRUE(vt::Files::WriteAtomically(data + "/from/inner/file", "inner"));
     ASSERT_EQ(::symlink("elsewhere", vt::Files::EncodeName(data + "/link").constData()), 0);
-    const auto openDescriptors = [] { return QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(); };
-    const qsizetype before = openDescriptors();
+    // Only descriptors of what the test made count: other threads of the run may open and close
+    // their own meanwhile.
+    const QString made = QFileInfo(data).canonicalFilePath();
+    const auto openDescriptors = [&made] {
+        const QFileInfoList entries = QDir("/proc/self/fd").entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        return std::count_if(entries.begin(), entries.end(),
+                             [&made](const QFileInfo& fd) { return fd.symLinkTarget().startsWith(made); });
+    };
+    const auto before = openDescriptors();
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(vt::Files::WriteAtomically(data + "/.x" + kUnfinishedMark + QString(kUnfinishedLetters, 'L'), "left"));
         EXPECT_TRUE(vt::Files::WriteAtomically(data + "/x", "written"));
