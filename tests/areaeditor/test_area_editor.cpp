@@ -907,8 +907,8 @@ TEST_F(AreaEditorTest, ASaveTheDiskDidNotConfirmSaysWhatTheAreaHolds) {
                                      "disk\n"))
                 << log.toStdString();
             again->PushButton3->click();
-        } else {
-            editor->PushButton3->click();
+        } else if (alive) {
+            alive->PushButton3->click();
         }
         ASSERT_TRUE(vt::Files::WriteAtomically(areas_ + "/Brindle/Area Info", brindle));
         QFile::remove(areas_ + "/Brindle/sunset.png");
