@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -43,12 +45,28 @@ void emphasiseMessage(QMessageBox& box) {
     }
 }
 
+// Room in the title bar besides the title: the window's icon and its buttons.
+constexpr int kTitleBarControls = 140;
+
+// A box's title is its question, often wider than the box Qt fits to the text: the window
+// manager would cut the title in its middle. The box is made wide enough to show it whole.
+void makeRoomForTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont font = box.font();
+    font.setBold(true);
+    const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kTitleBarControls;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 class DialogResponder : public Responder {
 public:
     void Alert(const QString& title, const QString& message, const QString& explanation) override {
         QMessageBox box(QMessageBox::Information, title, message, QMessageBox::Ok);
         box.setInformativeText(explanation);
         emphasiseMessage(box);
+        makeRoomForTitle(box);
         box.exec();
     }
 
@@ -56,6 +74,7 @@ public:
         QMessageBox box(q.icon == Icon::Question ? QMessageBox::Question : QMessageBox::Information, q.title, q.message);
         box.setInformativeText(q.explanation);
         emphasiseMessage(box);
+        makeRoomForTitle(box);
         // Indexed by the answer each button gives; a button without a caption is not shown.
         QPushButton* buttons[4] = {};
         buttons[1] = box.addButton(q.action, QMessageBox::AcceptRole);

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -439,6 +440,37 @@ TEST(QuestionLook, TheMessageIsABoldHeadingAboveThePlainExplanation) {
     EXPECT_EQ(vt::DesktopResponder()->Ask(question), 2);
     EXPECT_EQ(bold, (std::map<std::string, bool>{{question.message.toStdString(), true},
                                                   {question.explanation.toStdString(), false}}));
+}
+
+// The title bar shows a box's title whole, beside the window's icon and buttons: the window
+// manager cuts a title wider than its box in the middle, and the title is the whole question.
+TEST(QuestionLook, TheBoxIsWideEnoughForItsTitle) {
+    const QString title = "Are you sure you want to delete \"Greyholm of the Long Name\"?";
+    const std::vector<std::pair<const char*, std::function<void()>>> shows = {
+        {"question", [&] { vt::DesktopResponder()->Ask({title, title, "Deleting it moves its files to the trash.",
+                                                        "Delete", "Don't Delete", ""}); }},
+        {"alert", [&] { vt::DesktopResponder()->Alert(title, title, "Short."); }},
+    };
+    for (const auto& [what, show] : shows) {
+        SCOPED_TRACE(what);
+        int boxWidth = 0;
+        int titleWidth = 0;
+        QTimer waiting;
+        QObject::connect(&waiting, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            waiting.stop();
+            QFont bold = box->font();
+            bold.setBold(true);
+            boxWidth = box->width();
+            titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+            QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+        });
+        waiting.start(0);
+        show();
+        ASSERT_GT(titleWidth, 0);
+        EXPECT_GE(boxWidth, titleWidth + 100) << "room for the icon and the buttons of the title bar too";
+    }
 }
 
 // A question answered and gone leaves nothing behind among the windows: not even the focus ring,
