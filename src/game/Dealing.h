@@ -281,6 +281,9 @@ private:
     int ticketprice = 0;
     vt::Picture smallNonePic;
     std::vector<int> ticketprices;
+    // The areas the airport's rows stand for, by folder name. A row's text cannot stand in: a name
+    // that is not UTF-8 shows with its odd bytes replaced, and two such names may show alike.
+    std::vector<std::string> airportAreas_;
     int hospitalCost = 0;
     std::vector<std::string> drugArray;
     std::array<std::string, 16> arrows{};

@@ -138,7 +138,11 @@ void Dealing::stopClockUnlessTimed() {
 
 void Dealing::fillAirportList() {
     apumbrella->DeleteAllRows();
-    for (const auto& area : Globals::umbrellas) apumbrella->AddRow(area->GetName());
+    airportAreas_.clear();
+    for (const auto& area : Globals::umbrellas) {
+        apumbrella->AddRow(area->GetName());
+        airportAreas_.push_back(area->GetName());
+    }
 }
 
 void Dealing::showHiredHelp() {

@@ -104,10 +104,11 @@ void Dealing::apumbrella_Change() {
 
 void Dealing::followAreas() {
     const int chosenRow = apumbrella->ListIndex();
-    const std::string chosen = chosenRow >= 0 ? apumbrella->Cell(chosenRow, 0) : std::string();
+    const bool rowListed = chosenRow >= 0 && chosenRow < static_cast<int>(airportAreas_.size());
+    const std::string chosen = rowListed ? airportAreas_[chosenRow] : std::string();
     std::map<std::string, int> fares;
-    for (int row = 0; row < apumbrella->ListCount() && row < static_cast<int>(ticketprices.size()); ++row) {
-        fares[apumbrella->Cell(row, 0)] = ticketprices[row];
+    for (size_t row = 0; row < airportAreas_.size() && row < ticketprices.size(); ++row) {
+        fares[airportAreas_[row]] = ticketprices[row];
     }
 
     ticketprices.clear();

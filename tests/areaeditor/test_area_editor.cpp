@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <vector>
 #include <optional>
 #include <sys/mount.h>
@@ -35,6 +37,7 @@
 #include "core/Menu.h"
 #include "core/Preferences.h"
 #include "game/Dealing.h"
+#include "game/DealingTestAccess.h"
 #include "game/SavedGames.h"
 #include "lifecycle/NewGame.h"
 #include "core/DealingControls.h"
@@ -1962,6 +1965,80 @@ TEST_F(AreaEditorMenuTest, TheRunningGameKeepsItsAreaWhenANewFolderNowPrecedesIt
     EXPECT_EQ(loaded->currentArea->GetName(), "Brindle");
     EXPECT_EQ(loaded->currentUmbrella, 2);
     EXPECT_EQ(loaded->windowTitle(), before.here[0]);
+}
+
+// Every area's fare today, by the area's folder name.
+std::map<std::string, int> faresByArea(Dealing& game) {
+    std::map<std::string, int> fares;
+    const std::vector<int>& prices = DealingTestAccess::ticketprices(game);
+    for (size_t i = 0; i < Globals::umbrellas.size() && i < prices.size(); ++i) {
+        fares[Globals::umbrellas[i]->GetName()] = prices[i];
+    }
+    return fares;
+}
+
+int positionOfArea(const std::string& name) {
+    for (size_t i = 0; i < Globals::umbrellas.size(); ++i) {
+        if (Globals::umbrellas[i]->GetName() == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// A folder copied from an older system may carry a name that is not UTF-8, and two such names can
+// show alike in a list. Across readings anew, the airport keeps each area's fare and the chosen
+// destination, and the game its own area, by the folder's name whatever its bytes.
+TEST_F(AreaEditorMenuTest, TheAirportAndTheGameFollowAreasWhoseNamesAreNotUtf8) {
+    for (const char* name : {"Caf\x8E", "Caf\x8F"}) {
+        AddArea("copied", kStartAreas[0].info, Qt::gray);
+        ASSERT_EQ(::rename(vt::Files::EncodeName(areas_ + "/copied").constData(),
+                           (vt::Files::EncodeName(areas_) + "/" + name).constData()),
+                  0);
+    }
+    Globals::init_locations();
+    ASSERT_EQ(positionOfArea("Caf\x8E"), 2);
+    ASSERT_EQ(positionOfArea("Caf\x8F"), 3);
+
+    struct Case {
+        const char* what;
+        std::string home;
+        std::string destination;
+        const char* addedAhead;  // a folder that comes before them all, or none
+    };
+    const Case cases[] = {
+        {"from a UTF-8 name to one that is not", "Brindle", "Caf\x8E", nullptr},
+        {"between two names that show alike", "Caf\x8E", "Caf\x8F", "Aardvark Bay"},
+        {"from a name that is not UTF-8 to a UTF-8 one", "Caf\x8F", "Cobalt Row", "Abbey Hill"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<Dealing> game = StartGameIn(positionOfArea(c.home), 0);
+        ASSERT_TRUE(game);
+        game->apumbrella->SetListIndex(positionOfArea(c.destination));
+        const QString ticket = game->ticketbox->text();
+        ASSERT_TRUE(ticket.startsWith("Flight to ")) << ticket.toStdString();
+        const std::map<std::string, int> fares = faresByArea(*game);
+
+        if (c.addedAhead) AddArea(c.addedAhead, kStartAreas[2].info, Qt::gray);
+        vt::Menus::Choose("ExtrasAreaEditor");  // reads the areas anew
+        Maintenance::ae->Close();
+        Pump();
+
+        ASSERT_TRUE(game);
+        EXPECT_EQ(game->currentArea->GetName(), c.home);
+        EXPECT_EQ(game->currentUmbrella, positionOfArea(c.home));
+        EXPECT_EQ(game->apumbrella->ListIndex(), positionOfArea(c.destination));
+        EXPECT_EQ(game->ticketbox->text().toStdString(), ticket.toStdString());
+        EXPECT_TRUE(game->FlyButton->isEnabled());
+        const std::map<std::string, int> after = faresByArea(*game);
+        for (const auto& [area, fare] : fares) EXPECT_EQ(after.at(area), fare) << area;
+        if (c.addedAhead) {
+            EXPECT_EQ(after.count(c.addedAhead), 1u);
+        }
+
+        game->Close();
+        Pump();
+        ASSERT_FALSE(game);
+    }
 }
 
 // A broken area folder is told once in a run where the player meets the areas: again when the game
