@@ -4,11 +4,15 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <random>
+#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,12 +154,47 @@ void removeIfAbandoned(int folder, const char* name) {
     }
 }
 
+// The group that the system gives the user alone, where it gives each user one: named as the
+// user, his own group, listing no other member. None elsewhere, or when it cannot be looked up.
+std::optional<gid_t> lookUpGroupOfTheUserAlone() {
+    std::vector<char> buffer(16384);
+    struct passwd user {};
+    struct passwd* foundUser = nullptr;
+    struct group group {};
+    struct group* foundGroup = nullptr;
+    if (::getpwuid_r(::geteuid(), &user, buffer.data(), buffer.size() / 2, &foundUser) != 0 || !foundUser ||
+        ::getgrgid_r(user.pw_gid, &group, buffer.data() + buffer.size() / 2, buffer.size() / 2, &foundGroup) != 0 ||
+        !foundGroup || std::strcmp(group.gr_name, user.pw_name) != 0) {
+        return std::nullopt;
+    }
+    for (char** member = group.gr_mem; *member; ++member) {
+        if (std::strcmp(*member, user.pw_name) != 0) return std::nullopt;
+    }
+    return group.gr_gid;
+}
+
+std::optional<gid_t> groupOfTheUserAlone() {
+    static const std::optional<gid_t> group = lookUpGroupOfTheUserAlone();
+    return group;
+}
+
+// Whether no one but the user (and the system's administrator) can rename the folder's entries:
+// anyone who can may give the mark to a folder of the user's. The sticky bit leaves each his own
+// entries; a group of the user alone is the user, and where every user has one, his folders are
+// made writable by it.
+bool othersCannotRenameIn(const struct stat& folder) {
+    if (folder.st_mode & S_ISVTX) return true;
+    if (folder.st_mode & S_IWOTH) return false;
+    return !(folder.st_mode & S_IWGRP) || folder.st_gid == groupOfTheUserAlone();
+}
+
 // What writers here left unfinished when they were killed goes, whichever entry it stood for: a
-// write of another entry may never come. Only in a folder of the user's own: in another's, its
-// owner may have given the mark to anything of the user's there, a folder full of his files.
+// write of another entry may never come. Only in a folder of the user's own that no one else can
+// rename in: elsewhere another may have given the mark to anything of the user's there, a folder
+// full of his files.
 void removeAbandoned(int folder) {
     struct stat own {};
-    if (::fstat(folder, &own) != 0 || own.st_uid != ::geteuid()) return;
+    if (::fstat(folder, &own) != 0 || own.st_uid != ::geteuid() || !othersCannotRenameIn(own)) return;
     const Listing entries = listingOf(folder, ".");
     if (!entries) return;
     while (const dirent* entry = ::readdir(entries.get())) {
@@ -164,7 +203,8 @@ void removeAbandoned(int folder) {
 }
 
 // Makes an unfinished entry with `make`, which answers its descriptor (-1 and errno EEXIST when
-// the name is taken), and locks it. A remover that came first takes it away: another name then.
+// the name is taken, or the new entry went before it was opened), and locks it. A remover that
+// came first takes it away: another name then.
 template <typename Make>
 UniqueFd makeHeld(int folder, const std::string& prefix, std::string& name, Make make) {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -189,7 +229,11 @@ UniqueFd makeUnfinishedFile(int folder, const std::string& prefix, mode_t mode, 
 // Made as Make makes a folder, so that the finished one has the mode a folder made in place would.
 UniqueFd makeUnfinishedFolder(int folder, const std::string& prefix, std::string& name) {
     return makeHeld(folder, prefix, name, [&](const char* entry) {
-        return ::mkdirat(folder, entry, 0777) == 0 ? ::openat(folder, entry, kFolderFlags) : -1;
+        if (::mkdirat(folder, entry, 0777) != 0) return -1;
+        // Until it is open and locked, a sweep beside this one may take the new folder, empty and free.
+        const int fd = ::openat(folder, entry, kFolderFlags);
+        if (fd < 0 && errno == ENOENT) errno = EEXIST;
+        return fd;
     });
 }
 
@@ -200,28 +244,25 @@ Problem nameInUse(int folder, const std::string& name) {
     return errno == ENOENT ? Problem::None : Files::ProblemOf(errno);
 }
 
-// A file system that cannot rename without replacing would let a plain rename put the folder in
-// place of an empty folder of the name (only that: a file, a link, or a folder with anything in it
-// refuses a folder). So the name is claimed first by making a folder of it, which only a name
-// that nothing has gives, and the finished folder takes the place of the game's own claim. A kill
-// between the two leaves the claim there, an empty folder: the price of never replacing what
-// another made, paid only on such file systems.
-Problem nameOverClaim(int folder, const char* unfinished, const char* name) {
-    if (::mkdirat(folder, name, 0700) != 0) return Files::ProblemOf(errno);
-    struct stat claim {};
-    const bool claimSeen = ::fstatat(folder, name, &claim, AT_SYMLINK_NOFOLLOW) == 0;
-    if (::renameat(folder, unfinished, folder, name) == 0) return Problem::None;
-    const int error = errno;
-    if (claimSeen && namesStill(folder, name, claim)) ::unlinkat(folder, name, AT_REMOVEDIR);
-    return Files::ProblemOf(error);
+// A file system that cannot rename without replacing gets a look, then a plain rename. The rename
+// refuses anything that came between the two but an empty folder (a file, a link or a folder with
+// anything in it refuses a folder), and that one, made in the very instant, holds nothing to lose.
+// A claim of the name first, by a folder of the game's own, would keep even that, but a kill
+// between the claim and the rename would leave it for good, an empty folder under the finished
+// name where an area or all of them belong; a kill here leaves only the unfinished folder, which
+// the next sweep takes.
+Problem nameAfterLooking(int folder, const std::string& unfinished, const std::string& name) {
+    if (const Problem inUse = nameInUse(folder, name); inUse != Problem::None) return inUse;
+    if (::renameat(folder, unfinished.c_str(), folder, name.c_str()) == 0) return Problem::None;
+    return errno == ENOTDIR ? Problem::Taken : Files::ProblemOf(errno);
 }
 
 // Gives the finished folder its name, Taken when anything took the name meanwhile, which stays
-// as it was.
+// as it was; without such renames, but an empty folder made in the instant of the rename.
 Problem nameFinished(int folder, const std::string& unfinished, const std::string& name) {
     if (::renameat2(folder, unfinished.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return Problem::None;
     if (errno != EINVAL && errno != ENOSYS) return Files::ProblemOf(errno);
-    return nameOverClaim(folder, unfinished.c_str(), name.c_str());
+    return nameAfterLooking(folder, unfinished, name);
 }
 
 // Takes back a built folder whose name the disk did not keep, unless the name went elsewhere since.

@@ -38,16 +38,20 @@ public:
     // any other problem leaves the old entry as it was. A shared regular file keeps its mode; a
     // private one is readable by its owner only, whatever mode it had. An entry that is a link is
     // replaced itself. What earlier writes and builds here left unfinished when they were
-    // interrupted goes first, unless they still run or the folder is not the user's own; nothing
-    // else does.
+    // interrupted goes first, the game's own files and folders only, unless they still run, the
+    // folder is not the user's own or others may rename in it (writable by others, or by a group
+    // not the user's alone, and not sticky); nothing else does.
     Files::Problem Write(const std::string& name, const QByteArray& bytes,
                          Files::Access access = Files::Access::Shared) const;
     // Makes a new folder inside whole or not at all, the way Write writes a file: `fill` fills it
     // while it is unfinished, under a hidden name of the game's own, and it takes the name only once
     // everything in it is on the disk, and keeps it only once the name is too. It never takes the
     // place of anything: Taken, with nothing made, when anything of that name is there already or
-    // comes while it is filled, which then stays as it was; on any problem nothing is left behind.
-    // What earlier writes and builds here left unfinished goes first, as Write has it.
+    // comes while it is filled, which then stays as it was; on any problem nothing is left behind,
+    // and an interruption at any step leaves nothing under the name but the finished folder. Where
+    // the file system cannot rename without replacing, an empty folder made by another in the
+    // very instant of the rename is the one thing it may replace. What earlier writes and builds
+    // here left unfinished goes first, as Write has it.
     Files::Problem Build(const std::string& name, const std::function<Files::Problem(const Folder&)>& fill) const;
     // Builds the entry as a copy of the files and sub-folders of the folder at `from`. Entries that
     // are neither files nor folders are left out.

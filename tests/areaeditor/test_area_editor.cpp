@@ -21,8 +21,7 @@
 #include <sys/mount.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <csignal>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "areaeditor/AreaEditGlobals.h"
@@ -48,6 +47,7 @@
 #include "platform/Text.h"
 #include "support/FullDisk.h"
 #include "support/GameFixture.h"
+#include "support/RefusedCalls.h"
 #include "support/SyncLog.h"
 #include "support/TestEnv.h"
 
@@ -290,20 +290,16 @@ TEST_F(AreaEditorTest, NewAreaIsWrittenWithItsPictureReloadedAndListed) {
 }
 
 // Presses Save in a second process, which is killed as it is about to make the watched call of
-// that number (SyncLog): true when the save ended before it got there.
-bool SavedInAProcessKilledAtCall(EditArea* editor, int call) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::alarm(120);  // a save that hangs ends the child with another signal, and the test fails
+// that number (SyncLog) and is refused the calls given: true when the save ended before it got there.
+bool SavedInAProcessKilledAtCall(EditArea* editor, int call, const std::vector<RefusedCall>& refused = {}) {
+    const std::string said = InAProcessRefusing(refused, [&] {
         SyncLog log;
         log.KillAtCall(call);
         editor->PushButton2->click();
-        ::_exit(0);
-    }
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) << status;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return std::string("saved");
+    });
+    EXPECT_TRUE(said == "saved" || said == kRefusedCallsKilled) << said;
+    return said == "saved";
 }
 
 QStringList unfinishedIn(const QString& folder) {
@@ -314,58 +310,65 @@ QStringList unfinishedIn(const QString& folder) {
     return found;
 }
 
-// The game killed (or the power cut) at any step of saving a new area: the next start finds the
-// area whole or no trace of it, with no complaint of a folder without its "Area Info"; the name is
+// The game killed (or the power cut) at any step of saving a new area, also where the file system
+// cannot rename without replacing: the next start finds the area whole or no trace of it, with no complaint of a folder without its "Area Info"; the name is
 // free unless the area was made, and the next save takes away what the killed one left.
 TEST_F(AreaEditorTest, ANewAreaKilledAtAnyStepOfItsSaveIsWholeOrNotThere) {
     const QString picture = OutsidePicture("newtown.png", Qt::darkCyan);
     const QByteArray whole = "Mill Lane\nKiln\nQuarry\nGreen\nStation\nnewtown.png\nBo Tallow\n";
     const QStringList shown = areaNames();
-    int call = 0;
-    for (bool finished = false; !finished; ++call) {
-        SCOPED_TRACE("killed at call " + std::to_string(call));
-        ASSERT_LT(call, 40) << "the save never ended";
-        AreaEditor* list = Open();
-        EditArea* editor = NewArea(list);
-        Fill(editor, "Newtown", "Bo Tallow", {"Mill Lane", "Kiln", "Quarry", "Green", "Station"});
-        ChoosePicture(editor, picture);
-        finished = SavedInAProcessKilledAtCall(editor, call);
-        editor->PushButton3->click();
-        Pump();
+    // Where the file system cannot rename without replacing, the area takes its name otherwise.
+    const std::pair<const char*, std::vector<RefusedCall>> fileSystems[] = {
+        {"renaming without replacing", {}},
+        {"no renaming without replacing", {{SYS_renameat2, ENOSYS}}},
+    };
+    for (const auto& [fileSystem, refused] : fileSystems) {
+        int call = 0;
+        for (bool finished = false; !finished; ++call) {
+            SCOPED_TRACE(std::string(fileSystem) + ", killed at call " + std::to_string(call));
+            ASSERT_LT(call, 40) << "the save never ended";
+            AreaEditor* list = Open();
+            EditArea* editor = NewArea(list);
+            Fill(editor, "Newtown", "Bo Tallow", {"Mill Lane", "Kiln", "Quarry", "Green", "Station"});
+            ChoosePicture(editor, picture);
+            finished = SavedInAProcessKilledAtCall(editor, call, refused);
+            editor->PushButton3->click();
+            Pump();
 
-        responder_->shown.clear();
-        Globals::init_locations();
-        EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
-        const bool made = vt::Files::Exists(areas_ + "/Newtown");
-        EXPECT_TRUE(made || !finished);
-        EXPECT_EQ(areaNames(), made ? QStringList({"Alder Point", "Brindle", "Cobalt Row", "Newtown"}) : shown);
-        if (made) {
-            EXPECT_EQ(Info("Newtown"), whole);
-            EXPECT_EQ(readFile(areas_ + "/Newtown/newtown.png"), readFile(picture));
+            responder_->shown.clear();
+            Globals::init_locations();
+            EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+            const bool made = vt::Files::Exists(areas_ + "/Newtown");
+            EXPECT_TRUE(made || !finished);
+            EXPECT_EQ(areaNames(), made ? QStringList({"Alder Point", "Brindle", "Cobalt Row", "Newtown"}) : shown);
+            if (made) {
+                EXPECT_EQ(Info("Newtown"), whole);
+                EXPECT_EQ(readFile(areas_ + "/Newtown/newtown.png"), readFile(picture));
+            }
+            QStringList left = AreasListing();
+            for (const QString& unfinished : unfinishedIn(areas_)) left.removeOne(unfinished);
+            EXPECT_EQ(left, areaNames()) << "nothing else of the killed save in sight";
+
+            const QString next = made ? "Oldtown" : "Newtown";
+            responder_->shown.clear();
+            list->reloadAreas();
+            editor = NewArea(list);
+            Fill(editor, vt::S(next), "Bo Tallow", {"Mill Lane", "Kiln", "Quarry", "Green", "Station"});
+            ChoosePicture(editor, picture);
+            editor->PushButton2->click();
+            Pump();
+            EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+            EXPECT_EQ(Info(next), whole);
+            QStringList listed = shown + QStringList{"Newtown"} + (made ? QStringList{"Oldtown"} : QStringList());
+            EXPECT_EQ(AreasListing(), listed) << "nothing left of the killed save";
+            EXPECT_EQ(rows(list->areaList), listed);
+
+            for (const char* area : {"Newtown", "Oldtown"}) QDir(areas_ + "/" + area).removeRecursively();
+            list->deleteLater();
+            Pump();
         }
-        QStringList left = AreasListing();
-        for (const QString& unfinished : unfinishedIn(areas_)) left.removeOne(unfinished);
-        EXPECT_EQ(left, areaNames()) << "nothing else of the killed save in sight";
-
-        const QString next = made ? "Oldtown" : "Newtown";
-        responder_->shown.clear();
-        list->reloadAreas();
-        editor = NewArea(list);
-        Fill(editor, vt::S(next), "Bo Tallow", {"Mill Lane", "Kiln", "Quarry", "Green", "Station"});
-        ChoosePicture(editor, picture);
-        editor->PushButton2->click();
-        Pump();
-        EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
-        EXPECT_EQ(Info(next), whole);
-        QStringList listed = shown + QStringList{"Newtown"} + (made ? QStringList{"Oldtown"} : QStringList());
-        EXPECT_EQ(AreasListing(), listed) << "nothing left of the killed save";
-        EXPECT_EQ(rows(list->areaList), listed);
-
-        for (const char* area : {"Newtown", "Oldtown"}) QDir(areas_ + "/" + area).removeRecursively();
-        list->deleteLater();
-        Pump();
+        EXPECT_GT(call, 6) << "a save is more steps than that";
     }
-    EXPECT_GT(call, 6) << "a save is more steps than that";
 }
 
 // An edit killed at any step leaves each of the area's files as it was or as saved, never torn.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMap>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "areaeditor/AreaEditor.h"
@@ -19,6 +20,7 @@
 #include "platform/Menus.h"
 #include "platform/Text.h"
 #include "support/FullDisk.h"
+#include "support/RefusedCalls.h"
 #include "support/SyncLog.h"
 #include "support/TestEnv.h"
 
@@ -133,6 +135,38 @@ TEST_F(PlayerAreasTest, TheHalfCopyOfAKilledFirstStartGoesAtTheNextStart) {
     EXPECT_EQ(vt::Files::Read(TempPath("elsewhere/kept")), QByteArray("player's"));
     EXPECT_EQ(vt::Files::Read(data + "/.Areas-backup/Greyholm/Area Info"), QByteArray("player's"));
     EXPECT_EQ(areaNames(), kShippedAreas);
+}
+
+// Where the file system cannot rename without replacing, a first start killed at any step of its
+// copy leaves no Areas folder but the whole copy: the next start, there too, copies the areas
+// anew, plays them and takes away what the killed one left.
+TEST_F(PlayerAreasTest, AFirstStartKilledAtAnyStepIsMadeAgainWhereRenamingWithoutReplacingFails) {
+    const QString data = TempPath("data/vantorra");
+    const std::vector<RefusedCall> noReplace = {{SYS_renameat2, ENOSYS}};
+    const QMap<QString, QByteArray> shipped = contentsOf(Shipped());
+    const auto start = [&] {
+        StartGame();
+        return (areaNames().join(",") + " in " + vt::Files::SortedEntries(data).join(",")).toStdString();
+    };
+    const std::string played = (kShippedAreas.join(",") + " in Areas").toStdString();
+    bool finished = false;
+    for (int call = 0; !finished; ++call) {
+        SCOPED_TRACE("killed at call " + std::to_string(call));
+        ASSERT_LT(call, 200) << "the copy never ended";
+        const std::string killed = InAProcessRefusing(noReplace, [&] {
+            SyncLog log;
+            log.KillAtCall(call);
+            return std::string(Globals::MakePlayerAreas() ? "copied" : "not copied");
+        });
+        finished = killed != kRefusedCallsKilled;
+        EXPECT_TRUE(!finished || killed == "copied") << killed;
+        if (vt::Files::Exists(Own())) {
+            EXPECT_EQ(contentsOf(Own()), shipped) << "only the whole copy has the name";
+        }
+        EXPECT_EQ(InAProcessRefusing(noReplace, start), played);
+        EXPECT_EQ(contentsOf(Own()), shipped);
+        ASSERT_TRUE(QDir(data).removeRecursively());
+    }
 }
 
 // An area changed and one deleted by the player, and a shipped area he never had, as after an upgrade.

@@ -6,15 +6,17 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <cstddef>
 #include <functional>
 #include <iterator>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <sys/file.h>
-#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -24,6 +26,7 @@
 #include "platform/Folder.h"
 #include "platform/Media.h"
 #include "platform/ResourceFork.h"
+#include "support/RefusedCalls.h"
 #include "support/SyncLog.h"
 #include "support/TestEnv.h"
 
@@ -524,33 +527,7 @@ std::string BuildsWhereTheNameIsTaken(const QString& root) {
 // Runs `check` in a process of its own where the system refuses to rename without replacing, as a
 // file system that cannot do so refuses: what `check` answers, or why it could not run.
 std::string WhereRenamingWithoutReplacingFails(int error, const std::function<std::string()>& check) {
-    int answer[2];
-    if (::pipe(answer) != 0) return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(answer[0]);
-        ::alarm(120);
-        sock_filter refuse[] = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 1),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        };
-        const sock_fprog program{static_cast<unsigned short>(std::size(refuse)), refuse};
-        const bool refused = ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-                             ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-        const std::string said = refused ? check() : "no system call filter here";
-        const ssize_t written = ::write(answer[1], said.data(), said.size());
-        ::_exit(written == static_cast<ssize_t>(said.size()) ? 0 : 1);
-    }
-    ::close(answer[1]);
-    std::string said;
-    char chunk[512];
-    for (ssize_t n; (n = ::read(answer[0], chunk, sizeof chunk)) > 0;) said.append(chunk, static_cast<size_t>(n));
-    ::close(answer[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : "the check ended early: " + std::to_string(status);
+    return InAProcessRefusing({{SYS_renameat2, error}}, check);
 }
 
 // A folder built under its unfinished name never takes the place of what has its name, whether
@@ -574,6 +551,71 @@ TEST_F(FilesTest, ABuiltFolderNeverTakesThePlaceOfWhatHasItsName) {
         EXPECT_EQ(vt::Files::Read(root + "/made/inside"), QByteArray("built"));
         ASSERT_TRUE(QDir(root + "/made").removeRecursively());
     }
+}
+
+// Where the file system cannot rename without replacing, a build killed at any step leaves nothing
+// under the name but the finished folder, and the next build of the name, there too, makes it and
+// takes away what the killed one left.
+TEST_F(FilesTest, ABuildKilledAtAnyStepLeavesItsNameFreeWhereRenamingWithoutReplacingFails) {
+    const QString root = TempPath("root");
+    ASSERT_TRUE(vt::Files::MakeFolders(root));
+    const auto build = [&root] {
+        const vt::Files::Problem built = vt::Folder(root).Build("area", [](const vt::Folder& building) {
+            return building.Write("Area Info", "built");
+        });
+        return std::to_string(static_cast<int>(built));
+    };
+    const std::string builtWhole = std::to_string(static_cast<int>(vt::Files::Problem::None));
+    bool finished = false;
+    for (int call = 0; !finished; ++call) {
+        SCOPED_TRACE("killed at call " + std::to_string(call));
+        ASSERT_LT(call, 20) << "the build never ended";
+        const std::string killed = InAProcessRefusing({{SYS_renameat2, ENOSYS}}, [&] {
+            SyncLog log;
+            log.KillAtCall(call);
+            return build();
+        });
+        finished = killed != kRefusedCallsKilled;
+        EXPECT_TRUE(!finished || killed == builtWhole) << killed;
+        const bool made = vt::Files::Exists(root + "/area");
+        EXPECT_TRUE(made || !finished);
+        if (made) {
+            EXPECT_EQ(vt::Files::Read(root + "/area/Area Info"), QByteArray("built")) << "only the finished folder has the name";
+        }
+
+        const std::string next = InAProcessRefusing({{SYS_renameat2, ENOSYS}}, build);
+        EXPECT_EQ(next, made ? std::to_string(static_cast<int>(vt::Files::Problem::Taken)) : builtWhole);
+        EXPECT_EQ(vt::Files::Read(root + "/area/Area Info"), QByteArray("built"));
+        EXPECT_EQ(vt::Files::SortedEntries(root), QStringList({"area"})) << "nothing left of the killed build";
+        ASSERT_TRUE(QDir(root + "/area").removeRecursively());
+    }
+}
+
+// A build whose folder cannot take its name leaves nothing behind, whichever way it renames.
+TEST_F(FilesTest, ABuildWhoseRenameFailsLeavesNothingBehind) {
+#ifndef SYS_renameat
+    GTEST_SKIP() << "renameat is renameat2 on this system";
+#else
+    const QString root = TempPath("root");
+    ASSERT_TRUE(vt::Files::MakeFolders(root));
+    const struct {
+        const char* what;
+        std::vector<RefusedCall> refused;
+    } cases[] = {
+        {"the rename without replacing fails", {{SYS_renameat2, EIO}}},
+        {"the file system cannot rename without replacing and the rename fails", {{SYS_renameat2, EINVAL}, {SYS_renameat, EIO}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(InAProcessRefusing(c.refused, [&] {
+                      const vt::Files::Problem built = vt::Folder(root).Build("area", [](const vt::Folder& building) {
+                          return building.Make("inner").IsOpen() ? vt::Files::Problem::None : vt::Files::Problem::Other;
+                      });
+                      return std::to_string(static_cast<int>(built)) + " " + vt::Files::SortedEntries(root).join(",").toStdString();
+                  }),
+                  std::to_string(static_cast<int>(vt::Files::Problem::DiskError)) + " ");
+    }
+#endif
 }
 
 // A built folder has the mode a folder made in place has under the same creation mask.
@@ -622,6 +664,119 @@ TEST_F(FilesTest, WritesTakeNothingAwayInAFolderOfAnotherUser) {
             EXPECT_EQ(vt::Files::Read(folder + "/" + marked[0] + "/holiday.png"), QByteArray("player's"));
         }
     }
+}
+
+// Where another user may rename entries, he may give the mark to the user's folder: writes and
+// builds there take nothing away. Where only the user can, the same entries go.
+TEST_F(FilesTest, WritesTakeNothingAwayWhereOthersMayRenameEntries) {
+    const QString letters(kUnfinishedLetters, 'R');
+    const QStringList marked = {UnfinishedCopy("photos", letters), UnfinishedCopy("notes.txt", letters)};
+    const QStringList written = {"built", "x.vts"};
+    QStringList kept = marked + written;
+    kept.sort();
+    // Only root can give a folder to a group he is not in.
+    const gid_t othersGroup = ::geteuid() == 0 ? 65534 : ::getegid();
+    // Where the system gives each user a group of his own, named as he is, his folders are
+    // writable by it.
+    const group* own = ::getgrgid(::getegid());
+    const passwd* user = ::getpwuid(::geteuid());
+    const bool groupOfHisOwn = own && user && std::strcmp(own->gr_name, user->pw_name) == 0 && !own->gr_mem[0];
+    const struct {
+        const char* what;
+        mode_t mode;
+        gid_t group;
+        bool others;  // whether others may rename there
+    } cases[] = {
+        {"the user's alone", 0755, ::getegid(), false},
+        {"writable by the user's own group", 0775, ::getegid(), !groupOfHisOwn},
+        {"writable by others", 0757, ::getegid(), true},
+        {"writable by all", 0777, ::getegid(), true},
+        {"writable by a group of others", 0775, othersGroup, true},
+        {"writable by all, sticky", 01777, ::getegid(), false},
+        {"writable by a group of others, sticky", 01775, othersGroup, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = TempPath(QString("folder-%1").arg(&c - cases));
+        // Made by hand: a write of the game's would take them away.
+        ASSERT_TRUE(QDir().mkpath(folder + "/" + marked[0]));
+        WriteRaw(vt::Files::EncodeName(folder + "/" + marked[0] + "/holiday.png"), "player's");
+        WriteRaw(vt::Files::EncodeName(folder + "/" + marked[1]), "player's");
+        const QByteArray path = vt::Files::EncodeName(folder);
+        ASSERT_EQ(::chown(path.constData(), ::geteuid(), c.group), 0);
+        ASSERT_EQ(::chmod(path.constData(), c.mode), 0);
+        EXPECT_EQ(vt::Folder(folder).Write("x.vts", "new"), vt::Files::Problem::None);
+        EXPECT_EQ(vt::Folder(folder).Build("built", [](const vt::Folder&) { return vt::Files::Problem::None; }),
+                  vt::Files::Problem::None);
+        EXPECT_EQ(vt::Files::SortedEntries(folder), c.others ? kept : written);
+        if (c.others) {
+            EXPECT_EQ(vt::Files::Read(folder + "/" + marked[0] + "/holiday.png"), QByteArray("player's"));
+        }
+    }
+}
+
+// A marked entry that is neither a file nor a folder is none of the game's: a pipe, a socket and
+// links stay, and so does what the links lead to. In a marked folder a killed build left, such
+// entries go with it, and nothing they lead to.
+TEST_F(FilesTest, TheSweepLeavesMarkedPipesSocketsAndLinks) {
+    const QString data = TempPath("data");
+    ASSERT_TRUE(vt::Files::MakeFolders(data));
+    ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("outside/file"), "player's"));
+    const auto marked = [&data](const char* letters) { return data + "/" + UnfinishedCopy("entry", letters); };
+    const QString pipe = marked("pipePIPEpipe"), socket = marked("sockSOCKsock");
+    const QString fileLink = marked("linkLINKfile"), folderLink = marked("linkLINKfold");
+    ASSERT_EQ(::mkfifo(vt::Files::EncodeName(pipe).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("../outside/file", vt::Files::EncodeName(fileLink).constData()), 0);
+    ASSERT_EQ(::symlink("../outside", vt::Files::EncodeName(folderLink).constData()), 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = vt::Files::EncodeName(socket);
+    ASSERT_LT(static_cast<size_t>(socketPath.size()), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(listener);
+    const QString leftBuild = marked("leftLEFTleft");
+    ASSERT_TRUE(QDir().mkpath(leftBuild));
+    ASSERT_EQ(::mkfifo(vt::Files::EncodeName(leftBuild + "/pipe").constData(), 0600), 0);
+    ASSERT_EQ(::symlink("../../outside", vt::Files::EncodeName(leftBuild + "/folderLink").constData()), 0);
+    ASSERT_EQ(::symlink("../../outside/file", vt::Files::EncodeName(leftBuild + "/fileLink").constData()), 0);
+
+    ASSERT_EQ(vt::Folder(data).Write("x.vts", "new"), vt::Files::Problem::None);
+    QStringList kept;
+    for (const QString& entry : {pipe, socket, fileLink, folderLink}) kept << QFileInfo(entry).fileName();
+    kept << "x.vts";
+    kept.sort();
+    EXPECT_EQ(vt::Files::SortedEntries(data), kept);
+    EXPECT_EQ(vt::Files::Read(TempPath("outside/file")), QByteArray("player's"));
+    EXPECT_EQ(vt::Files::SortedEntries(TempPath("outside")), QStringList({"file"}));
+}
+
+// Builds beside writes and builds of other entries in the same folder, whose sweeps may meet a
+// new unfinished folder before it is held: every one of them is made.
+TEST_F(FilesTest, BuildsBesideOtherWritesInTheFolderAllSucceed) {
+    const QString data = TempPath("data");
+    ASSERT_TRUE(vt::Files::MakeFolders(data));
+    const vt::Folder folder(data);
+    constexpr int kRounds = 1000;
+    std::atomic<int> failed{0};
+    const auto builds = [&](const std::string& name) {
+        for (int i = 0; i < kRounds; ++i) {
+            if (folder.Build(name, [](const vt::Folder&) { return vt::Files::Problem::None; }) != vt::Files::Problem::None ||
+                folder.Remove(name) != vt::Files::Problem::None) {
+                ++failed;
+            }
+        }
+    };
+    const auto writes = [&] {
+        for (int i = 0; i < kRounds; ++i) {
+            if (folder.Write("x.vts", "written") != vt::Files::Problem::None) ++failed;
+        }
+    };
+    std::thread threads[] = {std::thread(builds, "one"), std::thread(builds, "two"), std::thread(writes)};
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(vt::Files::SortedEntries(data), QStringList({"x.vts"}));
 }
 
 // A descriptor left open on any path would in time leave the game unable to open its files, and one
