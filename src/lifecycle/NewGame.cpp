@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 
 #include "core/AppInfo.h"
 #include "core/Controls.h"
@@ -98,10 +97,6 @@ void NewGame::CreateControls() {
     PushButton3->setGeometry(334, 319, 88, 20);
     PushButton3->setDefault(true);
     connect(PushButton3, &QPushButton::clicked, this, &NewGame::PushButton3_Action);
-    // A main window has no default-button handling of its own.
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, PushButton3, &QPushButton::click);
-    }
 }
 
 void NewGame::AddMenuHandlers() {
