@@ -8,6 +8,7 @@
 #include "lifecycle/EndGame.h"
 #include "lifecycle/NewGame.h"
 #include "lifecycle/ReadMe.h"
+#include "platform/Window.h"
 
 namespace AppHooks {
 
@@ -16,6 +17,14 @@ const std::vector<std::string>& runningGamesPrices() {
     static const std::vector<std::string> none;
     const Dealing* game = Maintenance::vt;
     return game ? game->priceRecord : none;
+}
+
+std::vector<QPointer<AreaEditor>> openAreaEditors() {
+    std::vector<QPointer<AreaEditor>> editors;
+    for (int i = 0; i < vt::WindowList::Count(); ++i) {
+        if (auto* editor = qobject_cast<AreaEditor*>(vt::WindowList::At(i))) editors.emplace_back(editor);
+    }
+    return editors;
 }
 }  // namespace
 
@@ -26,10 +35,11 @@ void Install() {
     Hooks::areasReloaded = [] {
         if (Maintenance::vt) Maintenance::vt->followAreas();
         if (Maintenance::loc) Maintenance::loc->followAreas();
-        // Whoever read the areas (the editor's own save or delete, a load, a new-game window), the
-        // open area editor's rows must stand for the areas they show.
-        AreaEditor* editor = Maintenance::ae;
-        if (editor && !editor->isClosing()) editor->reloadAreas();
+        // Whoever read the areas (the editor's own save or delete, a load, a new-game window, another
+        // list), every open area list, not only the newest, must stand for the areas it shows.
+        for (const QPointer<AreaEditor>& editor : openAreaEditors()) {
+            if (editor && !editor->isClosing()) editor->followAreas();
+        }
     };
     Hooks::closeGame = [] {
         Dealing* game = Maintenance::vt;

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 
 #include "areaeditor/AreaEditGlobals.h"
@@ -36,11 +37,10 @@ QPushButton* addButton(QWidget* parent, const char* caption, int top) {
     return button;
 }
 
-// The row stands for the area at the same index of Globals::umbrellas; a list left behind by a
-// reload elsewhere may hold rows past the end of it.
-std::shared_ptr<Area> areaAt(int row) {
-    if (row < 0 || row >= static_cast<int>(Globals::umbrellas.size())) return nullptr;
-    return Globals::umbrellas[static_cast<size_t>(row)];
+// The list a save or a delete in the editor refreshes while the areas are read anew.
+QPointer<AreaEditor>& refreshedByChange() {
+    static QPointer<AreaEditor> list;
+    return list;
 }
 
 // The game in progress plays on in its area, and its saved games can only come back there.
@@ -124,13 +124,44 @@ void AreaEditor::Event_Open() {
 }
 
 void AreaEditor::reloadAreas() {
-    areaList->DeleteAllRows();
-    for (const std::shared_ptr<Area>& area : Globals::umbrellas) areaList->AddRow(area->GetName());
+    fillList();
     if (areaList->ListCount() > 0) areaList->SetListIndex(0);
 }
 
+void AreaEditor::followAreas() {
+    if (refreshedByChange() == this) {
+        reloadAreas();
+        return;
+    }
+    const std::shared_ptr<Area> chosen = selectedArea();
+    fillList();
+    // The rows now stand for Globals::umbrellas, row for row.
+    const int row = chosen ? Globals::AreaIndex(chosen->GetName()) : -1;
+    if (row >= 0) areaList->SetListIndex(row);
+    else if (areaList->ListCount() > 0) areaList->SetListIndex(0);
+}
+
+void AreaEditor::ReadAreasAfterChange(AreaEditor* refreshed) {
+    refreshedByChange() = refreshed;
+    // The reading makes every open list follow.
+    Globals::init_locations();
+    refreshedByChange() = nullptr;
+}
+
+void AreaEditor::fillList() {
+    areaList->DeleteAllRows();
+    shown_ = Globals::umbrellas;
+    for (const std::shared_ptr<Area>& area : shown_) areaList->AddRow(area->GetName());
+}
+
+std::shared_ptr<Area> AreaEditor::selectedArea() const {
+    const int row = areaList->ListIndex();
+    if (row < 0 || row >= static_cast<int>(shown_.size())) return nullptr;
+    return shown_[static_cast<size_t>(row)];
+}
+
 void AreaEditor::areaList_Change() {
-    std::shared_ptr<Area> area = areaAt(areaList->ListIndex());
+    std::shared_ptr<Area> area = selectedArea();
     if (!area) return;
     vt::SetNameText(areaName, vt::Q(area->GetName()));
     Canvas1->SetBackdrop(area->GetPicture());
@@ -147,7 +178,7 @@ void AreaEditor::BevelButton3_Action() {
 void AreaEditor::BevelButton1_Action() { editSelectedArea(); }
 
 void AreaEditor::editSelectedArea() {
-    std::shared_ptr<Area> area = areaAt(areaList->ListIndex());
+    std::shared_ptr<Area> area = selectedArea();
     if (!area) return;
     // The editing window fills its fields from these as it opens.
     AreaEditGlobals::openingdocument = true;
@@ -156,7 +187,7 @@ void AreaEditor::editSelectedArea() {
 }
 
 void AreaEditor::BevelButton2_Action() {
-    std::shared_ptr<Area> area = areaAt(areaList->ListIndex());
+    std::shared_ptr<Area> area = selectedArea();
     if (!area) return;
     // The row shows the name as text; the folder's own bytes may not be text.
     const std::string name = area->GetName();
@@ -174,8 +205,7 @@ void AreaEditor::BevelButton2_Action() {
 void AreaEditor::areaRemove(const std::string& name) {
     // Only ever a folder directly inside "Areas", whatever the row says.
     if (AreaWriter::IsFolderName(name)) removeArea(name);
-    // The reading refills this list as well.
-    Globals::init_locations();
+    ReadAreasAfterChange(this);
 }
 
 void AreaEditor::removeArea(const std::string& name) {

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "areaeditor/AreaEditGlobals.h"
+#include "areaeditor/AreaEditor.h"
 #include "core/Area.h"
 #include "core/Controls.h"
 #include "core/DiskNotice.h"
 #include "core/Globals.h"
+#include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/DealingControls.h"
 #include "platform/Files.h"
@@ -171,8 +173,8 @@ void EditArea::PushButton1_Action() {
 
 void EditArea::PushButton2_Action() {
     if (!SaveArea()) return;
-    // The reading refills the open area list as well.
-    Globals::init_locations();
+    // The newest list is the one a save refreshes.
+    AreaEditor::ReadAreasAfterChange(Maintenance::ae);
     Close();
 }
 

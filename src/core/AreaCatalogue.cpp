@@ -91,6 +91,13 @@ void init_locations(AreaAlerts alerts) {
 
 void RereadAreas() { init_locations(AreaAlerts::OnlyNew); }
 
+int AreaIndex(const std::string& name) {
+    for (size_t i = 0; i < umbrellas.size(); ++i) {
+        if (umbrellas[i]->GetName() == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 void ProcessAreaFolder(const QString& folder, AreaAlerts alerts) {
     // The name as the file system spells it, so that paths made from it find the folder again.
     std::string folderName = vt::Files::EncodeName(QFileInfo(QDir::cleanPath(folder)).fileName()).toStdString();

@@ -88,6 +88,8 @@ void ProcessAreaFolder(const QString& folder, AreaAlerts alerts = AreaAlerts::Al
 // a folder put back, added, renamed or removed outside the game counts at once. The running game
 // stays in its own area wherever the list now puts it.
 void RereadAreas();
+// The place in umbrellas of the area of that folder name; -1 when none has it.
+int AreaIndex(const std::string& name);
 // A picture of "Images" that loaded once is handed out again without reading its file; a missing
 // or unreadable one is looked for again at every call. With whiteTransparent, its pure white pixels
 // let what lies behind show through.

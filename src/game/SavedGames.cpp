@@ -312,12 +312,7 @@ std::string savedAreaName() {
 // in no other. A file without the name gives its position. -1: no such area.
 int savedArea() {
     const std::string name = savedAreaName();
-    if (!name.empty()) {
-        for (size_t i = 0; i < Globals::umbrellas.size(); ++i) {
-            if (Globals::umbrellas[i]->GetName() == name) return static_cast<int>(i);
-        }
-        return -1;
-    }
+    if (!name.empty()) return Globals::AreaIndex(name);
     const int64_t umbrella = wholeNumber(SavedGames::LoadSave(kUmbrella));
     return umbrella >= 0 && umbrella < static_cast<int64_t>(Globals::umbrellas.size()) ? static_cast<int>(umbrella)
                                                                                          : -1;

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 
 #include "core/AppInfo.h"
 #include "core/Controls.h"
@@ -28,6 +27,13 @@ constexpr int kThirtyDays = 1;
 void showPicture(QLabel* canvas, const vt::Picture& picture) {
     if (picture) canvas->setPixmap(QPixmap::fromImage(*picture));
     else canvas->clear();
+}
+
+// The area the last window of this run closed on, by name. The stored setting holds its place in
+// the list, which an area added before it outside the game moves on to another area.
+std::string& areaChosenThisRun() {
+    static std::string name;
+    return name;
 }
 
 }  // namespace
@@ -91,10 +97,6 @@ void NewGame::CreateControls() {
     PushButton3->setGeometry(334, 319, 88, 20);
     PushButton3->setDefault(true);
     connect(PushButton3, &QPushButton::clicked, this, &NewGame::PushButton3_Action);
-    // A main window has no default-button handling of its own.
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, PushButton3, &QPushButton::click);
-    }
 }
 
 void NewGame::AddMenuHandlers() {
@@ -127,6 +129,8 @@ void NewGame::Event_Open() {
     Preferences::LoadPos(this);
     Globals::RereadAreas();
     umbrella = vt::ToInt32(vt::Val(Preferences::LoadPref("currentUmbrella")));
+    const int chosenBefore = Globals::AreaIndex(areaChosenThisRun());
+    if (chosenBefore >= 0) umbrella = chosenBefore;
     keepAreaInList();
     insertplaces(umbrella);
     enableChoices();
@@ -142,10 +146,7 @@ void NewGame::enableChoices() {
 
 void NewGame::followAreas() {
     const int chosenPlace = places->ListIndex();
-    int found = -1;
-    for (size_t i = 0; i < Globals::umbrellas.size() && found < 0; ++i) {
-        if (Globals::umbrellas[i]->GetName() == shownArea_) found = static_cast<int>(i);
-    }
+    const int found = Globals::AreaIndex(shownArea_);
     if (found >= 0) umbrella = found;
     keepAreaInList();
     insertplaces(umbrella);
@@ -191,6 +192,7 @@ void NewGame::BevelButton2_Action() {
 
 void NewGame::PushButton3_Action() {
     if (Globals::umbrellas.empty()) return;
+    if (!shownAreaStillThere()) return;
     keepAreaInList();
     auto* game = new Dealing();
     Maintenance::vt = game;
@@ -205,6 +207,18 @@ void NewGame::PushButton3_Action() {
     game->newGame();
 }
 
+// The area may have been renamed or removed outside the game since the window read the areas: a
+// game begun there could not be saved. The reading makes the window follow the areas as they are.
+bool NewGame::shownAreaStillThere() {
+    const std::string shown = shownArea_;
+    Globals::RereadAreas();
+    if (Globals::AreaIndex(shown) >= 0) return true;
+    Globals::ShowInfo("\"" + shown + "\" is no longer among the areas: its folder may have been renamed, moved or "
+                      "removed outside the game. The window now shows the areas as they are; choose one and press "
+                      "Let's Rock again.");
+    return false;
+}
+
 void NewGame::RadioButton1_Close() { Preferences::SavePref("normalGame", RadioButton1->isChecked()); }
 
 void NewGame::DayPop_Close() { Preferences::SavePref("playingDays", vt::Str(DayPop->currentIndex())); }
@@ -214,7 +228,10 @@ void NewGame::Event_Close() {
     DayPop_Close();
     Preferences::SavePos(this);
     Preferences::SavePref("currentUmbrella", vt::Str(umbrella));
+    areaChosenThisRun() = shownArea_;
 }
+
+void NewGame::ForgetChosenArea() { areaChosenThisRun().clear(); }
 
 void NewGame::Event_EnableMenuItems() {
     if (QAction* item = FileClose()) item->setEnabled(true);

@@ -40,6 +40,8 @@ public:
     // and one that was deleted gives way to the area now in its place, so that "Let's Rock" always
     // starts in the area the window shows.
     void followAreas();
+    // The next window offers the stored choice of area, as the first of a run does.
+    static void ForgetChosenArea();
 
 protected:
     void Event_Close() override;
@@ -58,6 +60,7 @@ private:
     int lastArea() const;
     void keepAreaInList();
     void enableChoices();
+    bool shownAreaStillThere();
 
     // Index in Globals::umbrellas of the area shown.
     int umbrella = 0;

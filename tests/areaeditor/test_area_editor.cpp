@@ -32,6 +32,7 @@
 #include "core/Controls.h"
 #include "core/Engine.h"
 #include "core/Globals.h"
+#include "core/Hooks.h"
 #include "core/Maintenance.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
@@ -1290,18 +1291,27 @@ TEST_F(AreaEditorTest, RemovingNeverReachesOutsideTheAreasFolder) {
     EXPECT_EQ(list->areaList->ListCount(), 3);
 }
 
-TEST_F(AreaEditorTest, SaveRefreshesTheLatestListWindowOnly) {
-    AreaEditor* first = Open();
-    AreaEditor* second = Open();
+// A save refreshes the newest list, which starts again from its first row; a list opened before it
+// shows the new area too and keeps the area the player chose there.
+TEST_F(AreaEditorTest, ASaveRefillsTheNewestListFromTheTopAndAnOlderOneKeepsItsArea) {
+    QPointer<AreaEditor> first = Open();
+    first->areaList->SetListIndex(1);
+    QPointer<AreaEditor> second = Open();
+    second->areaList->SetListIndex(2);
     EditArea* editor = NewArea(first);
-    Fill(editor, "Fern Gate", "Ivo", {"A", "B", "C", "D", "E"});
-    ChoosePicture(editor, OutsidePicture("fern.png", Qt::gray));
+    Fill(editor, "Amber Vale", "Ivo", {"A", "B", "C", "D", "E"});
+    ChoosePicture(editor, OutsidePicture("amber.png", Qt::gray));
     editor->PushButton2->click();
     Pump();
-    EXPECT_EQ(first->areaList->ListCount(), 3);
-    EXPECT_EQ(second->areaList->ListCount(), 4);
+    ASSERT_EQ(areaNames(), QStringList({"Alder Point", "Amber Vale", "Brindle", "Cobalt Row"}));
+    EXPECT_EQ(rows(first->areaList), areaNames());
+    EXPECT_EQ(first->areaList->ListIndex(), 2);
+    EXPECT_EQ(first->areaName->text(), "Brindle");
+    EXPECT_EQ(rows(second->areaList), areaNames());
+    EXPECT_EQ(second->areaList->ListIndex(), 0);
+    EXPECT_EQ(second->areaName->text(), "Alder Point");
 
-    // With that list closed meanwhile, the save still writes and reloads.
+    // With that list closed meanwhile, the save still writes and reloads, and no list starts again.
     second->Close();
     Pump();
     editor = NewArea(first);
@@ -1310,19 +1320,27 @@ TEST_F(AreaEditorTest, SaveRefreshesTheLatestListWindowOnly) {
     Pump();
     EXPECT_TRUE(vt::Files::Exists(areas_ + "/Gull Sands/Area Info"));
     EXPECT_EQ(Globals::umbrellas.size(), 5u);
+    EXPECT_EQ(rows(first->areaList), areaNames());
+    EXPECT_EQ(first->areaName->text(), "Brindle");
 }
 
-TEST_F(AreaEditorTest, EditingARowLeftBehindByAReloadElsewhereDoesNothing) {
-    AreaEditor* stale = Open();
-    stale->areaList->SetListIndex(2);
+// A delete in one list: another list open beside it goes on with the area it shows, which Edit
+// opens; its rows are never left standing for areas that moved.
+TEST_F(AreaEditorTest, AListKeepsItsAreaWhenAnotherListDeletes) {
+    AreaEditor* beside = Open();
+    beside->areaList->SetListIndex(2);
     AreaEditor* other = Open();
     responder_->answers = {1};
     other->BevelButton2->click();
-    ASSERT_EQ(Globals::umbrellas.size(), 2u);
+    ASSERT_EQ(areaNames(), QStringList({"Brindle", "Cobalt Row"}));
+    EXPECT_EQ(rows(beside->areaList), areaNames());
+    EXPECT_EQ(beside->areaList->ListIndex(), 1);
+    EXPECT_EQ(beside->areaName->text(), "Cobalt Row");
 
-    stale->areaList->SetListIndex(2);
-    stale->BevelButton1->click();
-    EXPECT_EQ(AreaEditGlobals::newWin, nullptr);
+    beside->BevelButton1->click();
+    ASSERT_NE(AreaEditGlobals::newWin, nullptr);
+    EXPECT_EQ(AreaEditGlobals::editDef->GetName(), "Cobalt Row");
+    EXPECT_EQ(AreaEditGlobals::newWin->EditField6->text(), "Cobalt Row");
 }
 
 TEST_F(AreaEditorTest, EditingWindowTitleBarAndMenus) {
@@ -1916,6 +1934,101 @@ TEST_F(AreaEditorMenuTest, TheEditorAndTheNewGameWindowShowAreasAddedOrRemovedOn
     vt::Menus::Choose("FileLoadGame");
     ASSERT_TRUE(open);
     EXPECT_EQ(rows(open->areaList), QStringList({"Brindle", "Cobalt Row"}));
+}
+
+// Whoever reads the areas anew, an open list keeps the area the player chose there, found by name
+// among the areas as they now are, and comes to the first row only when that area has gone.
+TEST_F(AreaEditorMenuTest, AnOpenListKeepsTheChosenAreaAcrossEveryReading) {
+    const QString damaged = TempPath("damaged.vts");
+    writeFile(damaged, "123");
+    struct Reading {
+        const char* what;
+        std::function<void()> read;
+    };
+    const Reading readings[] = {
+        {"a new-game window opens",
+         [] {
+             Hooks::openNewGameWindow();
+             Maintenance::loc->Close();
+         }},
+        {"another list opens",
+         [] {
+             vt::Menus::Choose("ExtrasAreaEditor");
+             Maintenance::ae->Close();
+         }},
+        {"File > Load",
+         [&] {
+             responder_->files.push_back(damaged);
+             vt::Menus::Choose("FileLoadGame");
+         }},
+        {"a saved game handed over", [&] { TheApp()->Event_OpenDocument(damaged); }},
+    };
+    int added = 0;
+    for (const Reading& reading : readings) {
+        SCOPED_TRACE(reading.what);
+        vt::Menus::Choose("ExtrasAreaEditor");
+        QPointer<AreaEditor> list = Maintenance::ae;
+        list->areaList->SetListIndex(static_cast<int>(areaNames().indexOf("Brindle")));
+        // Ahead of it in the list.
+        AddArea(QString("Aa %1").arg(++added), kStartAreas[0].info, Qt::gray);
+        reading.read();
+        Pump();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(rows(list->areaList), areaNames());
+        EXPECT_EQ(list->areaName->text(), "Brindle");
+        ASSERT_EQ(list->areaList->ListIndex(), areaNames().indexOf("Brindle"));
+        list->BevelButton1->click();
+        ASSERT_TRUE(AreaEditGlobals::newWin);
+        EXPECT_EQ(AreaEditGlobals::editDef->GetName(), "Brindle");
+        AreaEditGlobals::newWin->Close();
+
+        // Its area gone outside the game: the first row.
+        list->areaList->SetListIndex(static_cast<int>(areaNames().indexOf("Cobalt Row")));
+        ASSERT_TRUE(QDir().rename(areas_ + "/Cobalt Row", TempPath("Cobalt Row")));
+        reading.read();
+        Pump();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(rows(list->areaList), areaNames());
+        EXPECT_EQ(list->areaList->ListIndex(), 0);
+        EXPECT_EQ(list->areaName->text(), areaNames().front());
+        ASSERT_TRUE(QDir().rename(TempPath("Cobalt Row"), areas_ + "/Cobalt Row"));
+        list->Close();
+        Pump();
+    }
+}
+
+// Two lists open and an area added outside the game ahead of the older list's area: Delete in the
+// older list asks of the area it shows and deletes that one, and that list starts again from the
+// top while the newer one keeps its area.
+TEST_F(AreaEditorMenuTest, DeleteInAnOlderListDeletesTheAreaItShows) {
+    vt::Menus::Choose("ExtrasAreaEditor");
+    QPointer<AreaEditor> older = Maintenance::ae;
+    older->areaList->SetListIndex(2);
+    ASSERT_EQ(older->areaName->text(), "Cobalt Row");
+    AddArea("Aardvark Docks", kStartAreas[0].info, Qt::gray);
+    vt::Menus::Choose("ExtrasAreaEditor");
+    QPointer<AreaEditor> newer = Maintenance::ae;
+    ASSERT_NE(newer, older);
+    ASSERT_EQ(areaNames(), QStringList({"Aardvark Docks", "Alder Point", "Brindle", "Cobalt Row"}));
+    newer->areaList->SetListIndex(2);
+    EXPECT_EQ(rows(older->areaList), areaNames());
+    EXPECT_EQ(older->areaName->text(), "Cobalt Row");
+
+    responder_->shown.clear();
+    responder_->answers = {1};
+    older->BevelButton2->click();
+    Pump();
+    const auto questions = responder_->OfKind(Shown::Question);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].message, "Are you sure you want to delete \"Cobalt Row\"?");
+    EXPECT_TRUE(vt::Files::Exists(Trash("Cobalt Row/Area Info")));
+    EXPECT_FALSE(vt::Files::Exists(Trash("Aardvark Docks")));
+    EXPECT_EQ(AreasListing(), QStringList({"Aardvark Docks", "Alder Point", "Brindle"}));
+    ASSERT_TRUE(older && newer);
+    EXPECT_EQ(rows(older->areaList), areaNames());
+    EXPECT_EQ(older->areaList->ListIndex(), 0);
+    EXPECT_EQ(rows(newer->areaList), areaNames());
+    EXPECT_EQ(newer->areaName->text(), "Brindle");
 }
 
 // What the running game shows of where it is and what things cost there: its title, place and

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QPointer>
 #include <QTest>
+#include <functional>
 
 #include "areaeditor/AreaEditGlobals.h"
 #include "areaeditor/AreaEditor.h"
@@ -29,9 +30,10 @@
 
 namespace {
 
-// "Area <id>" in its folder of `areas`, as the player has it, its picture in a colour of its own.
-void writeArea(const QString& areas, int id) {
-    const QString folder = QString("%1/Area %2").arg(areas).arg(id);
+// "Area <id>", or the name given, in its folder of `areas`, as the player has it, its places
+// numbered by the id and its picture in a colour of its own.
+void writeArea(const QString& areas, int id, const QString& name = {}) {
+    const QString folder = areas + "/" + (name.isEmpty() ? QString("Area %1").arg(id) : name);
     QDir().mkpath(folder);
     QByteArray info;
     for (int place = 0; place < 5; ++place) info += QString("Place %1.%2\n").arg(id).arg(place).toUtf8();
@@ -78,6 +80,12 @@ protected:
         auto* window = new NewGame();
         Maintenance::loc = window;
         return window;
+    }
+
+    // The first window of a run, which has only the stored settings to go by.
+    NewGame* OpenFirstOfARun() {
+        NewGame::ForgetChosenArea();
+        return Open();
     }
 
     void ExpectShowsArea(NewGame* window, int id) {
@@ -137,7 +145,7 @@ TEST_F(NewGameWindowTest, StoredValuesOutsideTheirRangeFallBack) {
         SCOPED_TRACE(c.umbrella);
         Preferences::SavePref("currentUmbrella", c.umbrella);
         Preferences::SavePref("playingDays", c.days);
-        NewGame* window = Open();
+        NewGame* window = OpenFirstOfARun();
         ExpectShowsArea(window, c.area);
         EXPECT_EQ(window->DayPop->currentText(), c.shownDays);
         window->Close();
@@ -159,7 +167,7 @@ TEST_F(NewGameWindowTest, ArrowsStepThroughTheAreasAndWrapAround) {
         SCOPED_TRACE(std::to_string(c.areas) + " areas, from " + c.stored + " " + c.button);
         UseAreas(c.areas);
         Preferences::SavePref("currentUmbrella", c.stored);
-        NewGame* window = Open();
+        NewGame* window = OpenFirstOfARun();
         (std::string(c.button) == "<" ? window->BevelButton1 : window->BevelButton2)->click();
         ExpectShowsArea(window, c.shown);
         window->Close();
@@ -237,7 +245,7 @@ TEST_F(NewGameWindowTest, LetsRockStartsTheGameAndStoresTheChoices) {
         Globals::CloseAllWindows(nullptr);
         Pump();
         Preferences::SavePref("currentUmbrella", "1");
-        NewGame* window = Open();
+        NewGame* window = OpenFirstOfARun();
         (c.clockrush ? window->timed : window->RadioButton1)->click();
         window->BevelButton2->click();
         QPointer<NewGame> newGameWindow(window);
@@ -340,6 +348,88 @@ TEST_F(NewGameWindowTest, AreaListThatShrankWhileOpenStartsInTheFirstArea) {
     ASSERT_TRUE(game);
     EXPECT_EQ(game->currentUmbrella, 0);
     EXPECT_EQ(game->currentArea, Globals::umbrellas[0]);
+}
+
+// Within a run the next window offers the area the player last chose, by name, though an area
+// added outside the game now stands before it; the setting goes on holding its place in the list,
+// which is all a new run has.
+TEST_F(NewGameWindowTest, TheNextWindowOffersTheChosenAreaAfterOneIsAddedAhead) {
+    NewGame* window = Open();
+    window->BevelButton2->click();
+    window->BevelButton2->click();
+    ASSERT_EQ(window->umbrellaname->text(), "Area 2");
+    window->Close();
+    Pump();
+    EXPECT_EQ(Preferences::LoadPref("currentUmbrella"), "2");
+
+    writeArea(TempPath("areas"), 8, "Aardvark Bay");
+    window = Open();
+    EXPECT_EQ(window->umbrellaname->text(), "Area 2");
+    EXPECT_EQ(rows(window->places).front(), "Place 2.0");
+    Dealing* game = Start(window);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->currentArea->GetName(), "Area 2");
+    EXPECT_EQ(Preferences::LoadPref("currentUmbrella"), "3");
+
+    NewGame::ForgetChosenArea();
+    writeArea(TempPath("areas"), 9, "Abbey Row");
+    window = Open();
+    EXPECT_EQ(window->umbrellaname->text(), "Area 1");
+}
+
+// "Let's Rock" reads the areas anew. On an area renamed or removed outside the game since the
+// window read them it starts no game, whose saves would be refused: the player is told, and the
+// window shows the areas as they now are. Its area only moved down the list: the game starts there.
+TEST_F(NewGameWindowTest, LetsRockOnAnAreaGoneOutsideTellsAndStartsNoGame) {
+    const QString areas = TempPath("areas");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QString startsIn;  // empty: no game
+        QString shownAfter;
+    };
+    const Case cases[] = {
+        {"renamed", [&] { ASSERT_TRUE(QDir().rename(areas + "/Area 2", areas + "/Zed Quay")); }, "", "Area 3"},
+        {"removed", [&] { ASSERT_TRUE(QDir(areas + "/Area 2").removeRecursively()); }, "", "Area 3"},
+        {"its Area Info gone", [&] { ASSERT_TRUE(QFile::remove(areas + "/Area 2/Area Info")); }, "", "Area 3"},
+        {"moved down by an area added ahead", [&] { writeArea(areas, 8, "Aardvark Bay"); }, "Area 2", "Area 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Globals::CloseAllWindows(nullptr);
+        Pump();
+        Maintenance::vt = nullptr;
+        NewGame::ForgetChosenArea();
+        UseAreas(5);
+        Preferences::SavePref("currentUmbrella", "2");
+        QPointer<NewGame> window = Open();
+        window->places->SetListIndex(4);
+        c.change();
+        responder_->shown.clear();
+        Dealing* game = Start(window);
+        if (!c.startsIn.isEmpty()) {
+            ASSERT_TRUE(game);
+            EXPECT_EQ(vt::Q(game->currentArea->GetName()), c.startsIn);
+            EXPECT_EQ(game->currentArea, Globals::umbrellas[static_cast<size_t>(game->currentUmbrella)]);
+            EXPECT_EQ(game->currentArea->GetLocation(), 4);
+            EXPECT_TRUE(responder_->AlertTexts().isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(game);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        // A folder left without its Area Info is told of as well, as at every reading.
+        ASSERT_FALSE(responder_->AlertTexts().isEmpty());
+        EXPECT_EQ(responder_->AlertTexts().back(),
+                  "\"Area 2\" is no longer among the areas: its folder may have been renamed, moved or removed "
+                  "outside the game. The window now shows the areas as they are; choose one and press Let's Rock "
+                  "again.");
+        EXPECT_EQ(window->umbrellaname->text(), c.shownAfter);
+        EXPECT_EQ(window->places->ListIndex(), -1);
+        game = Start(window);
+        ASSERT_TRUE(game);
+        EXPECT_EQ(vt::Q(game->currentArea->GetName()), c.shownAfter);
+    }
 }
 
 // The window shows what "Let's Rock" starts while the area editor deletes and changes areas: the

@@ -35,6 +35,7 @@
 #include "game/Dealing.h"
 #include "lifecycle/About.h"
 #include "lifecycle/HighScores.h"
+#include "lifecycle/NewGame.h"
 #include "lifecycle/Prefs.h"
 #include "platform/Menus.h"
 #include "platform/Text.h"
@@ -565,6 +566,27 @@ TEST_F(KeyboardTest, TheHighScoresWindowFramesTheButtonReturnPresses) {
                                           {"on Reset Highs", list, {tab, tab}, "Reset Highs"},
                                           {"on to the mode", list, {tab, tab, tab}, "Submit High"}};
     ExpectTheFrameWhereReturnActs([] { return HighScores::Get(); }, cases);
+}
+
+// A player stepping through the areas with the keyboard presses the arrow he framed, not
+// "Let's Rock", and starts no game by accident.
+TEST_F(KeyboardTest, TheNewGameWindowFramesTheButtonReturnPresses) {
+    auto places = [](vt::AppWindow* window) -> QWidget* { return static_cast<NewGame*>(window)->places; };
+    // After the places come "<", ">", the days and the chosen mode.
+    const Qt::Key tab = Qt::Key_Tab, back = Qt::Key_Backtab;
+    const std::vector<FrameCase> cases = {{"on \"<\"", places, {tab}, "<"},
+                                          {"on \">\"", places, {tab, tab}, ">"},
+                                          {"on \">\" after a step with Space", places, {tab, tab, Qt::Key_Space}, ">"},
+                                          {"on \"<\" from the days", places, {tab, tab, tab, back, back}, "<"},
+                                          {"on the days", places, {tab, tab, tab}, "Let's Rock"},
+                                          {"on the places", places, {}, "Let's Rock"}};
+    ExpectTheFrameWhereReturnActs(
+        [] {
+            auto* window = new NewGame();
+            Maintenance::loc = window;
+            return window;
+        },
+        cases);
 }
 
 // Alt and a letter opens a menu; Escape closes it and gives the keyboard back to the control that

@@ -195,6 +195,7 @@ void startAsANewRun() {
     Globals::dlog_message.clear();
     Globals::ForgetLoadedPictures();
     Globals::ForgetToldAlerts();
+    NewGame::ForgetChosenArea();
     Media::ForgetLoaded();
 
     Maintenance::vt = nullptr;
