@@ -89,8 +89,13 @@ Spelling spell(const QByteArray& text) {
         spelling.userInfo = authority.left(at);
         authority.remove(0, at + 1);
     }
-    const qsizetype portStart = authority.lastIndexOf(':');
-    if (portStart > authority.lastIndexOf(']')) {
+    // The port runs from the first ":" past the host, so that a second port ("host:8080:3128") is
+    // part of it and leaves it no number, as URL readers find it, rather than being taken alone. An
+    // IPv6 host's colons stand within its brackets; without the closing one, all of it is host.
+    qsizetype hostEnd = 0;
+    if (authority.startsWith('[')) hostEnd = authority.contains(']') ? authority.indexOf(']') + 1 : authority.size();
+    const qsizetype portStart = authority.indexOf(':', hostEnd);
+    if (portStart >= 0) {
         const QByteArray port = authority.mid(portStart + 1);
         if (!port.isEmpty()) spelling.port = port;
         authority.truncate(portStart);

@@ -44,6 +44,7 @@
 #include "support/GameFixture.h"
 #include "support/GameState.h"
 #include "support/LocaleScope.h"
+#include "support/ReadOnly.h"
 #include "support/SyncLog.h"
 #include "support/TestEnv.h"
 
@@ -632,10 +633,37 @@ TEST_F(SavedGameTest, ASaveOntoAFullDiskKeepsTheOldFileAndTellsThePlayer) {
     EXPECT_EQ(vt::Files::Read(path), before);
     EXPECT_EQ(vt::Files::SortedEntries(disk.Folder()), QStringList({"far along.vts"}));
     ASSERT_EQ(responder_->AlertTexts().size(), 1);
-    EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("The game could not be saved as \"far along.vts\". The disk may be full"));
+    EXPECT_EQ(responder_->AlertTexts()[0],
+              "The game could not be saved as \"far along.vts\". The disk may be full, or the folder may not be "
+              "writable. A file of that name keeps what it held before.");
     if (disk.Mounted()) {
         EXPECT_TRUE(logText().contains("(SavedGames::SaveGame) Could not create save file"));
     }
+}
+
+// A folder that takes no writes (here a read-only mount, which holds for root too) keeps the old
+// file, and the player is asked to make the folder writable.
+TEST_F(SavedGameTest, ASaveIntoAFolderThatTakesNoWritesKeepsTheOldFileAndSaysWhy) {
+    playInto(*game_);
+    ASSERT_TRUE(QDir().mkpath(TempPath("shut")));
+    const QString path = saveAs("shut/far along.vts");
+    const std::optional<QByteArray> before = vt::Files::Read(path);
+    ASSERT_TRUE(before && !before->isEmpty());
+    ASSERT_TRUE(responder_->AlertTexts().isEmpty());
+
+    game_->days = 3;
+    {
+        ReadOnly shut(TempPath("shut"));
+        if (!shut.Made()) GTEST_SKIP() << "no folder can be made read-only here";
+        vt::Menus::Choose("FileSaveGame");
+    }
+
+    EXPECT_EQ(vt::Files::Read(path), before);
+    EXPECT_EQ(vt::Files::SortedEntries(TempPath("shut")), QStringList({"far along.vts"}));
+    EXPECT_EQ(responder_->AlertTexts(),
+              QStringList({"The game could not be saved as \"far along.vts\". Please make sure that the folder can be "
+                           "written to. A file of that name keeps what it held before."}));
+    EXPECT_TRUE(logText().endsWith("(SavedGames::SaveGame) Could not create save file\n")) << logText().toStdString();
 }
 
 // A disk that fails to keep the new bytes leaves the old file, and the player is told so; one

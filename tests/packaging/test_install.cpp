@@ -8,7 +8,6 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QUuid>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include "areaeditor/AreaEditGlobals.h"
@@ -22,6 +21,7 @@
 #include "platform/Menus.h"
 #include "platform/Text.h"
 #include "platform/SingleInstance.h"
+#include "support/ReadOnly.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -140,30 +140,6 @@ TEST_F(InstallTest, InstalledGameStartsFromItsPrefix) {
     game.kill();
     game.waitForFinished(10000);
 }
-
-// A folder made read-only where it is, as a system-wide install is for a player; writable again
-// when it goes.
-class ReadOnly {
-public:
-    explicit ReadOnly(const QString& folder) : folder_(QFile::encodeName(folder)) {
-        made_ = ::mount(folder_.constData(), folder_.constData(), nullptr, MS_BIND, nullptr) == 0;
-        if (made_ && ::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
-            Undo();
-        }
-    }
-    ~ReadOnly() { Undo(); }
-    ReadOnly(const ReadOnly&) = delete;
-    ReadOnly& operator=(const ReadOnly&) = delete;
-    bool Made() const { return made_; }
-    void Undo() {
-        if (made_) ::umount2(folder_.constData(), MNT_DETACH);
-        made_ = false;
-    }
-
-private:
-    QByteArray folder_;
-    bool made_ = false;
-};
 
 // One more run of the game in this process, as start-up reads everything afresh.
 void StartAgain() {

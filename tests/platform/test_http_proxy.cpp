@@ -98,6 +98,11 @@ TEST(ProxyForTest, FollowsTheEnvironmentOfTheMoment) {
         {{{"https_proxy", "http://127.0.0.1:4000"}, {"HTTPS_PROXY", proxy}}, kSecureVersionFile, http, 4000},
         {{{"HTTP_PROXY", "http://127.0.0.1:4000"}, {"http_proxy", proxy}}, kSecureVersionFile, http},
         {{{"http_proxy", "http://127.0.0.1"}}, kVersionFile, http, 8080},
+        // Ports at the edge: the highest there is, and one written empty, which names none.
+        {{{"http_proxy", "http://127.0.0.1:65535"}}, kVersionFile, http, 65535},
+        {{{"http_proxy", "http://127.0.0.1:"}}, kVersionFile, http, 8080},
+        {{{"http_proxy", "http://127.0.0.1:/"}}, kVersionFile, http, 8080},
+        {{{"http_proxy", "socks5://127.0.0.1:"}}, kVersionFile, QNetworkProxy::Socks5Proxy, 1080},
         {{{"http_proxy", "socks5://127.0.0.1:1081"}}, kVersionFile, QNetworkProxy::Socks5Proxy, 1081},
         {{{"http_proxy", "socks5h://127.0.0.1"}}, kVersionFile, QNetworkProxy::Socks5Proxy, 1080},
         // As command-line tools read them: without a scheme, an HTTP proxy.
@@ -162,6 +167,10 @@ TEST(ProxyForTest, UserAndPasswordRunToTheLastAtBeforeTheHost) {
         {"dealer:100%@proxy.test:3128?", "proxy.test", 3128, "dealer", "100%"},
         {"HTTP://Dealer:P@SS@Proxy.Test:3128", "proxy.test", 3128, "Dealer", "P@SS"},
         {"http://dealer:p@ss@[::1]:3128", "::1", 3128, "dealer", "p@ss"},
+        {"http://[fd00::1]", "fd00::1", 8080, "", ""},
+        {"http://dealer:p@ss@[fd00::1]", "fd00::1", 8080, "dealer", "p@ss"},
+        {"http://dealer:p@ss@[fd00::1]/", "fd00::1", 8080, "dealer", "p@ss"},
+        {"dealer:p@ss@[fd00::1]:65535", "fd00::1", 65535, "dealer", "p@ss"},
         {"socks5h://dealer:p@ss@proxy.test", "proxy.test", 1080, "dealer", "p@ss", QNetworkProxy::Socks5Proxy},
     };
     ProxyEnvironment environment;
@@ -218,6 +227,16 @@ TEST_F(UnusableProxyTest, RequestEndsWithoutGoingRoundTheProxy) {
         {"http_proxy", "http://dealer:s3@cret@proxy.test:99999", kVersionFile, "http_proxy \"http://proxy.test:99999" + badPort},
         {"http_proxy", "dealer:s3@cret@proxy.test:31 28", kVersionFile, "http_proxy \"proxy.test:31 28" + badPort},
         {"http_proxy", "127.0.0.1:0", kVersionFile, "http_proxy \"127.0.0.1:0" + badPort},
+        {"http_proxy", "127.0.0.1:65536", kVersionFile, "http_proxy \"127.0.0.1:65536" + badPort},
+        // Two ports are no port, whichever of them was meant.
+        {"http_proxy", "http://proxy.test:8080:3128", kVersionFile, "http_proxy \"http://proxy.test:8080:3128" + badPort},
+        {"http_proxy", "proxy.test:8080:3128", kVersionFile, "http_proxy \"proxy.test:8080:3128" + badPort},
+        {"http_proxy", "http://dealer:pw@proxy.test:1:2", kVersionFile, "http_proxy \"http://proxy.test:1:2" + badPort},
+        {"https_proxy", "dealer:s3@cret@[fd00::1]:80:90/", kSecureVersionFile, "https_proxy \"[fd00::1]:80:90/" + badPort},
+        // Without a scheme, a port written empty is a port missing.
+        {"http_proxy", "proxy.test:", kVersionFile, "http_proxy \"proxy.test:" + noAddress + "its port is missing"},
+        {"http_proxy", "proxy.test:/", kVersionFile, "http_proxy \"proxy.test:/" + noAddress + "its port is missing"},
+        {"http_proxy", "http://[fd00::1:3128", kVersionFile, "http_proxy \"http://[fd00::1:3128" + noAddress + "its host cannot be read"},
         {"http_proxy", "http://", kVersionFile, "http_proxy \"http://" + noAddress + "its host is missing"},
         {"http_proxy", "http://dealer:s3@cret@:3128", kVersionFile, "http_proxy \"http://:3128" + noAddress + "its host is missing"},
         {"http_proxy", "dealer:s3cret@proxy test:3128", kVersionFile, "http_proxy \"proxy test:3128" + noAddress + "its host cannot be read"},
