@@ -10,6 +10,7 @@
 
 #include "app/AppHooks.h"
 #include "areaeditor/AreaEditor.h"
+#include "core/DiskNotice.h"
 #include "core/Globals.h"
 #include "core/Hooks.h"
 #include "core/Maintenance.h"
@@ -42,10 +43,12 @@ void openVersionCheck(bool showNegativeResult) {
 // the next build or upgrade. Start-up may have failed to make them; they are tried again here.
 bool havePlayerAreas() {
     const QString before = Globals::GetAreasFolder();
-    if (!Globals::MakePlayerAreas()) {
+    vt::Files::Problem problem = vt::Files::Problem::None;
+    if (!Globals::MakePlayerAreas(&problem)) {
+        static const DiskNotice::Place own{"the disk it is on", "the folder"};
         Globals::ShowInfo("Your areas could not be copied to \"" + vt::S(Globals::PlayerAreasFolder()) +
-                          "\", where the area editor keeps them: the folder cannot be written to, or the disk is "
-                          "full. Until they can, the game goes on with the areas it came with.");
+                          "\", where the area editor keeps them. " + DiskNotice::Why(problem, own) +
+                          " Until they can be copied, the game goes on with the areas it came with.");
         return false;
     }
     if (Globals::GetAreasFolder() != before) Globals::init_locations();

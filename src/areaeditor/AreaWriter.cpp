@@ -1,5 +1,6 @@
 #include "areaeditor/AreaWriter.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <vector>
 
@@ -62,6 +63,41 @@ vt::Folder OpenArea(const std::string& name) { return vt::Folder(AreasFolder()).
 vt::Files::Problem BuildArea(const std::string& name, const std::function<vt::Files::Problem(const vt::Folder&)>& fill) {
     vt::Files::MakeFolders(AreasFolder());
     return vt::Folder(AreasFolder()).Build(name, fill);
+}
+
+namespace {
+constexpr int kPictureNames = 100;
+
+// The name's n-th variant: the number goes before the extension, so that the file still shows
+// what it is.
+std::string Numbered(const std::string& name, int n) {
+    if (n == 1) return name;
+    const size_t dot = name.rfind('.');
+    const size_t stemEnd = dot == std::string::npos || dot == 0 ? name.size() : dot;
+    return name.substr(0, stemEnd) + " " + std::to_string(n) + name.substr(stemEnd);
+}
+
+// A file of the player's own in the folder, not a link to one elsewhere, that holds these bytes.
+bool HoldsAlready(const QString& path, const QByteArray& bytes) {
+    const QFileInfo entry(path);
+    return entry.isFile() && !entry.isSymLink() && vt::Files::Read(path, vt::Files::kPictureLimit) == bytes;
+}
+}  // namespace
+
+StoredPicture StorePicture(const vt::Folder& area, const std::string& areaName, const std::string& pictureName,
+                           const QByteArray& bytes) {
+    for (int n = 1; n <= kPictureNames; ++n) {
+        const std::string name = Numbered(pictureName, n);
+        if (!FitsFileSystem(name)) return {name, vt::Files::Problem::TooLong, {}};
+        if (HoldsAlready(vt::Paths::Child(AreaFolder(areaName), name), bytes)) return {name, vt::Files::Problem::None, {}};
+        vt::Folder::Provisional copy = area.WriteProvisional(name, bytes);
+        if (copy.Failure() != vt::Files::Problem::Taken) return {name, copy.Failure(), std::move(copy)};
+    }
+    return {pictureName, vt::Files::Problem::Taken, {}};
+}
+
+void SettlePictures(const vt::Folder& area, const std::string& named) {
+    area.SettleProvisional([&](const std::string& picture) { return picture == named; });
 }
 
 vt::Files::Problem WriteInfo(const vt::Folder& area, const AreaInfo& info) {

@@ -46,6 +46,21 @@ vt::Folder OpenArea(const std::string& name);
 // Makes the new area's folder (and "Areas" when there is none yet) whole or not at all: `fill`
 // writes its files while the catalogue cannot see it yet (Folder::Build). Taken when the name is.
 vt::Files::Problem BuildArea(const std::string& name, const std::function<vt::Files::Problem(const vt::Folder&)>& fill);
+// A picture put into an area's folder for an edit, under the name "Area Info" is to give it. A
+// picture copied anew stays provisional until the edit's "Area Info" is written.
+struct StoredPicture {
+    std::string name;
+    vt::Files::Problem problem = vt::Files::Problem::None;
+    vt::Folder::Provisional copy;
+};
+// Puts the picture into the area's folder beside what is there, never in its place: under its own
+// name, or a free one made from it ("view 2.png") when something else has that name. A file of the
+// same bytes already in the folder under one of those names serves as it is.
+StoredPicture StorePicture(const vt::Folder& area, const std::string& areaName, const std::string& pictureName,
+                           const QByteArray& bytes);
+// What an edit killed before it ended left of its picture: kept when `named` is the picture's name
+// (the edit's "Area Info" was written), else taken away.
+void SettlePictures(const vt::Folder& area, const std::string& named);
 // Replaces the folder's "Area Info" whole.
 vt::Files::Problem WriteInfo(const vt::Folder& area, const AreaInfo& info);
 // The area's folder goes for good; a link goes itself, never what it points to.

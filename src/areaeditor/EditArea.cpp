@@ -25,6 +25,10 @@ constexpr int kPlaceTops[kPlaces] = {109, 139, 169, 199, 230};
 
 const char* const kNameTaken =
     "There is already an area with the name you have selected. Please choose a different name.";
+// A file, a link or a folder that is no area in the list.
+const char* const kNameInTheWay =
+    "Something in your Areas folder already has the name you have selected, though it is not one of your "
+    "areas. Please choose a different name.";
 const char* const kNameUnusable =
     "The name you have selected cannot be used for an area. Please choose a name that is not empty, does not "
     "begin with a period and holds neither \"/\" nor \"..\".";
@@ -76,11 +80,24 @@ bool unconfirmedOrNone(vt::Files::Problem problem) {
     return problem == vt::Files::Problem::None || problem == vt::Files::Problem::Unconfirmed;
 }
 
+bool isListed(const std::string& name) {
+    for (const auto& area : Globals::umbrellas) {
+        if (area->GetName() == name) return true;
+    }
+    return false;
+}
+
 // Says why the chosen picture cannot go into the area's folder; empty when it can.
 std::string pictureProblem(const std::string& pictureName) {
     if (pictureName == AreaWriter::kInfoFileName) {
         return "The picture cannot be used while its file is called \"" + pictureName +
                "\": the area's own file has that name. Please rename the picture and choose it again.";
+    }
+    // The game would take such a file for one of its own unfinished ones and remove it.
+    if (vt::Folder::IsUnfinished(pictureName)) {
+        return "The picture cannot be used while its file is called \"" + pictureName +
+               "\": the game keeps names like it for files it has not finished writing. Please rename the "
+               "picture and choose it again.";
     }
     if (!AreaWriter::FitsFileSystem(pictureName)) {
         return "The name of the picture \"" + pictureName +
@@ -88,6 +105,10 @@ std::string pictureProblem(const std::string& pictureName) {
                "and choose it again.";
     }
     return std::string();
+}
+
+std::string notCopied(const std::string& pictureName) {
+    return "The picture \"" + pictureName + "\" could not be copied into the area's folder, so the area was not saved. ";
 }
 
 }  // namespace
@@ -223,7 +244,7 @@ bool EditArea::saveNewArea(const std::string& name, AreaWriter::AreaInfo info) {
         return written;
     });
     if (problem == vt::Files::Problem::None || told) return problem == vt::Files::Problem::None;
-    if (problem == vt::Files::Problem::Taken) Globals::ShowInfo(kNameTaken);
+    if (problem == vt::Files::Problem::Taken) Globals::ShowInfo(isListed(name) ? kNameTaken : kNameInTheWay);
     else reportNotSaved("The folder of " + name + " could not be made", problem, name);
     return false;
 }
@@ -241,13 +262,27 @@ bool EditArea::saveEditedArea(const std::string& name, AreaWriter::AreaInfo info
                        "The file \"Area Info\" of \"" + name + "\" can no longer be read.");
         return false;
     }
-    if (!pictureSet) info.picture = *oldPicture;
-    // The picture is in the folder before "Area Info" names it: a copy that fails leaves the file
-    // naming the old one. The folder's sync after "Area Info" confirms the picture's name as well.
-    vt::Files::Problem written = copyChosenPicture(area, name);
-    if (unconfirmedOrNone(written)) written = writeInfo(area, name, info);
+    // Two files cannot change in one step, so the write of "Area Info" alone makes the edit: a
+    // failure or a kill before it leaves the area as it was, one after it leaves the area as saved,
+    // and nothing has to be put back when the areas are read. For that the new picture never takes
+    // the place of another file (the old picture stays whole as long as the old "Area Info" may name
+    // it; one of the same name but other bytes goes under a free name), and it stays provisional
+    // until "Area Info" names it: a failed edit takes it away again, and a picture left by an edit
+    // killed before it ended goes at the next save of the area unless "Area Info" came to name it.
+    AreaWriter::SettlePictures(area, *oldPicture);
+    AreaWriter::StoredPicture picture =
+        pictureSet ? storeChosenPicture(area, name) : AreaWriter::StoredPicture{*oldPicture, vt::Files::Problem::None, {}};
+    if (!unconfirmedOrNone(picture.problem)) return false;
+    info.picture = picture.name;
+    // The folder's sync after "Area Info" confirms the picture's name as well.
+    const vt::Files::Problem written = writeInfo(area, name, info);
+    if (!unconfirmedOrNone(written)) {
+        picture.copy.Withdraw();
+        return false;
+    }
+    picture.copy.Keep();
     if (written == vt::Files::Problem::Unconfirmed) reportNotConfirmed(name);
-    return unconfirmedOrNone(written);
+    return true;
 }
 
 vt::Files::Problem EditArea::writeInfo(const vt::Folder& area, const std::string& name,
@@ -257,26 +292,39 @@ vt::Files::Problem EditArea::writeInfo(const vt::Folder& area, const std::string
     return problem;
 }
 
-vt::Files::Problem EditArea::copyChosenPicture(const vt::Folder& area, const std::string& areaName) {
-    if (!pictureSet) return vt::Files::Problem::None;
+std::optional<QByteArray> EditArea::chosenPicture() const {
     const std::string name = AreaWriter::PictureName(picpointer);
     const std::string problem = pictureProblem(name);
     if (!problem.empty()) {
         Globals::ShowInfo(problem);
-        return vt::Files::Problem::Other;
+        return std::nullopt;
     }
-    const std::string notCopied =
-        "The picture \"" + name + "\" could not be copied into the area's folder, so the area was not saved. ";
-    const std::optional<QByteArray> bytes = vt::Files::Read(picpointer, vt::Files::kPictureLimit);
+    std::optional<QByteArray> bytes = vt::Files::Read(picpointer, vt::Files::kPictureLimit);
     if (!bytes) {
         Globals::error("EditArea::SaveArea", "Could not read " + vt::S(picpointer));
-        Globals::ShowInfo(notCopied + "The picture cannot be read, or it is not a file.");
-        return vt::Files::Problem::Other;
+        Globals::ShowInfo(notCopied(name) + "The picture cannot be read, or it is not a file.");
     }
-    const vt::Files::Problem written = area.Write(name, *bytes);
-    if (!unconfirmedOrNone(written)) {
-        Globals::error("EditArea::SaveArea", "Could not copy " + vt::S(picpointer) + " into " + areaName);
-        Globals::ShowInfo(notCopied + AreaWriter::Explain(written, areaName));
-    }
+    return bytes;
+}
+
+void EditArea::tellNotCopied(vt::Files::Problem problem, const std::string& areaName) const {
+    Globals::error("EditArea::SaveArea", "Could not copy " + vt::S(picpointer) + " into " + areaName);
+    Globals::ShowInfo(notCopied(AreaWriter::PictureName(picpointer)) + AreaWriter::Explain(problem, areaName));
+}
+
+vt::Files::Problem EditArea::copyChosenPicture(const vt::Folder& area, const std::string& areaName) {
+    if (!pictureSet) return vt::Files::Problem::None;
+    const std::optional<QByteArray> bytes = chosenPicture();
+    if (!bytes) return vt::Files::Problem::Other;
+    const vt::Files::Problem written = area.Write(AreaWriter::PictureName(picpointer), *bytes);
+    if (!unconfirmedOrNone(written)) tellNotCopied(written, areaName);
     return written;
+}
+
+AreaWriter::StoredPicture EditArea::storeChosenPicture(const vt::Folder& area, const std::string& areaName) {
+    const std::optional<QByteArray> bytes = chosenPicture();
+    if (!bytes) return {std::string(), vt::Files::Problem::Other, {}};
+    AreaWriter::StoredPicture stored = AreaWriter::StorePicture(area, areaName, AreaWriter::PictureName(picpointer), *bytes);
+    if (!unconfirmedOrNone(stored.problem)) tellNotCopied(stored.problem, areaName);
+    return stored;
 }

@@ -4,6 +4,7 @@
 // folder's "Areas". A save reloads every area and refreshes the area list.
 #include <QString>
 #include <array>
+#include <optional>
 
 #include "areaeditor/AreaWriter.h"
 #include "platform/Media.h"
@@ -61,6 +62,11 @@ private:
     // Each tells the player why when it fails; a file in place whose name the disk did not confirm
     // (Unconfirmed) is left for the caller to tell.
     vt::Files::Problem writeInfo(const vt::Folder& area, const std::string& name, const AreaWriter::AreaInfo& info);
-    // Copies the picture chosen with Browse... into the area's folder.
+    // Copies the picture chosen with Browse... into the new area's folder.
     vt::Files::Problem copyChosenPicture(const vt::Folder& area, const std::string& areaName);
+    // Puts it beside the edited area's files, provisionally, under the name "Area Info" is to give it.
+    AreaWriter::StoredPicture storeChosenPicture(const vt::Folder& area, const std::string& areaName);
+    // Its bytes, when it may go into an area's folder; nothing, the player told why, when not.
+    std::optional<QByteArray> chosenPicture() const;
+    void tellNotCopied(vt::Files::Problem problem, const std::string& areaName) const;
 };

@@ -65,10 +65,11 @@ QString GetAreasFolder() { return areasFolder.isEmpty() ? vt::Paths::Child(GetDa
 
 QString PlayerAreasFolder() { return vt::Paths::PlayerData() + "/Areas"; }
 
-bool MakePlayerAreas() {
+bool MakePlayerAreas(vt::Files::Problem* why) {
     const QString own = PlayerAreasFolder();
+    if (why) *why = vt::Files::Problem::None;
     // Made once: from then on they are the player's, whatever later versions ship.
-    if (!vt::Files::IsFolder(own) && !vt::Files::CopyFolderWhole(vt::Paths::Child(GetDataFolder(), "Areas"), own)) {
+    if (!vt::Files::IsFolder(own) && !vt::Files::CopyFolderWhole(vt::Paths::Child(GetDataFolder(), "Areas"), own, why)) {
         error("Globals::MakePlayerAreas", "Could not copy the shipped areas to " + vt::S(own));
         return false;
     }

@@ -11,6 +11,7 @@
 #include "core/Area.h"
 #include "core/Drug.h"
 #include "core/Transaction.h"
+#include "platform/Files.h"
 #include "platform/Media.h"
 #include "platform/Random.h"
 #include "platform/Responder.h"
@@ -78,7 +79,8 @@ QString GetAreasFolder();
 QString PlayerAreasFolder();
 // Makes the player's own areas from the shipped ones unless he has them already, and reads those
 // from then on. False, logged, when they could not be made: the game then goes on with the shipped ones.
-bool MakePlayerAreas();
+// `why`, when given, receives the problem.
+bool MakePlayerAreas(vt::Files::Problem* why = nullptr);
 // All: every broken area folder is told, as at start-up and after the area editor changed the areas.
 // OnlyNew: what this run told already is not told again.
 enum class AreaAlerts { All, OnlyNew };

@@ -270,10 +270,13 @@ bool Append(const QString& path, const QByteArray& bytes, Access access) {
     return Folder(parentOf(path)).Append(Paths::NameOf(path), bytes, access) == Problem::None;
 }
 
-bool CopyFolderWhole(const QString& from, const QString& to) {
+bool CopyFolderWhole(const QString& from, const QString& to, Problem* why) {
     const QString parent = parentOf(to);
-    if (!IsFolder(from) || !MakeFolders(parent, kPrivateFolder)) return false;
-    return Folder(parent).CopyIn(from, Paths::NameOf(to)) == Problem::None;
+    const Problem problem = !IsFolder(from)                      ? Problem::Missing
+                            : !MakeFolders(parent, kPrivateFolder) ? Problem::NoAccess
+                                                                   : Folder(parent).CopyIn(from, Paths::NameOf(to));
+    if (why) *why = problem;
+    return problem == Problem::None;
 }
 
 Problem ProblemOf(int error) {

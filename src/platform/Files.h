@@ -89,9 +89,9 @@ Problem MoveToTrash(const QString& path);
 // unfinished folder beside it, renamed to `to` once every file and folder is on the disk, so that
 // a crash or a full disk leaves `to` whole or missing, never half made (Folder::CopyIn). Entries
 // that are neither files nor folders are left out. False, with nothing left behind, when anything
-// fails, `from` is no folder or anything has the name `to`. What earlier writes and copies beside
-// `to` that were killed left goes.
-bool CopyFolderWhole(const QString& from, const QString& to);
+// fails, `from` is no folder or anything has the name `to`; `why`, when given, receives the problem.
+// What earlier writes and copies beside `to` that were killed left goes.
+bool CopyFolderWhole(const QString& from, const QString& to, Problem* why = nullptr);
 // Folder entries sorted by name, so that every machine lists them in the same order.
 QStringList SortedEntries(const QString& folder);
 }  // namespace Files

@@ -444,4 +444,94 @@ Problem Folder::Sync() const {
 
 bool Folder::IsUnfinished(const std::string& entry) { return isUnfinishedName(entry); }
 
+// A provisional file is the finished file of a write, under its name and under the unfinished name
+// the write made it by, which its lock keeps from every sweep and which, holding a second name of
+// the file, no sweep takes after it either. A kill therefore leaves the two names of one file, and
+// the record's name tells which entry it stood for.
+namespace {
+
+std::vector<std::string> entryNames(int folder) {
+    std::vector<std::string> names;
+    const Listing entries = listingOf(folder, ".");
+    if (!entries) return names;
+    while (const dirent* entry = ::readdir(entries.get())) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    return names;
+}
+
+// Takes away the name of the abandoned record or, unless it is to be kept, the file's own name
+// first: a kill in between leaves a file under its record's name alone, which the sweep takes.
+void settleRecord(int folder, const std::string& record, const std::vector<std::string>& entries,
+                  const std::function<bool(const std::string&)>& keep) {
+    struct stat seen {};
+    if (::fstatat(folder, record.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || seen.st_uid != ::geteuid() ||
+        !S_ISREG(seen.st_mode) || seen.st_nlink != 2) {
+        return;
+    }
+    const UniqueFd fd(::openat(folder, record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat held {};
+    if (!fd.IsOpen() || ::fstat(fd.Get(), &held) != 0 || !isSameNode(held, seen) || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        return;
+    }
+    const std::string prefix = record.substr(0, record.size() - kUnfinishedLetters);
+    for (const std::string& name : entries) {
+        if (isUnfinishedName(name) || unfinishedPrefix(folder, name) != prefix || !namesStill(folder, name.c_str(), seen)) continue;
+        if (keep(name) || ::unlinkat(folder, name.c_str(), 0) == 0) {
+            if (namesStill(folder, record.c_str(), seen)) ::unlinkat(folder, record.c_str(), 0);
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+void Folder::Provisional::Keep() {
+    struct stat made {};
+    if (held_.IsOpen() && ::fstat(held_.Get(), &made) == 0 && namesStill(folder_.Get(), record_.c_str(), made)) {
+        ::unlinkat(folder_.Get(), record_.c_str(), 0);
+    }
+    held_.Reset();
+}
+
+void Folder::Provisional::Withdraw() {
+    struct stat made {};
+    if (!held_.IsOpen() || ::fstat(held_.Get(), &made) != 0) return;
+    const bool named = !name_.empty() && namesStill(folder_.Get(), name_.c_str(), made);
+    if (!named || ::unlinkat(folder_.Get(), name_.c_str(), 0) == 0) {
+        if (namesStill(folder_.Get(), record_.c_str(), made)) ::unlinkat(folder_.Get(), record_.c_str(), 0);
+    }
+    held_.Reset();
+}
+
+Folder::Provisional Folder::WriteProvisional(const std::string& name, const QByteArray& bytes) const {
+    if (!IsOpen()) return Provisional(problem_);
+    if (!isEntryName(name)) return Provisional(Problem::Other);
+    removeAbandoned(fd_.Get());
+    // Not worth the bytes' writing when the name is seen taken; the link below still decides.
+    if (const Problem inUse = nameInUse(fd_.Get(), name); inUse != Problem::None) return Provisional(inUse);
+    Provisional made(Problem::None);
+    made.folder_.Reset(::fcntl(fd_.Get(), F_DUPFD_CLOEXEC, 0));
+    if (!made.folder_.IsOpen()) return Provisional(Files::ProblemOf(errno));
+    made.held_ = makeUnfinishedFile(fd_.Get(), unfinishedPrefix(fd_.Get(), name), 0666, made.record_);
+    if (!made.held_.IsOpen()) return Provisional(Files::ProblemOf(errno));
+    int error = writeAndSync(made.held_.Get(), bytes, std::nullopt);
+    // A second name, unlike a rename, never takes the place of what has the name.
+    if (error == 0 && ::linkat(fd_.Get(), made.record_.c_str(), fd_.Get(), name.c_str(), 0) != 0) error = errno;
+    if (error != 0) return Provisional(Files::ProblemOf(error));  // `made` takes its record away as it goes
+    made.name_ = name;
+    made.problem_ = unconfirmedUnlessSynced(fd_.Get());
+    return made;
+}
+
+void Folder::SettleProvisional(const std::function<bool(const std::string&)>& keep) const {
+    struct stat own {};
+    if (!IsOpen() || ::fstat(fd_.Get(), &own) != 0 || own.st_uid != ::geteuid()) return;
+    const std::vector<std::string> entries = entryNames(fd_.Get());
+    for (const std::string& entry : entries) {
+        if (isUnfinishedName(entry)) settleRecord(fd_.Get(), entry, entries, keep);
+    }
+}
+
 }  // namespace vt

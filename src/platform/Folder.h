@@ -69,6 +69,43 @@ public:
     // Build): no player's file or folder, nor anything another program uses, is named so.
     static bool IsUnfinished(const std::string& entry);
 
+    // A new file that has its name but may still be taken back, for a change of several files that
+    // another file's write completes: until Keep or Withdraw, a second, hidden name of the game's
+    // own leads to it as well, held locked. A process that ends before either leaves that second
+    // name behind as the record by which SettleProvisional finds the file again. Going out of scope
+    // withdraws it.
+    class Provisional {
+    public:
+        Provisional() = default;
+        Provisional(Provisional&&) noexcept = default;
+        Provisional& operator=(Provisional&&) = delete;
+        Provisional(const Provisional&) = delete;
+        Provisional& operator=(const Provisional&) = delete;
+        ~Provisional() { Withdraw(); }
+
+        // None or Unconfirmed (the name may not outlast a power cut yet) once the file has its name.
+        Files::Problem Failure() const { return problem_; }
+        // The file stays under its name, as any other.
+        void Keep();
+        // The file goes again; should its name not go, the record stays for SettleProvisional.
+        void Withdraw();
+
+    private:
+        friend class Folder;
+        explicit Provisional(Files::Problem problem) : problem_(problem) {}
+        UniqueFd folder_, held_;
+        std::string name_, record_;
+        Files::Problem problem_ = Files::Problem::Other;
+    };
+    // Writes a new file of these bytes, which takes the name only once they are on the disk, and
+    // never in the place of anything: Taken, with nothing made, when anything has the name. What
+    // earlier writes and builds here left unfinished goes first, as Write has it.
+    Provisional WriteProvisional(const std::string& name, const QByteArray& bytes) const;
+    // Ends what provisional writes here left when their process ended before they were kept or
+    // withdrawn: a file whose name `keep` answers true for keeps it, any other goes. Nothing a
+    // writer at work holds is touched, nor anything in a folder that is not the user's own.
+    void SettleProvisional(const std::function<bool(const std::string&)>& keep) const;
+
 private:
     Folder(UniqueFd fd, Files::Problem problem) : fd_(std::move(fd)), problem_(problem) {}
     // A failed Folder that reports the current errno.

@@ -414,47 +414,116 @@ TEST_F(AreaEditorTest, AnEditKilledAtAnyStepLeavesEachFileOldOrNew) {
     EXPECT_GT(call, 4) << "a save is more steps than that";
 }
 
-// An edit that copies a newly chosen picture, killed at any step: the area stays whole, old or
-// new, and the next save of the area, one that copies no picture, takes away what the killed one
-// left, whichever file it was making.
+// A picture chosen for an edit, of a new name or of the name the area's picture has already.
+struct ChosenPicture {
+    const char* what;
+    const char* chosen;  // the chosen file's name
+    const char* stored;  // the name it takes in the area's folder
+};
+const ChosenPicture kChosenPictures[] = {
+    {"a picture of a new name", "lantern.png", "lantern.png"},
+    {"a picture of the old picture's name", "brindle.png", "brindle 2.png"},
+};
+
+// An edit that copies a newly chosen picture, killed at any step: the area stays whole, old (its
+// picture as it was) or new (the new picture in the folder under the name "Area Info" gives it),
+// and the next save of the area, one that copies no picture, takes away what the killed one left,
+// whichever file it was making, and a picture no "Area Info" came to name.
 TEST_F(AreaEditorTest, AnEditKilledWhileCopyingANewPictureLeavesNothingPastTheNextSave) {
     const QString folder = areas_ + "/Brindle";
     const QByteArray before = Info("Brindle");
-    const QByteArray after = "Mill\nChapel Row\nDocks\nFairground\nThe Cut\nlantern.png\nSal the Eel\n";
-    const QString picture = OutsidePicture("lantern.png", Qt::yellow);
-    int call = 0;
-    int leftovers = 0;
-    for (bool finished = false; !finished; ++call) {
-        SCOPED_TRACE("killed at call " + std::to_string(call));
-        ASSERT_LT(call, 40) << "the save never ended";
+    const std::optional<QByteArray> oldPicture = readFile(folder + "/brindle.png");
+    for (const ChosenPicture& c : kChosenPictures) {
+        SCOPED_TRACE(c.what);
+        const QByteArray after = QByteArray("Mill\nChapel Row\nDocks\nFairground\nThe Cut\n") + c.stored + "\nSal the Eel\n";
+        const QString picture = OutsidePicture(c.chosen, Qt::yellow);
+        int call = 0;
+        int leftovers = 0;
+        for (bool finished = false; !finished; ++call) {
+            SCOPED_TRACE("killed at call " + std::to_string(call));
+            ASSERT_LT(call, 40) << "the save never ended";
+            AreaEditor* list = Open();
+            EditArea* editor = EditRow(list, 1);
+            ChoosePicture(editor, picture);
+            finished = SavedInAProcessKilledAtCall(editor, call);
+            editor->PushButton3->click();
+            Pump();
+            if (!unfinishedIn(folder).isEmpty()) ++leftovers;
+
+            const bool edited = Info("Brindle") == after;
+            EXPECT_TRUE(edited || Info("Brindle") == before) << Info("Brindle").toStdString();
+            EXPECT_TRUE(edited || !finished) << "a finished save is the edit";
+            EXPECT_EQ(readFile(folder + "/brindle.png"), oldPicture) << "the old picture stays whole";
+            if (edited) {
+                EXPECT_EQ(readFile(folder + "/" + c.stored), readFile(picture));
+            }
+            responder_->shown.clear();
+            Globals::init_locations();
+            EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+            ASSERT_NE(Globals::umbrellas[1]->GetPicture(), nullptr);
+            EXPECT_EQ(Globals::umbrellas[1]->GetPicture()->pixelColor(0, 0), QColor(edited ? Qt::yellow : Qt::darkGreen));
+
+            editor = EditRow(list, 1);
+            editor->PushButton2->click();
+            Pump();
+            EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+            EXPECT_EQ(Info("Brindle"), edited ? after : QByteArray(before).replace("\n\n", "\nSal the Eel\n"));
+            QStringList kept = {"Area Info", "brindle.png"};
+            if (edited) kept << c.stored;
+            kept.sort();
+            EXPECT_EQ(vt::Files::SortedEntries(folder), kept) << "nothing left of the killed save";
+
+            ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/Area Info", before));
+            if (edited) {
+                ASSERT_TRUE(QFile::remove(folder + "/" + c.stored));
+            }
+            list->deleteLater();
+            Pump();
+        }
+        EXPECT_GT(leftovers, 0) << "no kill caught the picture unfinished";
+    }
+}
+
+// The disk fails "Area Info" after the new picture went in: the player is told the area was not
+// saved, and it was not: its files are as they were, the old picture whole, and nothing of the
+// new one is left.
+TEST_F(AreaEditorTest, AnEditWhoseAreaInfoFailsLeavesTheAreaAsItWasPictureAndAll) {
+    const QString folder = areas_ + "/Brindle";
+    const QByteArray before = Info("Brindle");
+    const std::optional<QByteArray> oldPicture = readFile(folder + "/brindle.png");
+    for (const ChosenPicture& c : kChosenPictures) {
+        SCOPED_TRACE(c.what);
         AreaEditor* list = Open();
         EditArea* editor = EditRow(list, 1);
-        ChoosePicture(editor, picture);
-        finished = SavedInAProcessKilledAtCall(editor, call);
-        editor->PushButton3->click();
-        Pump();
-        if (!unfinishedIn(folder).isEmpty()) ++leftovers;
-
-        const bool edited = Info("Brindle") == after;
-        EXPECT_TRUE(edited || Info("Brindle") == before) << Info("Brindle").toStdString();
-        EXPECT_TRUE(edited || !finished) << "a finished save is the edit";
+        editor->locationboxes[2]->SetText("Wharf");
+        ChoosePicture(editor, OutsidePicture(c.chosen, Qt::yellow));
         responder_->shown.clear();
-        editor = EditRow(list, 1);
+        {
+            SyncLog log;
+            log.FailFileSyncsAfter(1, EIO);  // the picture's bytes reach the disk, those of "Area Info" not
+            editor->PushButton2->click();
+            Pump();
+        }
+        EXPECT_EQ(responder_->AlertTexts(),
+                  QStringList({"The area could not be saved. The disk your areas are on reported an error while "
+                               "writing; it may be failing."}));
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(Info("Brindle"), before);
+        EXPECT_EQ(readFile(folder + "/brindle.png"), oldPicture);
+        EXPECT_EQ(vt::Files::SortedEntries(folder), QStringList({"Area Info", "brindle.png"}));
+
+        // The same Save, the disk well again, makes the edit.
+        responder_->shown.clear();
         editor->PushButton2->click();
         Pump();
         EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
-        EXPECT_EQ(unfinishedIn(folder), QStringList()) << "nothing left of the killed save";
-        EXPECT_EQ(Info("Brindle"), edited ? after : QByteArray(before).replace("\n\n", "\nSal the Eel\n"));
-        if (edited) {
-            EXPECT_EQ(readFile(folder + "/lantern.png"), readFile(picture));
-        }
-
+        EXPECT_TRUE(Info("Brindle").endsWith(QByteArray("\n") + c.stored + "\nSal the Eel\n")) << Info("Brindle").toStdString();
         ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/Area Info", before));
-        QFile::remove(folder + "/lantern.png");
+        ASSERT_TRUE(QFile::remove(folder + "/" + c.stored));
+        Globals::init_locations();
         list->deleteLater();
         Pump();
     }
-    EXPECT_GT(leftovers, 0) << "no kill caught the picture unfinished";
 }
 
 TEST_F(AreaEditorTest, NewAreaWithoutPictureOrSharkGetsEmptyLines) {
@@ -496,6 +565,46 @@ TEST_F(AreaEditorTest, TakenNameIsRefusedUntilAnotherIsChosen) {
     Pump();
     EXPECT_EQ(Info("Brindle East"), "A\nB\nC\nD\nE\nnew.png\nRex\n");
     EXPECT_EQ(list->areaList->ListCount(), 4);
+}
+
+// A new area's name that something in the Areas folder has already: an area of the list is told
+// as such, anything else (a file, a link, a folder that is no area) as what stands in the way.
+// Nothing is written, and the window stays open.
+TEST_F(AreaEditorTest, ANameHeldByWhatIsNoAreaIsToldAsSomethingInTheWay) {
+    const QString inTheWay =
+        "Something in your Areas folder already has the name you have selected, though it is not one of your "
+        "areas. Please choose a different name.";
+    ASSERT_TRUE(vt::Files::WriteAtomically(areas_ + "/Loose File", "player's"));
+    ASSERT_EQ(::symlink("Loose File", vt::Files::EncodeName(areas_ + "/Pointer").constData()), 0);
+    ASSERT_EQ(::symlink("nowhere", vt::Files::EncodeName(areas_ + "/Dangling").constData()), 0);
+    ASSERT_TRUE(QDir().mkpath(areas_ + "/Empty"));
+    ASSERT_TRUE(vt::Files::WriteAtomically(areas_ + "/No Info/notes", "player's"));
+    const struct {
+        const char* name;
+        QString alert;
+    } cases[] = {
+        {"Brindle", kNameTaken}, {"Loose File", inTheWay}, {"Pointer", inTheWay},
+        {"Dangling", inTheWay},  {"Empty", inTheWay},      {"No Info", inTheWay},
+    };
+    responder_->shown.clear();
+    Globals::RereadAreas();
+    ASSERT_EQ(areaNames(), QStringList({"Alder Point", "Brindle", "Cobalt Row"}));
+    const QStringList listing = AreasListing();
+    AreaEditor* list = Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        responder_->shown.clear();
+        EditArea* editor = NewArea(list);
+        Fill(editor, c.name, "Rex", {"A", "B", "C", "D", "E"});
+        editor->PushButton2->click();
+        Pump();
+        EXPECT_EQ(responder_->AlertTexts(), QStringList({c.alert}));
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(AreasListing(), listing);
+        EXPECT_EQ(vt::Files::SortedEntries(areas_ + "/Empty"), QStringList());
+        editor->PushButton3->click();
+        Pump();
+    }
 }
 
 TEST_F(AreaEditorTest, NamesThatWouldLeaveTheAreasFolderAreRefused) {
@@ -710,26 +819,46 @@ TEST_F(AreaEditorTest, EditingWithANewPictureCopiesItAndKeepsTheOldFile) {
     EXPECT_EQ(Globals::umbrellas[0]->GetPicture()->pixelColor(0, 0), QColor(Qt::magenta));
 }
 
-TEST_F(AreaEditorTest, PictureOfTheSameNameReplacesTheOneInTheFolder) {
-    const QString ownPicture = areas_ + "/Alder Point/alder.png";
-    const std::optional<QByteArray> original = readFile(ownPicture);
+// A chosen picture never takes the place of a file in the area's folder: one of the name of a file
+// there, with other bytes, goes beside it under a free name made from its own, which "Area Info"
+// then gives; a file there with the same bytes serves as it is.
+TEST_F(AreaEditorTest, APictureWhoseNameIsTakenGoesBesideWhatHasIt) {
+    const QString folder = areas_ + "/Alder Point";
+    const std::optional<QByteArray> original = readFile(folder + "/alder.png");
+    ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/notes", "player's"));
+    const QString green = OutsidePicture("alder.png", Qt::green);
+    const QString blue = TempPath("pictures/blue/alder.png");
+    ASSERT_TRUE(QDir().mkpath(TempPath("pictures/blue")));
+    WritePicture(blue, Qt::blue);
+    struct Case {
+        const char* what;
+        QString chosen;
+        const char* stored;
+        Qt::GlobalColor shown;
+    } cases[] = {
+        {"the area's own picture, chosen from its folder", folder + "/alder.png", "alder.png", Qt::darkRed},
+        {"another picture of that name", green, "alder 2.png", Qt::green},
+        {"that one again", green, "alder 2.png", Qt::green},
+        {"a third of that name", blue, "alder 3.png", Qt::blue},
+        {"a picture without an extension, named as a file there", OutsidePicture("notes", Qt::cyan), "notes 2", Qt::cyan},
+    };
     AreaEditor* list = Open();
-
-    // Chosen from the area's own folder: the file stays as it was.
-    EditArea* editor = EditRow(list, 0);
-    ChoosePicture(editor, ownPicture);
-    editor->PushButton2->click();
-    Pump();
-    EXPECT_EQ(readFile(ownPicture), original);
-
-    // Another file of that name takes its place.
-    const QString other = OutsidePicture("alder.png", Qt::green);
-    editor = EditRow(list, 0);
-    ChoosePicture(editor, other);
-    editor->PushButton2->click();
-    Pump();
-    EXPECT_EQ(readFile(ownPicture), readFile(other));
-    EXPECT_TRUE(responder_->AlertTexts().isEmpty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditArea* editor = EditRow(list, 0);
+        ChoosePicture(editor, c.chosen);
+        editor->PushButton2->click();
+        Pump();
+        EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+        EXPECT_EQ(Info("Alder Point"), QByteArray("Quay\nMarket\nOld Town\nRail Yard\nHeights\n") + c.stored + "\nMags Ferrow\n");
+        EXPECT_EQ(readFile(folder + "/" + c.stored), readFile(c.chosen));
+        ASSERT_NE(Globals::umbrellas[0]->GetPicture(), nullptr);
+        EXPECT_EQ(Globals::umbrellas[0]->GetPicture()->pixelColor(0, 0), QColor(c.shown));
+        EXPECT_EQ(readFile(folder + "/alder.png"), original) << "the old picture stays as it was";
+        EXPECT_EQ(readFile(folder + "/notes"), QByteArray("player's"));
+    }
+    EXPECT_EQ(vt::Files::SortedEntries(folder),
+              QStringList({"Area Info", "alder 2.png", "alder 3.png", "alder.png", "notes", "notes 2"}));
 }
 
 // The picture chooser opens where the player keeps pictures, else at home: never in the game's
@@ -1385,8 +1514,9 @@ bool isLink(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-// Area packs are shared as archives, which carry links: saving an area replaces a link in its
-// folder with a file of its own, and leaves what the link led to as it was.
+// Area packs are shared as archives, which carry links: saving an area replaces a linked "Area
+// Info" with a file of its own, puts a picture of a link's name beside the link, and leaves what the
+// links led to as it was.
 TEST_F(AreaEditorTest, SavingReplacesLinksInTheAreasFolderNeverWhatTheyLeadTo) {
     QDir().mkpath(TempPath("outside"));
     const QString outsideInfo = TempPath("outside/notes.txt");
@@ -1416,9 +1546,11 @@ TEST_F(AreaEditorTest, SavingReplacesLinksInTheAreasFolderNeverWhatTheyLeadTo) {
     EXPECT_EQ(untouched(outsideInfo), infoBefore);
     EXPECT_EQ(untouched(outsidePicture), pictureBefore);
     EXPECT_FALSE(isLink(brindle + "/Area Info"));
-    EXPECT_FALSE(isLink(brindle + "/brindle.png"));
-    EXPECT_EQ(Info("Brindle"), "Mill\nChapel Row\nWharf\nFairground\nThe Cut\nbrindle.png\nNed Lurch\n");
-    EXPECT_EQ(readFile(brindle + "/brindle.png"), readFile(chosen));
+    // A picture takes no other entry's place: the linked one stays a link, and the new one goes beside it.
+    EXPECT_TRUE(isLink(brindle + "/brindle.png"));
+    EXPECT_EQ(Info("Brindle"), "Mill\nChapel Row\nWharf\nFairground\nThe Cut\nbrindle 2.png\nNed Lurch\n");
+    EXPECT_FALSE(isLink(brindle + "/brindle 2.png"));
+    EXPECT_EQ(readFile(brindle + "/brindle 2.png"), readFile(chosen));
 }
 
 // An area folder that is a link lists and plays, but the editor neither writes into what it leads

@@ -15,6 +15,7 @@
 #include "core/Controls.h"
 #include "core/Globals.h"
 #include "core/Maintenance.h"
+#include "core/Preferences.h"
 #include "lifecycle/NewGame.h"
 #include "platform/Files.h"
 #include "platform/Menus.h"
@@ -25,6 +26,9 @@
 #include "support/TestEnv.h"
 
 namespace {
+
+const QString kNotWritable = "Please make sure that the folder can be written to.";
+const QString kFull = "The disk it is on may be full, or the folder may not be writable.";
 
 const QStringList kShippedAreas = {"Greyholm", "Nova Heights", "Palm Reach", "Port Calder", "Sandmere"};
 
@@ -65,14 +69,15 @@ protected:
     }
 
     // The copy could not be made: the game plays the shipped areas as they are and tells of it in
-    // the error log; the area editor, which edits only the player's own, says why it does not open.
-    void ExpectTheShippedAreasPlayWithoutAnEditor(const QString& dataHome) {
+    // the error log; the area editor, which edits only the player's own, says why it does not open,
+    // in the words every write uses for the problem.
+    void ExpectTheShippedAreasPlayWithoutAnEditor(const QString& dataHome, const QString& why) {
         StartGame();
         EXPECT_EQ(areaNames(), kShippedAreas);
         EXPECT_EQ(Globals::GetAreasFolder(), Shipped());
         ASSERT_TRUE(Maintenance::loc);
         EXPECT_EQ(Maintenance::loc->umbrellaname->text(), "Greyholm");
-        EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << "start-up is not held up by it";
+        EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << "start-up is not held up by it: " << responder_->AlertTexts().join("\n").toStdString();
         EXPECT_TRUE(ErrorLog().contains("(Globals::MakePlayerAreas) Could not copy the shipped areas to " +
                                         QFile::encodeName(dataHome + "/vantorra/Areas")))
             << ErrorLog().toStdString();
@@ -81,9 +86,8 @@ protected:
         EXPECT_FALSE(OpenWindow<AreaEditor>());
         ASSERT_EQ(responder_->AlertTexts().size(), 1u);
         EXPECT_EQ(responder_->AlertTexts()[0],
-                  "Your areas could not be copied to \"" + dataHome +
-                      "/vantorra/Areas\", where the area editor keeps them: the folder cannot be written to, or "
-                      "the disk is full. Until they can, the game goes on with the areas it came with.");
+                  "Your areas could not be copied to \"" + dataHome + "/vantorra/Areas\", where the area editor keeps them. " +
+                      why + " Until they can be copied, the game goes on with the areas it came with.");
         EXPECT_EQ(contentsOf(Shipped()).keys().size(), 10) << "the shipped areas stay as they were";
     }
 
@@ -188,7 +192,7 @@ TEST_F(PlayerAreasTest, AStartNeverChangesTheAreasThePlayerHas) {
 TEST_F(PlayerAreasTest, WithAFileWhereTheDataFolderWouldBeTheShippedAreasPlay) {
     ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("blocked"), "not a folder"));
     UseDataHome(TempPath("blocked/share"));
-    ExpectTheShippedAreasPlayWithoutAnEditor(TempPath("blocked/share"));
+    ExpectTheShippedAreasPlayWithoutAnEditor(TempPath("blocked/share"), kNotWritable);
 
     // Once the way is free, the editor makes the copy and opens on it.
     ASSERT_TRUE(QFile::remove(TempPath("blocked")));
@@ -207,13 +211,30 @@ TEST_F(PlayerAreasTest, OnAFullDiskTheShippedAreasPlayAndNoHalfCopyIsLeft) {
     const QString ballast = TempPath("full/ballast");
     ASSERT_TRUE(vt::Files::WriteAtomically(ballast, QByteArray(200 * 1024, 'x')));
     UseDataHome(TempPath("full/share"));
-    ExpectTheShippedAreasPlayWithoutAnEditor(TempPath("full/share"));
+    ExpectTheShippedAreasPlayWithoutAnEditor(TempPath("full/share"), kFull);
     EXPECT_TRUE(vt::Files::SortedEntries(TempPath("full/share/vantorra")).isEmpty());
 
     ASSERT_TRUE(QFile::remove(ballast));
     vt::Menus::Choose("ExtrasAreaEditor");
     EXPECT_TRUE(OpenWindow<AreaEditor>());
     EXPECT_EQ(contentsOf(TempPath("full/share/vantorra/Areas")), contentsOf(Shipped()));
+}
+
+// The disk answers the copy's writes with an I/O error: the player is told that it is the disk's own.
+TEST_F(PlayerAreasTest, ADiskThatFailsTheFirstStartCopyIsToldAsFailing) {
+    // Settings of an earlier version, which start-up does not write again.
+    Preferences::NewPrefs();
+    {
+        SyncLog log;
+        log.FailFileSyncs(EIO);
+        ExpectTheShippedAreasPlayWithoutAnEditor(
+            TempPath("data"), "The disk it is on reported an error while writing; it may be failing.");
+    }
+    EXPECT_TRUE(vt::Files::SortedEntries(TempPath("data/vantorra")).isEmpty()) << "no half copy is left";
+
+    vt::Menus::Choose("ExtrasAreaEditor");
+    EXPECT_TRUE(OpenWindow<AreaEditor>());
+    EXPECT_EQ(contentsOf(Own()), contentsOf(Shipped()));
 }
 
 // Start-up found the disk full and read the shipped areas; the copy is made when the editor first
@@ -226,7 +247,7 @@ TEST_F(PlayerAreasTest, AfterALateCopyEveryAreaIsReadFromThePlayersOwnFolder) {
     const QString ballast = TempPath("full/ballast");
     ASSERT_TRUE(vt::Files::WriteAtomically(ballast, QByteArray(200 * 1024, 'x')));
     UseDataHome(TempPath("full/share"));
-    ExpectTheShippedAreasPlayWithoutAnEditor(TempPath("full/share"));
+    ExpectTheShippedAreasPlayWithoutAnEditor(TempPath("full/share"), kFull);
 
     ASSERT_TRUE(vt::Files::CopyFolderWhole(Shipped() + "/Sandmere", Shipped() + "/Harbour Ridge"));
     ASSERT_TRUE(vt::Files::WriteAtomically(Shipped() + "/Harbour Ridge/Area Info",

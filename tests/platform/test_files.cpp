@@ -779,6 +779,103 @@ TEST_F(FilesTest, BuildsBesideOtherWritesInTheFolderAllSucceed) {
     EXPECT_EQ(vt::Files::SortedEntries(data), QStringList({"x.vts"}));
 }
 
+// A provisional file takes a free name only, never the place of a file, a link or a folder; while it
+// is provisional a sweep or a settling beside it leaves it alone; kept it stays under its name
+// alone, withdrawn (or forgotten) nothing of it stays.
+TEST_F(FilesTest, AProvisionalFileTakesOnlyAFreeNameAndIsKeptOrWithdrawnWhole) {
+    using vt::Files::Problem;
+    const QString folder = TempPath("area");
+    ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/file.png", "player's"));
+    ASSERT_EQ(::symlink("file.png", vt::Files::EncodeName(folder + "/link.png").constData()), 0);
+    ASSERT_TRUE(QDir().mkpath(folder + "/folder.png"));
+    const vt::Folder area(folder);
+    const QStringList before = vt::Files::SortedEntries(folder);
+    for (const char* taken : {"file.png", "link.png", "folder.png"}) {
+        SCOPED_TRACE(taken);
+        EXPECT_EQ(area.WriteProvisional(taken, "new").Failure(), Problem::Taken);
+        EXPECT_EQ(vt::Files::SortedEntries(folder), before);
+        EXPECT_EQ(vt::Files::Read(folder + "/file.png"), QByteArray("player's"));
+    }
+
+    enum class End { Keep, Withdraw, Forget };
+    for (const End end : {End::Keep, End::Withdraw, End::Forget}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        {
+            SyncLog log;
+            vt::Folder::Provisional made = area.WriteProvisional("new.png", "new");
+            ASSERT_EQ(made.Failure(), Problem::None);
+            EXPECT_EQ(vt::Files::Read(folder + "/new.png"), QByteArray("new"));
+            EXPECT_EQ(log.Unsynced(folder + "/new.png"), std::vector<std::string>()) << "on the disk with its name";
+            area.SettleProvisional([](const std::string&) { return false; });
+            EXPECT_EQ(area.Write("Area Info", "info"), Problem::None);
+            EXPECT_EQ(vt::Files::Read(folder + "/new.png"), QByteArray("new")) << "held while its writer lives";
+            if (end == End::Keep) made.Keep();
+            if (end == End::Withdraw) made.Withdraw();
+        }
+        QStringList expected = before + QStringList{"Area Info"};
+        if (end == End::Keep) expected << "new.png";
+        expected.sort();
+        EXPECT_EQ(vt::Files::SortedEntries(folder), expected);
+        EXPECT_EQ(vt::Files::Read(folder + "/new.png"), end == End::Keep ? std::optional<QByteArray>("new") : std::nullopt);
+        ASSERT_TRUE(QFile::remove(folder + "/new.png") || end != End::Keep);
+        ASSERT_TRUE(QFile::remove(folder + "/Area Info"));
+    }
+}
+
+// A process killed at any step of a provisional write, or after it, before the file was kept or
+// withdrawn: the file is whole under its name or not there, and the next settling keeps it or takes
+// it away as it is told, and a write after it finds nothing of the game's unfinished left. A
+// player's file that has a second name like a record's, but for another entry, stays.
+TEST_F(FilesTest, WhatAKilledProvisionalWriteLeftIsSettledAsItsOwnerSays) {
+    const QByteArray bytes(256 << 10, 'p');
+    const QString second = QString(".new.png") + kUnfinishedMark + "secondSECOND";
+    int call = 0;
+    int recordsLeft = 0;
+    for (bool finished = false; !finished; ++call) {
+        SCOPED_TRACE("killed at call " + std::to_string(call));
+        ASSERT_LT(call, 40) << "the write never ended";
+        for (const bool keep : {false, true}) {
+            SCOPED_TRACE(keep ? "kept" : "taken away");
+            const QString folder = TempPath(QString("area-%1-%2").arg(call).arg(keep));
+            ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/kept", "player's"));
+            ASSERT_EQ(::link(vt::Files::EncodeName(folder + "/kept").constData(),
+                             vt::Files::EncodeName(folder + "/" + second).constData()),
+                      0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                SyncLog log;
+                log.KillAtCall(call);
+                vt::Folder::Provisional made = vt::Folder(folder).WriteProvisional("new.png", bytes);
+                // Ended with the file still provisional, as a kill right after the write leaves it.
+                ::_exit(made.Failure() == vt::Files::Problem::None ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+            finished = WIFEXITED(status);
+            const bool named = vt::Files::Exists(folder + "/new.png");
+            EXPECT_TRUE(named || !finished);
+            if (named) {
+                EXPECT_EQ(vt::Files::Read(folder + "/new.png"), bytes);
+            }
+            const QStringList left = vt::Files::SortedEntries(folder).filter(kUnfinishedMark);
+            if (left.size() > 1) ++recordsLeft;
+
+            vt::Folder(folder).SettleProvisional([&](const std::string& name) {
+                EXPECT_EQ(name, "new.png");
+                return keep;
+            });
+            ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/Area Info", "info"));
+            QStringList expected = {"Area Info", "kept", second};
+            if (keep && named) expected << "new.png";
+            expected.sort();
+            EXPECT_EQ(vt::Files::SortedEntries(folder), expected);
+            EXPECT_EQ(vt::Files::Read(folder + "/kept"), QByteArray("player's"));
+        }
+    }
+    EXPECT_GT(recordsLeft, 0) << "no kill caught a file with its record";
+}
+
 // A descriptor left open on any path would in time leave the game unable to open its files, and one
 // left on an unfinished entry would keep its lock, so that no sweep ever takes it.
 TEST_F(FilesTest, NoReadWriteOrCopyLeavesADescriptorOpen) {

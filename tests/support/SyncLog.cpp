@@ -33,6 +33,7 @@ struct Watch {
     std::vector<Event> events;
     int folderSyncError = 0;
     int fileSyncError = 0;
+    int fileSyncsPassing = 0;
     int calls = 0;
     int killAt = -1;
 };
@@ -64,7 +65,12 @@ int noteSync(int fd, int result) {
     if (result != 0 || ::fstat(fd, &info) != 0) return result;
     std::lock_guard<std::mutex> hold(watch().lock);
     if (!watch().on) return result;
-    const int error = S_ISDIR(info.st_mode) ? watch().folderSyncError : watch().fileSyncError;
+    const bool folder = S_ISDIR(info.st_mode);
+    int error = folder ? watch().folderSyncError : watch().fileSyncError;
+    if (!folder && error != 0 && watch().fileSyncsPassing > 0) {
+        --watch().fileSyncsPassing;
+        error = 0;
+    }
     if (error != 0) {
         errno = error;
         return -1;
@@ -172,7 +178,7 @@ SyncLog::~SyncLog() {
     std::lock_guard<std::mutex> hold(watch().lock);
     watch().on = false;
     watch().events.clear();
-    watch().folderSyncError = watch().fileSyncError = 0;
+    watch().folderSyncError = watch().fileSyncError = watch().fileSyncsPassing = 0;
     watch().killAt = -1;
 }
 
@@ -183,6 +189,12 @@ void SyncLog::FailFolderSyncs(int error) {
 
 void SyncLog::FailFileSyncs(int error) {
     std::lock_guard<std::mutex> hold(watch().lock);
+    watch().fileSyncError = error;
+}
+
+void SyncLog::FailFileSyncsAfter(int passing, int error) {
+    std::lock_guard<std::mutex> hold(watch().lock);
+    watch().fileSyncsPassing = passing;
     watch().fileSyncError = error;
 }
 
@@ -244,6 +256,25 @@ int mkdir(const char* path, mode_t mode) noexcept {
     static const auto real = next<int (*)(const char*, mode_t)>("mkdir");
     aboutToCall();
     return noteNaming(AT_FDCWD, path, real(path, mode));
+}
+
+int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
+    static const auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
+    aboutToCall();
+    return noteNaming(toFolder, to, real(fromFolder, from, toFolder, to, flags));
+}
+
+// A name taken away is no name given: only a step where a kill may come.
+int unlinkat(int folder, const char* path, int flags) noexcept {
+    static const auto real = next<int (*)(int, const char*, int)>("unlinkat");
+    aboutToCall();
+    return real(folder, path, flags);
+}
+
+int unlink(const char* path) noexcept {
+    static const auto real = next<int (*)(const char*)>("unlink");
+    aboutToCall();
+    return real(path);
 }
 
 }  // extern "C"

@@ -1,9 +1,10 @@
 #pragma once
 // The calls that decide what a power cut leaves of a write, watched as the code under test makes
-// them: the test binary puts its own fsync, fdatasync, rename, renameat, renameat2, mkdir and
-// mkdirat in front of the C library's, which they call. While a SyncLog lives, each one that
+// them: the test binary puts its own fsync, fdatasync, rename, renameat, renameat2, mkdir, mkdirat
+// and linkat in front of the C library's, which they call. While a SyncLog lives, each one that
 // succeeds is noted with the file or folder it touched, known by its device and inode, so that
-// names changed afterwards do not matter.
+// names changed afterwards do not matter. Its unlink and unlinkat are watched only as steps where a
+// kill may come (KillAtCall).
 #include <QString>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ public:
     // (0: the true answer), as a failing disk or a file system without folder syncs does.
     void FailFolderSyncs(int error);
     void FailFileSyncs(int error);
+    // The same, once `passing` more syncs of files have answered truly: a disk failing mid-save.
+    void FailFileSyncsAfter(int passing, int error);
     // From here on the process kills itself (SIGKILL) as it is about to make the watched call of
     // this number, counted from 0: what a kill or a power cut at that step of a write leaves.
     void KillAtCall(int call);
