@@ -527,7 +527,7 @@ Folder::Provisional Folder::WriteProvisional(const std::string& name, const QByt
 
 void Folder::SettleProvisional(const std::function<bool(const std::string&)>& keep) const {
     struct stat own {};
-    if (!IsOpen() || ::fstat(fd_.Get(), &own) != 0 || own.st_uid != ::geteuid()) return;
+    if (!IsOpen() || ::fstat(fd_.Get(), &own) != 0 || own.st_uid != ::geteuid() || !othersCannotRenameIn(own)) return;
     const std::vector<std::string> entries = entryNames(fd_.Get());
     for (const std::string& entry : entries) {
         if (isUnfinishedName(entry)) settleRecord(fd_.Get(), entry, entries, keep);

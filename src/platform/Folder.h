@@ -103,7 +103,7 @@ public:
     Provisional WriteProvisional(const std::string& name, const QByteArray& bytes) const;
     // Ends what provisional writes here left when their process ended before they were kept or
     // withdrawn: a file whose name `keep` answers true for keeps it, any other goes. Nothing a
-    // writer at work holds is touched, nor anything in a folder that is not the user's own.
+    // writer at work holds is touched, nor anything in a folder that is not the user's own or that others may rename in.
     void SettleProvisional(const std::function<bool(const std::string&)>& keep) const;
 
 private:

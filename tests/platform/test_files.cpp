@@ -666,13 +666,15 @@ TEST_F(FilesTest, WritesTakeNothingAwayInAFolderOfAnotherUser) {
     }
 }
 
-// Where another user may rename entries, he may give the mark to the user's folder: writes and
-// builds there take nothing away. Where only the user can, the same entries go.
+// Where another user may rename entries, he may give the mark to the user's folder, or a marked
+// second name to his file: writes, builds and the settling of provisional files there take nothing
+// away. Where only the user can, the same entries go.
 TEST_F(FilesTest, WritesTakeNothingAwayWhereOthersMayRenameEntries) {
     const QString letters(kUnfinishedLetters, 'R');
     const QStringList marked = {UnfinishedCopy("photos", letters), UnfinishedCopy("notes.txt", letters)};
+    const QStringList linked = {"picture.png", UnfinishedCopy("picture.png", letters)};
     const QStringList written = {"built", "x.vts"};
-    QStringList kept = marked + written;
+    QStringList kept = marked + linked + written;
     kept.sort();
     // Only root can give a folder to a group he is not in.
     const gid_t othersGroup = ::geteuid() == 0 ? 65534 : ::getegid();
@@ -702,12 +704,17 @@ TEST_F(FilesTest, WritesTakeNothingAwayWhereOthersMayRenameEntries) {
         ASSERT_TRUE(QDir().mkpath(folder + "/" + marked[0]));
         WriteRaw(vt::Files::EncodeName(folder + "/" + marked[0] + "/holiday.png"), "player's");
         WriteRaw(vt::Files::EncodeName(folder + "/" + marked[1]), "player's");
+        WriteRaw(vt::Files::EncodeName(folder + "/" + linked[0]), "player's");
+        ASSERT_EQ(::link(vt::Files::EncodeName(folder + "/" + linked[0]).constData(),
+                         vt::Files::EncodeName(folder + "/" + linked[1]).constData()),
+                  0);
         const QByteArray path = vt::Files::EncodeName(folder);
         ASSERT_EQ(::chown(path.constData(), ::geteuid(), c.group), 0);
         ASSERT_EQ(::chmod(path.constData(), c.mode), 0);
         EXPECT_EQ(vt::Folder(folder).Write("x.vts", "new"), vt::Files::Problem::None);
         EXPECT_EQ(vt::Folder(folder).Build("built", [](const vt::Folder&) { return vt::Files::Problem::None; }),
                   vt::Files::Problem::None);
+        vt::Folder(folder).SettleProvisional([](const std::string&) { return false; });
         EXPECT_EQ(vt::Files::SortedEntries(folder), c.others ? kept : written);
         if (c.others) {
             EXPECT_EQ(vt::Files::Read(folder + "/" + marked[0] + "/holiday.png"), QByteArray("player's"));
