@@ -1,27 +1,44 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
+# Installs the Debian packages that building and running the game need, and with them (unless
+# "game" is asked for) what the tests, benchmarks and fuzz targets need.
+#   scripts/deps.sh         everything: the game, its tests, benchmarks and fuzz targets
+#   scripts/deps.sh game    the game alone, as a player needs it
+#   --dry-run               only names what is missing, installs nothing
 # As root it installs what is missing; otherwise it prints the command to run.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config python3
+what=all dry_run=0
+for arg in "$@"; do
+  case "$arg" in
+    game | all) what="$arg" ;;
+    --dry-run) dry_run=1 ;;
+    *) echo "usage: $0 [game|all] [--dry-run]" >&2; exit 2 ;;
+  esac
+done
+
+game_packages=(
+  build-essential cmake pkg-config
   qt6-base-dev qt6-multimedia-dev
   libsndfile1-dev
+)
+check_packages=(
+  python3
   libgtest-dev googletest libbenchmark-dev
   locales
   clang libclang-rt-14-dev
 )
 # Tests read and write numbers under these locales, whose decimal comma and dotless i break
 # locale-bound code.
-locales=(de_DE.UTF-8 tr_TR.UTF-8)
+check_locales=(de_DE.UTF-8 tr_TR.UTF-8)
+
+packages=("${game_packages[@]}")
+locales=()
+if [ "$what" = all ]; then
+  packages+=("${check_packages[@]}")
+  locales+=("${check_locales[@]}")
+fi
 
 has_locale() { locale -a 2>/dev/null | grep -qix "$(echo "$1" | sed 's/UTF-8/utf8/')"; }
-
-make_locales() {
-  for l in "${locales[@]}"; do
-    has_locale "$l" || localedef -i "${l%%.*}" -f UTF-8 "$l"
-  done
-}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -31,7 +48,16 @@ done
 missing_locales=()
 for l in "${locales[@]}"; do has_locale "$l" || missing_locales+=("$l"); done
 
-[ ${#missing[@]} -eq 0 ] && [ ${#missing_locales[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_locales[@]} -eq 0 ]; then
+  [ $dry_run -eq 0 ] || echo "Nothing is missing."
+  exit 0
+fi
+
+if [ $dry_run -eq 1 ]; then
+  [ ${#missing[@]} -eq 0 ] || echo "Missing packages: ${missing[*]}"
+  [ ${#missing_locales[@]} -eq 0 ] || echo "Missing locales: ${missing_locales[*]}"
+  exit 0
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages or locales. Please run:" >&2
@@ -46,4 +72,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-make_locales
+for l in "${missing_locales[@]}"; do localedef -i "${l%%.*}" -f UTF-8 "$l"; done

@@ -6,77 +6,149 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 
-# A group that ran fewer or other tests than its list names passed without them: a name that no
-# longer matches, a filter that lost its way.
+# The temporary folders of the run, and the test processes running now: both go when the script
+# ends, Ctrl+C included (the test processes run under timeout, in process groups of their own,
+# which the terminal's Ctrl+C does not reach).
+scratch="$(mktemp -d)"
+running=()
+stop_running() {
+  [ ${#running[@]} -eq 0 ] || kill "${running[@]}" 2>/dev/null || true
+  wait
+}
+trap 'stop_running; rm -rf "$scratch"' EXIT
+
+# The tests a test program lists, "Suite.Test" a line, less the disabled ones, which it lists but
+# never runs. Lines "Suite." are each followed by the suite's indented test names; whatever else
+# the program prints is skipped. A typed or parameterised suite or test carries a comment after
+# its name ("Suite/0.  # TypeParam = int", "  Test/0  # GetParam() = 2"). A suite or test is
+# disabled when its name, or a part of it after a "/", begins with DISABLED_.
+listed_tests() {
+  "$1" --gtest_list_tests |
+    awk '/^[^ ]/ { suite = ($1 ~ /\.$/) ? $1 : "" }
+         /^  [^ ]/ && suite && (suite $1) !~ /(^|[.\/])DISABLED_/ { print suite $1 }'
+}
+
+# The tests that ended in the log of a run, one line each, as often as each ran: "[       OK ]",
+# "[  FAILED  ]" or "[  SKIPPED ]", the name, then the time (which the summary's repeated lines
+# lack). A failed typed test adds ", where TypeParam = ..." to its name.
+ended_tests() {
+  sed -n 's/^\[ *\(OK\|FAILED\|SKIPPED\) *\] \([^ ,]*\).* ([0-9]* ms)$/\2/p' "$1"
+}
+
+# A run that ended other tests than its list names passed without some of them: a name that no
+# longer matches, a filter that lost its way. Each listed test must have run exactly once, and
+# nothing else.
 ran_as_listed() {
-  local list="$1" log="$2" ran
-  ran="$(sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' "$log")"
-  [ "$ran" = "$(wc -l <"$list")" ] && return 0
-  echo "== A group ran ${ran:-no} tests of the $(wc -l <"$list") listed ($log). Listed but not run:"
-  sed -n 's/^\[ RUN      \] //p' "$log" | sort | comm -23 <(sort "$list") - | head -n 40
+  local listed ran missing twice extra
+  listed="$(sort -u "$1")"
+  ran="$(ended_tests "$2" | sort)"
+  missing="$(comm -23 <(lines "$listed") <(lines "$ran" | uniq))"
+  twice="$(lines "$ran" | uniq -d)"
+  extra="$(comm -13 <(lines "$listed") <(lines "$ran" | uniq))"
+  [ -z "$missing$twice$extra" ] && return 0
+  echo "== A run did not run the tests it listed, each once ($2):"
+  [ -z "$missing" ] || { echo "Listed but not run:"; head -n 40 <<<"$missing"; }
+  [ -z "$twice" ] || { echo "Run more than once:"; head -n 40 <<<"$twice"; }
+  [ -z "$extra" ] || { echo "Run but not listed:"; head -n 40 <<<"$extra"; }
   return 1
+}
+
+# The lines of a text, none when it is empty.
+lines() { [ -z "$1" ] || printf '%s\n' "$1"; }
+
+# A temporary folder must be empty again when its tests end: a run leaves nothing behind.
+left_nothing() {
+  local tmp="$1" who="$2"
+  [ -z "$(ls -A "$tmp")" ] && return 0
+  echo "== $who left these behind in their temporary folder $tmp:"
+  find "$tmp" -mindepth 1 | head -n 40
+  return 1
+}
+
+# Each skipped test of the logs and, where the test gave one, why: the line after gtest's
+# "Skipped".
+skipped_tests() {
+  awk '
+    /^\[ RUN      \] / { reason = ""; after_skip = 0; next }
+    after_skip { reason = $0; after_skip = 0; next }
+    /: Skipped$/ { after_skip = 1; next }
+    /^\[  SKIPPED \] .* \([0-9]* ms\)$/ { print "  " $4 (reason == "" ? "" : ": " reason) }
+  ' "$@" | sort -u
+}
+
+# Runs the tests of a failed group one process each, which names the test behind a crash or a
+# sanitizer report that ends the process; each in a temporary folder of its own.
+rerun_one_by_one() {
+  local program="$1" list="$2" log="$3" status=0 test
+  local alone="$scratch/alone"
+  while read -r test; do
+    mkdir "$alone"
+    TMPDIR="$alone" timeout 1500 "$program" --gtest_filter="$test" </dev/null >"$log" 2>&1 &
+    running=($!)
+    if ! wait "${running[0]}"; then
+      echo "== FAILED: $test"
+      tail -n 80 "$log"
+      status=1
+    elif ! ran_as_listed <(echo "$test") "$log"; then
+      status=1
+    fi
+    running=()
+    left_nothing "$alone" "$test" || status=1
+    rm -rf "$alone"
+  done <"$list"
+  [ $status -eq 1 ] || echo "== Each passes alone: they fail only together, as shown above."
 }
 
 # Runs every test of the test program in build folder $1, split into one group per core, each group
 # in a process of its own (a process per test would spend most of the run starting Qt). A group that
-# fails shows the end of its output, and its tests then run one process each, which names the test
-# behind a crash or a sanitizer report that ends the process.
+# fails shows the end of its output, and its tests then run one by one.
 # Each group runs its tests in an order drawn anew for every run, so that a test that leans on one
 # run before it shows; VANTORRA_TEST_SEED=<the printed seed> replays an order (with as many cores).
 run_tests() {
   local dir="$1" program="$1/tests/vantorra_tests" groups status=0
-  local seed="${VANTORRA_TEST_SEED:-$((RANDOM % 99999 + 1))}"
+  local seed="${VANTORRA_TEST_SEED:-$(shuf -i 1-99999 -n 1)}"
   groups="$(nproc)"
   export QT_QPA_PLATFORM=offscreen
   rm -rf "$dir/test-groups" && mkdir -p "$dir/test-groups"
-  # "Suite." lines, each followed by its indented test names; whatever else the program prints is
-  # skipped. A typed or parameterised suite or test carries a comment after its name
-  # ("Suite/0.  # TypeParam = int", "  Test/0  # GetParam() = 2").
-  "$program" --gtest_list_tests |
-    awk '/^[^ ]/ { suite = ($1 ~ /\.$/) ? $1 : "" } /^  [^ ]/ && suite { print suite $1 }' |
+  listed_tests "$program" |
     awk -v n="$groups" -v d="$dir/test-groups" '{ print > (d "/" (NR % n) ".list") }'
 
   if ! compgen -G "$dir/test-groups/*.list" >/dev/null; then
     echo "$program lists no tests" >&2
     return 1
   fi
-  # The tests get a temporary folder of their own, which must be empty again when they end: a run
-  # leaves nothing behind. Some tests reach into it as another user, so it is not private.
-  local tmp
-  tmp="$(mktemp -d)" && chmod 755 "$tmp"
-  local pids=() lists=("$dir"/test-groups/*.list)
+  # The groups share one temporary folder. The tests that act as another user make their folder
+  # in it where that user can enter it, so it is not private.
+  local tmp="$scratch/groups"
+  mkdir -m 755 "$tmp"
+  local lists=("$dir"/test-groups/*.list)
   echo "Running $(cat "${lists[@]}" | wc -l) tests in ${#lists[@]} processes, in the order of seed $seed"
   for list in "${lists[@]}"; do
     TMPDIR="$tmp" timeout 1500 "$program" --gtest_filter="$(paste -sd: "$list")" --gtest_shuffle \
       --gtest_random_seed="$seed" >"${list%.list}.log" 2>&1 &
-    pids+=($!)
+    running+=($!)
   done
+  local failed=()
+  for i in "${!lists[@]}"; do
+    wait "${running[i]}" || failed[i]=1
+  done
+  running=()
   for i in "${!lists[@]}"; do
     local log="${lists[i]%.list}.log"
-    if wait "${pids[i]}"; then
+    if [ -z "${failed[i]:-}" ]; then
       ran_as_listed "${lists[i]}" "$log" || status=1
       continue
     fi
-    status=1
     echo "== A group of tests failed (order of seed $seed); the end of its output ($log):"
     tail -n 80 "$log"
     echo "== Its tests one by one:"
-    local alone=0 test
-    while read -r test; do
-      if ! timeout 1500 "$program" --gtest_filter="$test" >"$dir/test-groups/alone.log" 2>&1; then
-        echo "== FAILED: $test"
-        tail -n 80 "$dir/test-groups/alone.log"
-        alone=1
-      fi
-    done <"${lists[i]}"
-    [ $alone -eq 1 ] || echo "== Each passes alone: they fail only together, as shown above."
-  done
-  if [ -n "$(ls -A "$tmp")" ]; then
-    echo "== The tests left these behind in their temporary folder $tmp:"
-    find "$tmp" -mindepth 1 | head -n 40
+    rerun_one_by_one "$program" "${lists[i]}" "$dir/test-groups/alone.log"
     status=1
-  fi
-  rm -rf "$tmp"
+  done
+  left_nothing "$tmp" "The tests" || status=1
+  local skipped
+  skipped="$(skipped_tests "$dir"/test-groups/*.log)"
+  [ -z "$skipped" ] || printf '%s\n%s\n' "Skipped, so not checked by this run:" "$skipped"
   [ $status -eq 0 ] && echo "All tests passed."
   return $status
 }

@@ -6,6 +6,9 @@
 #include <QLocalSocket>
 #include <QTest>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -129,12 +132,62 @@ TEST_F(SingleInstanceTest, OtherProfilesAndUsersRunOnTheirOwn) {
     EXPECT_TRUE(launches.empty());
 }
 
+// In a child process: becomes another user, without the groups of the one running the tests.
+bool becomeNobody() { return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0; }
+
+// Whether another user can enter the folder: every folder above it must let them pass.
+bool nobodyCanEnter(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    const pid_t child = fork();
+    if (child == 0) _exit(becomeNobody() && access(path.constData(), X_OK) == 0 ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A folder another user can enter, for the tests that act as one; it goes with everything in it.
+// It is made in $TMPDIR where that user can reach it. A $TMPDIR private to the user running the
+// tests (as a fresh `mktemp -d` is) they cannot, so then it is made in the system's shared
+// temporary folder.
+class FolderOthersCanEnter {
+public:
+    FolderOthersCanEnter() {
+        for (const QString& base : {QDir::tempPath(), QString("/tmp"), QString("/dev/shm")}) {
+            if (!nobodyCanEnter(base)) continue;
+            QByteArray pattern = QFile::encodeName(base + "/vantorra-shared-XXXXXX");
+            if (!mkdtemp(pattern.data())) continue;
+            path_ = QFile::decodeName(pattern);
+            chmod(pattern.constData(), 0711);
+            return;
+        }
+    }
+    ~FolderOthersCanEnter() {
+        std::error_code ignored;
+        if (!path_.isEmpty()) std::filesystem::remove_all(QFile::encodeName(path_).toStdString(), ignored);
+    }
+    FolderOthersCanEnter(const FolderOthersCanEnter&) = delete;
+    FolderOthersCanEnter& operator=(const FolderOthersCanEnter&) = delete;
+
+    // Empty where no folder was found that another user can enter.
+    QString Path() const { return path_; }
+    // A folder in it that anybody may write to.
+    QString OpenFolder() const {
+        const QString open = path_ + "/open";
+        QDir().mkpath(open);
+        chmod(QFile::encodeName(open).constData(), 0777);
+        return open;
+    }
+
+private:
+    QString path_;
+};
+
 // Sends bytes to the endpoint as another user would; true once they were written.
 bool sendAsNobody(const QString& endpoint, const QByteArray& bytes) {
     const QByteArray path = QFile::encodeName(endpoint);
     const pid_t child = fork();
     if (child == 0) {
-        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+        if (!becomeNobody()) _exit(2);
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -150,9 +203,9 @@ bool sendAsNobody(const QString& endpoint, const QByteArray& bytes) {
 // Even where another user can reach the endpoint, what they send is not taken.
 TEST_F(SingleInstanceTest, AnotherUsersLaunchIsRefused) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-    chmod(QFile::encodeName(TempPath("")).constData(), 0711);
-    const QString open = MakeFolder("open", 0777);
-    const QString endpoint = open + "/vantorra-shared";
+    const FolderOthersCanEnter shared;
+    if (shared.Path().isEmpty()) GTEST_SKIP() << "no folder here that another user can enter";
+    const QString endpoint = shared.OpenFolder() + "/vantorra-shared";
     vt::SingleInstance running(endpoint);
     Run(running);
     chmod(QFile::encodeName(endpoint).constData(), 0777);
@@ -179,7 +232,7 @@ public:
             close(heard[0]);
             // Nothing here may wait without end on a test that went wrong.
             alarm(20);
-            if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+            if (!becomeNobody()) _exit(2);
             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
@@ -226,8 +279,9 @@ private:
 // documents' names would tell them what the player keeps where.
 TEST_F(SingleInstanceTest, ALaunchHandsNothingToAnotherUsersListener) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-    chmod(QFile::encodeName(TempPath("")).constData(), 0711);
-    const QString endpoint = MakeFolder("open", 0777) + "/vantorra-planted";
+    const FolderOthersCanEnter shared;
+    if (shared.Path().isEmpty()) GTEST_SKIP() << "no folder here that another user can enter";
+    const QString endpoint = shared.OpenFolder() + "/vantorra-planted";
     ListenerOfNobody theirs(endpoint);
     ASSERT_TRUE(theirs.Listening());
 
