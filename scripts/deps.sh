@@ -19,6 +19,8 @@ done
 game_packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-multimedia-dev
+  # The window system plugin of a desktop without X; X's comes with Qt itself.
+  qt6-wayland
   libsndfile1-dev
 )
 check_packages=(
