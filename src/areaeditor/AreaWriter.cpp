@@ -86,14 +86,31 @@ bool HoldsAlready(const QString& path, const QByteArray& bytes) {
 
 StoredPicture StorePicture(const vt::Folder& area, const std::string& areaName, const std::string& pictureName,
                            const QByteArray& bytes) {
+    // A copy that is there already serves, under whichever of the names it is.
+    for (int n = 1; n <= kPictureNames; ++n) {
+        const std::string name = Numbered(pictureName, n);
+        if (FitsFileSystem(name) && HoldsAlready(vt::Paths::Child(AreaFolder(areaName), name), bytes)) {
+            return {name, vt::Files::Problem::None, {}};
+        }
+    }
     for (int n = 1; n <= kPictureNames; ++n) {
         const std::string name = Numbered(pictureName, n);
         if (!FitsFileSystem(name)) return {name, vt::Files::Problem::TooLong, {}};
-        if (HoldsAlready(vt::Paths::Child(AreaFolder(areaName), name), bytes)) return {name, vt::Files::Problem::None, {}};
         vt::Folder::Provisional copy = area.WriteProvisional(name, bytes);
         if (copy.Failure() != vt::Files::Problem::Taken) return {name, copy.Failure(), std::move(copy)};
     }
     return {pictureName, vt::Files::Problem::Taken, {}};
+}
+
+void RetirePicture(const vt::Folder& area, const std::string& areaName, const std::string& old,
+                   const std::string& pictureName) {
+    if (old.empty() || vt::Files::IsFolder(vt::Paths::Child(AreaFolder(areaName), old))) return;
+    for (int n = 1; n <= kPictureNames; ++n) {
+        if (Numbered(pictureName, n) == old) {
+            area.Remove(old);
+            return;
+        }
+    }
 }
 
 void SettlePictures(const vt::Folder& area, const std::string& named) {

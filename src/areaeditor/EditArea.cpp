@@ -282,6 +282,8 @@ bool EditArea::saveEditedArea(const std::string& name, AreaWriter::AreaInfo info
     }
     picture.copy.Keep();
     if (written == vt::Files::Problem::Unconfirmed) reportNotConfirmed(name);
+    // Only once the disk has confirmed it: a power cut could still bring back the old "Area Info".
+    else if (picture.name != *oldPicture) AreaWriter::RetirePicture(area, name, *oldPicture, AreaWriter::PictureName(picpointer));
     return true;
 }
 

@@ -419,10 +419,11 @@ struct ChosenPicture {
     const char* what;
     const char* chosen;  // the chosen file's name
     const char* stored;  // the name it takes in the area's folder
+    bool replaces;       // whether it takes the old picture's place once the edit is saved
 };
 const ChosenPicture kChosenPictures[] = {
-    {"a picture of a new name", "lantern.png", "lantern.png"},
-    {"a picture of the old picture's name", "brindle.png", "brindle 2.png"},
+    {"a picture of a new name", "lantern.png", "lantern.png", false},
+    {"a picture of the old picture's name", "brindle.png", "brindle 2.png", true},
 };
 
 // An edit that copies a newly chosen picture, killed at any step: the area stays whole, old (its
@@ -453,7 +454,9 @@ TEST_F(AreaEditorTest, AnEditKilledWhileCopyingANewPictureLeavesNothingPastTheNe
             const bool edited = Info("Brindle") == after;
             EXPECT_TRUE(edited || Info("Brindle") == before) << Info("Brindle").toStdString();
             EXPECT_TRUE(edited || !finished) << "a finished save is the edit";
-            EXPECT_EQ(readFile(folder + "/brindle.png"), oldPicture) << "the old picture stays whole";
+            // A saved edit takes the picture it replaces away, but a kill may come first.
+            const std::optional<QByteArray> oldNow = readFile(folder + "/brindle.png");
+            EXPECT_TRUE(oldNow == oldPicture || (edited && c.replaces && !oldNow)) << "the old picture stays whole";
             if (edited) {
                 EXPECT_EQ(readFile(folder + "/" + c.stored), readFile(picture));
             }
@@ -468,10 +471,14 @@ TEST_F(AreaEditorTest, AnEditKilledWhileCopyingANewPictureLeavesNothingPastTheNe
             Pump();
             EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
             EXPECT_EQ(Info("Brindle"), edited ? after : QByteArray(before).replace("\n\n", "\nSal the Eel\n"));
-            QStringList kept = {"Area Info", "brindle.png"};
+            QStringList kept = {"Area Info"};
+            if (oldNow) kept << "brindle.png";
             if (edited) kept << c.stored;
             kept.sort();
             EXPECT_EQ(vt::Files::SortedEntries(folder), kept) << "nothing left of the killed save";
+            if (!oldNow) {
+                ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/brindle.png", *oldPicture));
+            }
 
             ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/Area Info", before));
             if (edited) {
@@ -824,23 +831,27 @@ TEST_F(AreaEditorTest, EditingWithANewPictureCopiesItAndKeepsTheOldFile) {
 // then gives; a file there with the same bytes serves as it is.
 TEST_F(AreaEditorTest, APictureWhoseNameIsTakenGoesBesideWhatHasIt) {
     const QString folder = areas_ + "/Alder Point";
-    const std::optional<QByteArray> original = readFile(folder + "/alder.png");
     ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/notes", "player's"));
     const QString green = OutsidePicture("alder.png", Qt::green);
     const QString blue = TempPath("pictures/blue/alder.png");
     ASSERT_TRUE(QDir().mkpath(TempPath("pictures/blue")));
     WritePicture(blue, Qt::blue);
+    const QString violet = OutsidePicture("violet.png", Qt::magenta);
     struct Case {
         const char* what;
         QString chosen;
         const char* stored;
         Qt::GlobalColor shown;
+        QStringList entries;  // the old picture goes where the new one stands in for it
     } cases[] = {
-        {"the area's own picture, chosen from its folder", folder + "/alder.png", "alder.png", Qt::darkRed},
-        {"another picture of that name", green, "alder 2.png", Qt::green},
-        {"that one again", green, "alder 2.png", Qt::green},
-        {"a third of that name", blue, "alder 3.png", Qt::blue},
-        {"a picture without an extension, named as a file there", OutsidePicture("notes", Qt::cyan), "notes 2", Qt::cyan},
+        {"the area's own picture, chosen from its folder", folder + "/alder.png", "alder.png", Qt::darkRed,
+         {"Area Info", "alder.png", "notes"}},
+        {"another picture of that name", green, "alder 2.png", Qt::green, {"Area Info", "alder 2.png", "notes"}},
+        {"that one again", green, "alder 2.png", Qt::green, {"Area Info", "alder 2.png", "notes"}},
+        {"a third of that name", blue, "alder.png", Qt::blue, {"Area Info", "alder.png", "notes"}},
+        {"a picture of another name", violet, "violet.png", Qt::magenta, {"Area Info", "alder.png", "notes", "violet.png"}},
+        {"a picture without an extension, named as a file there", OutsidePicture("notes", Qt::cyan), "notes 2", Qt::cyan,
+         {"Area Info", "alder.png", "notes", "notes 2", "violet.png"}},
     };
     AreaEditor* list = Open();
     for (const Case& c : cases) {
@@ -854,11 +865,9 @@ TEST_F(AreaEditorTest, APictureWhoseNameIsTakenGoesBesideWhatHasIt) {
         EXPECT_EQ(readFile(folder + "/" + c.stored), readFile(c.chosen));
         ASSERT_NE(Globals::umbrellas[0]->GetPicture(), nullptr);
         EXPECT_EQ(Globals::umbrellas[0]->GetPicture()->pixelColor(0, 0), QColor(c.shown));
-        EXPECT_EQ(readFile(folder + "/alder.png"), original) << "the old picture stays as it was";
+        EXPECT_EQ(vt::Files::SortedEntries(folder), c.entries);
         EXPECT_EQ(readFile(folder + "/notes"), QByteArray("player's"));
     }
-    EXPECT_EQ(vt::Files::SortedEntries(folder),
-              QStringList({"Area Info", "alder 2.png", "alder 3.png", "alder.png", "notes", "notes 2"}));
 }
 
 // The picture chooser opens where the player keeps pictures, else at home: never in the game's
@@ -1546,8 +1555,9 @@ TEST_F(AreaEditorTest, SavingReplacesLinksInTheAreasFolderNeverWhatTheyLeadTo) {
     EXPECT_EQ(untouched(outsideInfo), infoBefore);
     EXPECT_EQ(untouched(outsidePicture), pictureBefore);
     EXPECT_FALSE(isLink(brindle + "/Area Info"));
-    // A picture takes no other entry's place: the linked one stays a link, and the new one goes beside it.
-    EXPECT_TRUE(isLink(brindle + "/brindle.png"));
+    // A picture takes no other entry's place: the new one goes beside the linked one, which then goes
+    // itself, never what it leads to.
+    EXPECT_FALSE(QFileInfo::exists(brindle + "/brindle.png") || isLink(brindle + "/brindle.png"));
     EXPECT_EQ(Info("Brindle"), "Mill\nChapel Row\nWharf\nFairground\nThe Cut\nbrindle 2.png\nNed Lurch\n");
     EXPECT_FALSE(isLink(brindle + "/brindle 2.png"));
     EXPECT_EQ(readFile(brindle + "/brindle 2.png"), readFile(chosen));
