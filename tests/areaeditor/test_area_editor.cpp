@@ -184,6 +184,19 @@ protected:
         editor->PushButton1->click();
     }
 
+    // A mounted disk hides what the areas folder held, a file-size limit leaves it in view: emptied
+    // first, the folder holds Brindle alone either way, and Brindle is the first row.
+    EditArea* EditBrindleOnASmallDisk(std::optional<FullDisk>& disk) {
+        QDir(areas_).removeRecursively();
+        disk.emplace(areas_, 256);
+        if (!disk->Usable()) return nullptr;
+        AddArea(1);
+        Globals::init_locations();
+        AreaEditor* list = Open();
+        EXPECT_EQ(rows(list->areaList), QStringList({"Brindle"}));
+        return EditRow(list, 0);
+    }
+
     // Presses Save while the disk has not a byte free.
     void SaveOnAFullDisk(EditArea* editor, FullDisk& disk) {
         responder_->shown.clear();
@@ -934,15 +947,13 @@ TEST_F(AreaEditorTest, APictureThatCannotBeCopiedLeavesTheAreaAsItWas) {
 }
 
 TEST_F(AreaEditorTest, APictureCopyOntoAFullDiskLeavesAreaInfoNamingTheOldPicture) {
-    FullDisk disk(areas_, 256);
-    if (!disk.Usable()) GTEST_SKIP() << vt::S(disk.Why());
-    AddArea(1);
-    Globals::init_locations();
+    std::optional<FullDisk> disk;
+    EditArea* editor = EditBrindleOnASmallDisk(disk);
+    if (!disk->Usable()) GTEST_SKIP() << vt::S(disk->Why());
+    ASSERT_NE(editor, nullptr);
     const QByteArray before = Info("Brindle");
-    AreaEditor* list = Open();
-    EditArea* editor = EditRow(list, 0);
     ChoosePicture(editor, OutsidePicture("sunset.png", Qt::magenta));
-    SaveOnAFullDisk(editor, disk);
+    SaveOnAFullDisk(editor, *disk);
 
     EXPECT_EQ(Info("Brindle"), before);
     EXPECT_EQ(vt::Files::SortedEntries(areas_ + "/Brindle"), QStringList({"Area Info", "brindle.png"}));
@@ -953,16 +964,14 @@ TEST_F(AreaEditorTest, APictureCopyOntoAFullDiskLeavesAreaInfoNamingTheOldPictur
 // A full disk fails the write of "Area Info" itself: the old file stays byte for byte and its mode
 // with it, nothing half written is left beside it, and the player is told why.
 TEST_F(AreaEditorTest, AnEditOntoAFullDiskKeepsAreaInfoByteForByte) {
-    FullDisk disk(areas_, 256);
-    if (!disk.Usable()) GTEST_SKIP() << vt::S(disk.Why());
-    AddArea(1);
+    std::optional<FullDisk> disk;
+    EditArea* editor = EditBrindleOnASmallDisk(disk);
+    if (!disk->Usable()) GTEST_SKIP() << vt::S(disk->Why());
+    ASSERT_NE(editor, nullptr);
     ASSERT_EQ(::chmod(vt::Files::EncodeName(areas_ + "/Brindle/Area Info").constData(), 0640), 0);
-    Globals::init_locations();
     const QByteArray before = Info("Brindle");
-    AreaEditor* list = Open();
-    EditArea* editor = EditRow(list, 0);
     Fill(editor, "Brindle", "Ada Thorn", {"Mill", "Chapel Row", "Docks", "Fairground", std::string(4000, 'c')});
-    SaveOnAFullDisk(editor, disk);
+    SaveOnAFullDisk(editor, *disk);
 
     EXPECT_EQ(Info("Brindle"), before);
     EXPECT_EQ(vt::Files::SortedEntries(areas_ + "/Brindle"), QStringList({"Area Info", "brindle.png"}));

@@ -199,6 +199,8 @@ TEST_F(ErrorLogTest, ALogThatIsNotTheUsersOwnFileIsLeftAlone) {
     const QByteArray encodedLog = QFile::encodeName(log);
     const QByteArray encodedOutside = QFile::encodeName(outside);
 
+    // Run as nobody, nobody is no other user.
+    const uid_t anotherUser = ::geteuid() == 65534 ? 65533 : 65534;
     struct Case {
         const char* name;
         QByteArray outsideBytes;  // empty: no file outside
@@ -208,8 +210,8 @@ TEST_F(ErrorLogTest, ALogThatIsNotTheUsersOwnFileIsLeftAlone) {
         {"a link to a file outside", "the player's notes\n", true, ::geteuid()},
         {"a link to a full file outside", QByteArray(vt::ErrorLog::kLargestLog + 1, 'n'), true, ::geteuid()},
         {"a link leading nowhere", "", true, ::geteuid()},
-        {"another user's file", "another user's lines\n", false, 65534},
-        {"another user's full file", QByteArray(vt::ErrorLog::kLargestLog + 1, 'o'), false, 65534},
+        {"another user's file", "another user's lines\n", false, anotherUser},
+        {"another user's full file", QByteArray(vt::ErrorLog::kLargestLog + 1, 'o'), false, anotherUser},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTest>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <grp.h>
 #include <sys/socket.h>
@@ -88,32 +90,43 @@ TEST_F(SingleInstanceTest, EndpointIsPrivateToTheUserAndTheProfile) {
     EXPECT_EQ(vt::SingleInstance::EndpointFor(TempPath("config/../config/Vantorra Preferences")), endpoint);
     EXPECT_NE(vt::SingleInstance::EndpointFor(TempPath("other/Vantorra Preferences")), endpoint);
 
-    // A runtime folder others may enter, or one of another user, is not used; nor is none.
+    // A runtime folder others may enter, or one of another user, is not used; nor is none. A case
+    // this user cannot make says why, and is left out rather than run on the last case's folder.
     const QString privateInHome = TempPath("home/.cache/vantorra");
+    auto useRuntime = [](const QString& folder) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+        return QString();
+    };
     struct Case {
         const char* name;
-        std::function<void()> prepare;
+        std::function<QString()> prepare;
     } cases[] = {
-        {"no runtime folder", [] { qunsetenv("XDG_RUNTIME_DIR"); }},
-        {"open to others", [&] { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(MakeFolder("open", 0777))); }},
-        {"others may write (0703)",
-         [&] { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(MakeFolder("others-write", 0703))); }},
-        {"its group may write (0730)",
-         [&] { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(MakeFolder("group-write", 0730))); }},
+        {"no runtime folder", [] { qunsetenv("XDG_RUNTIME_DIR"); return QString(); }},
+        {"open to others", [&] { return useRuntime(MakeFolder("open", 0777)); }},
+        {"others may write (0703)", [&] { return useRuntime(MakeFolder("others-write", 0703)); }},
+        {"its group may write (0730)", [&] { return useRuntime(MakeFolder("group-write", 0730)); }},
         {"of another user",
          [&] {
              const QString folder = MakeFolder("theirs", 0700);
-             if (chown(QFile::encodeName(folder).constData(), kNobody, kNobody) != 0) GTEST_SKIP() << "needs root";
-             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+             const uid_t other = geteuid() == kNobody ? kNobody - 1 : kNobody;
+             if (chown(QFile::encodeName(folder).constData(), other, other) != 0)
+                 return QString("giving a folder to another user needs root (%1)").arg(std::strerror(errno));
+             return useRuntime(folder);
          }},
     };
+    QStringList notMade;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        c.prepare();
+        const QString why = c.prepare();
+        if (!why.isEmpty()) {
+            notMade << QString("\"%1\": %2").arg(c.name, why);
+            continue;
+        }
         const QString fallback = vt::SingleInstance::EndpointFor(settings_);
         EXPECT_EQ(QFileInfo(fallback).absolutePath(), privateInHome);
         EXPECT_EQ(modeOf(privateInHome), 0700u);
     }
+    if (!notMade.isEmpty()) GTEST_SKIP() << "cases not made: " << notMade.join("; ").toStdString();
 }
 
 // Two profiles of one user (other settings files), or two users (other runtime folders), never

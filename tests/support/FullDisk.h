@@ -2,7 +2,8 @@
 // A small file system of the test's own that can be filled to the last byte, so that writes fail
 // the way they do on a full disk: in the kernel, when the bytes reach the file, not in a mock.
 // Where no file system can be mounted, a file-size limit on the process makes writes fail in the
-// kernel just the same (EFBIG instead of ENOSPC).
+// kernel just the same (EFBIG instead of ENOSPC). A mount hides what the folder held; the limit
+// mounts nothing, so a test that wants the folder empty either way empties it first.
 #include <QString>
 
 class FullDisk {
