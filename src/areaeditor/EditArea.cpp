@@ -80,13 +80,6 @@ bool unconfirmedOrNone(vt::Files::Problem problem) {
     return problem == vt::Files::Problem::None || problem == vt::Files::Problem::Unconfirmed;
 }
 
-bool isListed(const std::string& name) {
-    for (const auto& area : Globals::umbrellas) {
-        if (area->GetName() == name) return true;
-    }
-    return false;
-}
-
 // Says why the chosen picture cannot go into the area's folder; empty when it can.
 std::string pictureProblem(const std::string& pictureName) {
     if (pictureName == AreaWriter::kInfoFileName) {
@@ -244,7 +237,7 @@ bool EditArea::saveNewArea(const std::string& name, AreaWriter::AreaInfo info) {
         return written;
     });
     if (problem == vt::Files::Problem::None || told) return problem == vt::Files::Problem::None;
-    if (problem == vt::Files::Problem::Taken) Globals::ShowInfo(isListed(name) ? kNameTaken : kNameInTheWay);
+    if (problem == vt::Files::Problem::Taken) Globals::ShowInfo(Globals::AreaIndex(name) >= 0 ? kNameTaken : kNameInTheWay);
     else reportNotSaved("The folder of " + name + " could not be made", problem, name);
     return false;
 }
