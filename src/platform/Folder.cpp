@@ -11,8 +11,6 @@
 #include <vector>
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +22,9 @@ namespace {
 using Files::Problem;
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// The game's folders are writable by the user alone, whatever the creation mask grants a group:
+// only in such a folder may a write take away what an earlier one left unfinished.
+constexpr mode_t kFolderMode = 0755;
 
 // One entry of the folder itself: anything else could lead out of it.
 bool isEntryName(const std::string& name) {
@@ -154,39 +155,14 @@ void removeIfAbandoned(int folder, const char* name) {
     }
 }
 
-// The group that the system gives the user alone, where it gives each user one: named as the
-// user, his own group, listing no other member. None elsewhere, or when it cannot be looked up.
-std::optional<gid_t> lookUpGroupOfTheUserAlone() {
-    std::vector<char> buffer(16384);
-    struct passwd user {};
-    struct passwd* foundUser = nullptr;
-    struct group group {};
-    struct group* foundGroup = nullptr;
-    if (::getpwuid_r(::geteuid(), &user, buffer.data(), buffer.size() / 2, &foundUser) != 0 || !foundUser ||
-        ::getgrgid_r(user.pw_gid, &group, buffer.data() + buffer.size() / 2, buffer.size() / 2, &foundGroup) != 0 ||
-        !foundGroup || std::strcmp(group.gr_name, user.pw_name) != 0) {
-        return std::nullopt;
-    }
-    for (char** member = group.gr_mem; *member; ++member) {
-        if (std::strcmp(*member, user.pw_name) != 0) return std::nullopt;
-    }
-    return group.gr_gid;
-}
+// Whether no one but the user (and the system's administrator) can make, rename or remove entries
+// in the folder. A folder writable by a group is not, whoever the group seems to hold: an account
+// has a group as a listed member or as its own, and the accounts cannot all be listed everywhere.
+bool onlyTheUserWritesIn(const struct stat& folder) { return !(folder.st_mode & (S_IWGRP | S_IWOTH)); }
 
-std::optional<gid_t> groupOfTheUserAlone() {
-    static const std::optional<gid_t> group = lookUpGroupOfTheUserAlone();
-    return group;
-}
-
-// Whether no one but the user (and the system's administrator) can rename the folder's entries:
-// anyone who can may give the mark to a folder of the user's. The sticky bit leaves each his own
-// entries; a group of the user alone is the user, and where every user has one, his folders are
-// made writable by it.
-bool othersCannotRenameIn(const struct stat& folder) {
-    if (folder.st_mode & S_ISVTX) return true;
-    if (folder.st_mode & S_IWOTH) return false;
-    return !(folder.st_mode & S_IWGRP) || folder.st_gid == groupOfTheUserAlone();
-}
+// Whether no one but the user can rename the user's entries in the folder: anyone who can may give
+// the mark to a folder of the user's. The sticky bit leaves each his own entries.
+bool othersCannotRenameIn(const struct stat& folder) { return (folder.st_mode & S_ISVTX) || onlyTheUserWritesIn(folder); }
 
 // What writers here left unfinished when they were killed goes, whichever entry it stood for: a
 // write of another entry may never come. Only in a folder of the user's own that no one else can
@@ -229,7 +205,7 @@ UniqueFd makeUnfinishedFile(int folder, const std::string& prefix, mode_t mode, 
 // Made as Make makes a folder, so that the finished one has the mode a folder made in place would.
 UniqueFd makeUnfinishedFolder(int folder, const std::string& prefix, std::string& name) {
     return makeHeld(folder, prefix, name, [&](const char* entry) {
-        if (::mkdirat(folder, entry, 0777) != 0) return -1;
+        if (::mkdirat(folder, entry, kFolderMode) != 0) return -1;
         // Until it is open and locked, a sweep beside this one may take the new folder, empty and free.
         const int fd = ::openat(folder, entry, kFolderFlags);
         if (fd < 0 && errno == ENOENT) errno = EEXIST;
@@ -375,7 +351,7 @@ Folder Folder::Enter(const std::string& name) const {
 Folder Folder::Make(const std::string& name) const {
     if (!IsOpen()) return Folder(UniqueFd(), problem_);
     if (!isEntryName(name)) return Folder(UniqueFd(), Problem::Other);
-    if (::mkdirat(fd_.Get(), name.c_str(), 0777) != 0) return Failed();
+    if (::mkdirat(fd_.Get(), name.c_str(), kFolderMode) != 0) return Failed();
     // Were the new folder lost, whatever is written into it would go with it.
     if (const int error = syncError(fd_.Get())) {
         ::unlinkat(fd_.Get(), name.c_str(), AT_REMOVEDIR);
@@ -527,7 +503,9 @@ Folder::Provisional Folder::WriteProvisional(const std::string& name, const QByt
 
 void Folder::SettleProvisional(const std::function<bool(const std::string&)>& keep) const {
     struct stat own {};
-    if (!IsOpen() || ::fstat(fd_.Get(), &own) != 0 || own.st_uid != ::geteuid() || !othersCannotRenameIn(own)) return;
+    // Not where others can make entries, sticky or not: another may give a file of the user's a
+    // marked second name that passes for a record.
+    if (!IsOpen() || ::fstat(fd_.Get(), &own) != 0 || own.st_uid != ::geteuid() || !onlyTheUserWritesIn(own)) return;
     const std::vector<std::string> entries = entryNames(fd_.Get());
     for (const std::string& entry : entries) {
         if (isUnfinishedName(entry)) settleRecord(fd_.Get(), entry, entries, keep);

@@ -30,7 +30,7 @@ public:
     // A folder directly inside; a link there, even one to a folder, is not entered (Problem Link).
     Folder Enter(const std::string& name) const;
     // Makes a new folder inside, on the disk, and enters it; Taken when anything of that name is
-    // there already.
+    // there already. Like every folder the game makes, it is writable by the user alone.
     Folder Make(const std::string& name) const;
     // Replaces the entry with a file of these bytes, whole or not at all (a full disk included): the
     // bytes are on the disk before the new file takes the name, and the name before the write
@@ -39,8 +39,8 @@ public:
     // private one is readable by its owner only, whatever mode it had. An entry that is a link is
     // replaced itself. What earlier writes and builds here left unfinished when they were
     // interrupted goes first, the game's own files and folders only, unless they still run, the
-    // folder is not the user's own or others may rename in it (writable by others, or by a group
-    // not the user's alone, and not sticky); nothing else does.
+    // folder is not the user's own or others may rename in it (writable by a group or by others,
+    // and not sticky); nothing else does.
     Files::Problem Write(const std::string& name, const QByteArray& bytes,
                          Files::Access access = Files::Access::Shared) const;
     // Makes a new folder inside whole or not at all, the way Write writes a file: `fill` fills it
@@ -103,7 +103,8 @@ public:
     Provisional WriteProvisional(const std::string& name, const QByteArray& bytes) const;
     // Ends what provisional writes here left when their process ended before they were kept or
     // withdrawn: a file whose name `keep` answers true for keeps it, any other goes. Nothing a
-    // writer at work holds is touched, nor anything in a folder that is not the user's own or that others may rename in.
+    // writer at work holds is touched, nor anything in a folder that is not the user's own or that a
+    // group or others may write in, sticky or not.
     void SettleProvisional(const std::function<bool(const std::string&)>& keep) const;
 
 private:

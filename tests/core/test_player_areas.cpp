@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QMap>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include "areaeditor/AreaEditor.h"
+#include "areaeditor/AreaWriter.h"
 #include "app/App.h"
 #include "core/Controls.h"
 #include "core/Globals.h"
@@ -139,6 +141,30 @@ TEST_F(PlayerAreasTest, TheHalfCopyOfAKilledFirstStartGoesAtTheNextStart) {
     EXPECT_EQ(vt::Files::Read(TempPath("elsewhere/kept")), QByteArray("player's"));
     EXPECT_EQ(vt::Files::Read(data + "/.Areas-backup/Greyholm/Area Info"), QByteArray("player's"));
     EXPECT_EQ(areaNames(), kShippedAreas);
+}
+
+// Under the creation mask 002, which leaves a user's folders writable by his own group, the folders
+// the game makes for his areas are still his alone: there, and only there, its writes take away
+// what a killed one left.
+TEST_F(PlayerAreasTest, UnderAMaskThatOpensFoldersToTheGroupWhatAKilledWriteLeftStillGoes) {
+    const mode_t oldMask = ::umask(002);
+    StartGame();
+    ASSERT_EQ(areaNames(), kShippedAreas);
+    const QString leftover = ".Area Info.vantorra-unfinished-k1LLedk1LLed";
+    for (const QString& folder : {Own(), Own() + "/Greyholm"}) {
+        // Made by hand, as a killed write leaves it: a write of the game's would take it away at once.
+        QFile file(folder + "/" + leftover);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("half") == 4);
+    }
+    const AreaWriter::AreaInfo info{{"Dock", "Mill", "Yard", "Quay", "Lane"}, "", "Sal"};
+    EXPECT_EQ(AreaWriter::WriteInfo(AreaWriter::OpenArea("Greyholm"), info), vt::Files::Problem::None);
+    EXPECT_EQ(AreaWriter::BuildArea("Riverside", [&](const vt::Folder& area) { return AreaWriter::WriteInfo(area, info); }),
+              vt::Files::Problem::None);
+    ::umask(oldMask);
+    QStringList areas = kShippedAreas + QStringList({"Riverside"});
+    areas.sort();
+    EXPECT_EQ(vt::Files::SortedEntries(Own()), areas);
+    EXPECT_EQ(vt::Files::SortedEntries(Own() + "/Greyholm"), vt::Files::SortedEntries(Shipped() + "/Greyholm"));
 }
 
 // Where the file system cannot rename without replacing, a first start killed at any step of its

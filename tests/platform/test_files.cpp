@@ -623,7 +623,7 @@ TEST_F(FilesTest, ABuiltFolderHasTheModeOfAFolderMadeInPlace) {
     const QString root = TempPath("root");
     ASSERT_TRUE(vt::Files::MakeFolders(root));
     const vt::Folder folder(root);
-    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}, mode_t{0}}) {
+    for (const mode_t mask : {mode_t{022}, mode_t{002}, mode_t{027}, mode_t{077}, mode_t{0}}) {
         SCOPED_TRACE("creation mask " + std::to_string(mask));
         const mode_t oldMask = ::umask(mask);
         const bool made = folder.Make("made").IsOpen();
@@ -632,7 +632,8 @@ TEST_F(FilesTest, ABuiltFolderHasTheModeOfAFolderMadeInPlace) {
         ASSERT_TRUE(made);
         ASSERT_EQ(built, vt::Files::Problem::None);
         EXPECT_EQ(ModeOf(root + "/built"), ModeOf(root + "/made"));
-        EXPECT_EQ(ModeOf(root + "/made"), 0777 & ~mask);
+        // Writable by the user alone, whatever the mask grants others.
+        EXPECT_EQ(ModeOf(root + "/made"), 0755 & ~mask);
         ASSERT_EQ(folder.Remove("made"), vt::Files::Problem::None);
         ASSERT_EQ(folder.Remove("built"), vt::Files::Problem::None);
     }
@@ -666,59 +667,118 @@ TEST_F(FilesTest, WritesTakeNothingAwayInAFolderOfAnotherUser) {
     }
 }
 
-// Where another user may rename entries, he may give the mark to the user's folder, or a marked
-// second name to his file: writes, builds and the settling of provisional files there take nothing
-// away. Where only the user can, the same entries go.
+// Another account that runs `act` on the folder: a child process of its own user, with `group`
+// as its own group and `listed` as the groups that list it. The folder is opened before the switch,
+// so that the folders above it need not let the account through. The errno `act` ends with, 0 when
+// it did what it meant to.
+int AsAnotherAccount(const QString& folder, gid_t group, const std::vector<gid_t>& listed,
+                     const std::function<int(int)>& act) {
+    constexpr uid_t kAnotherUser = 4242;
+    const int fd = ::open(vt::Files::EncodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool switched = ::setgroups(listed.size(), listed.data()) == 0 && ::setgid(group) == 0 &&
+                              ::setuid(kAnotherUser) == 0;
+        ::_exit(switched ? act(fd) : 255);
+    }
+    ::close(fd);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+// What another account does to the user's entries where it may: it gives the game's mark to his
+// folder of photos, and a marked second name to his picture, as a killed write of the game's
+// would have left them.
+int MarkTheUsersEntries(int folder, const QString& photos, const QString& picture, const QString& letters) {
+    const QByteArray markedPhotos = vt::Files::EncodeName(UnfinishedCopy(photos, letters));
+    const QByteArray markedPicture = vt::Files::EncodeName(UnfinishedCopy(picture, letters));
+    if (::renameat(folder, vt::Files::EncodeName(photos).constData(), folder, markedPhotos.constData()) != 0) return errno;
+    if (::linkat(folder, vt::Files::EncodeName(picture).constData(), folder, markedPicture.constData(), 0) != 0) return errno;
+    return 0;
+}
+
+// Where anyone but the user may rename his entries or name his files, anything marked there may
+// be another's doing: the user's writes, builds and the settling of provisional files there take
+// nothing away. Another account may rename wherever it has the folder's group, as its own group
+// or as a listed member, and anywhere all may write; in a sticky folder it can still give a file of
+// the user's a second name. Where the user alone writes, what his own killed writes left goes.
 TEST_F(FilesTest, WritesTakeNothingAwayWhereOthersMayRenameEntries) {
     const QString letters(kUnfinishedLetters, 'R');
-    const QStringList marked = {UnfinishedCopy("photos", letters), UnfinishedCopy("notes.txt", letters)};
-    const QStringList linked = {"picture.png", UnfinishedCopy("picture.png", letters)};
-    const QStringList written = {"built", "x.vts"};
-    QStringList kept = marked + linked + written;
-    kept.sort();
-    // Only root can give a folder to a group he is not in.
-    const gid_t othersGroup = ::geteuid() == 0 ? 65534 : ::getegid();
-    // Where the system gives each user a group of his own, named as he is, his folders are
-    // writable by it.
-    const group* own = ::getgrgid(::getegid());
-    const passwd* user = ::getpwuid(::geteuid());
-    const bool groupOfHisOwn = own && user && std::strcmp(own->gr_name, user->pw_name) == 0 && !own->gr_mem[0];
+    const gid_t own = ::getegid();
+    // Groups that no account of the machine is likely to have.
+    const gid_t aGroup = 4243, anotherGroup = 4244;
+    enum Who { TheUser, AnotherAccount };
     const struct {
         const char* what;
         mode_t mode;
+        gid_t folderGroup;
+        Who who;  // who marks the user's entries
         gid_t group;
-        bool others;  // whether others may rename there
+        std::vector<gid_t> listed;
+        bool kept;  // whether the marked entries stay
     } cases[] = {
-        {"the user's alone", 0755, ::getegid(), false},
-        {"writable by the user's own group", 0775, ::getegid(), !groupOfHisOwn},
-        {"writable by others", 0757, ::getegid(), true},
-        {"writable by all", 0777, ::getegid(), true},
-        {"writable by a group of others", 0775, othersGroup, true},
-        {"writable by all, sticky", 01777, ::getegid(), false},
-        {"writable by a group of others, sticky", 01775, othersGroup, false},
+        {"the user's alone, his own killed writes", 0755, own, TheUser, own, {}, false},
+        // Standing for an account of his group, which only root can make.
+        {"writable by the user's own group", 0775, own, TheUser, own, {}, true},
+        {"an account whose own group is the user's", 0770, own, AnotherAccount, own, {}, true},
+        {"an account whose own group is the folder's", 0770, aGroup, AnotherAccount, aGroup, {}, true},
+        {"an account listed in the folder's group", 0770, aGroup, AnotherAccount, anotherGroup, {aGroup}, true},
+        {"any account, where all may write", 0777, own, AnotherAccount, anotherGroup, {}, true},
+        {"any account, where all may write but the folder is sticky", 01777, own, AnotherAccount, anotherGroup, {}, true},
     };
+    QStringList notMade;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.who == AnotherAccount && ::geteuid() != 0) {
+            notMade << c.what;
+            continue;
+        }
         const QString folder = TempPath(QString("folder-%1").arg(&c - cases));
-        // Made by hand: a write of the game's would take them away.
-        ASSERT_TRUE(QDir().mkpath(folder + "/" + marked[0]));
-        WriteRaw(vt::Files::EncodeName(folder + "/" + marked[0] + "/holiday.png"), "player's");
-        WriteRaw(vt::Files::EncodeName(folder + "/" + marked[1]), "player's");
-        WriteRaw(vt::Files::EncodeName(folder + "/" + linked[0]), "player's");
-        ASSERT_EQ(::link(vt::Files::EncodeName(folder + "/" + linked[0]).constData(),
-                         vt::Files::EncodeName(folder + "/" + linked[1]).constData()),
-                  0);
+        ASSERT_TRUE(vt::Files::MakeFolders(folder + "/photos"));
+        WriteRaw(vt::Files::EncodeName(folder + "/photos/holiday.png"), "player's");
+        ASSERT_EQ(::chmod(vt::Files::EncodeName(folder + "/photos").constData(), 0700), 0);
+        WriteRaw(vt::Files::EncodeName(folder + "/picture.png"), "player's");
+        // Open to all, as the creation mask 000 makes it: another account may give it a name.
+        ASSERT_EQ(::chmod(vt::Files::EncodeName(folder + "/picture.png").constData(), 0666), 0);
         const QByteArray path = vt::Files::EncodeName(folder);
-        ASSERT_EQ(::chown(path.constData(), ::geteuid(), c.group), 0);
+        ASSERT_EQ(::chown(path.constData(), ::geteuid(), c.folderGroup), 0);
         ASSERT_EQ(::chmod(path.constData(), c.mode), 0);
+        const bool sticky = c.mode & S_ISVTX;
+        const auto mark = [&](int fd) {
+            if (!sticky) return MarkTheUsersEntries(fd, "photos", "picture.png", letters);
+            // There the account cannot rename the user's folder; it can still name his file.
+            if (::renameat(fd, "photos", fd, "renamed") == 0 || errno != EPERM) return 254;
+            const QByteArray marked = vt::Files::EncodeName(UnfinishedCopy("picture.png", letters));
+            return ::linkat(fd, "picture.png", fd, marked.constData(), 0) == 0 ? 0 : errno;
+        };
+        if (c.who == TheUser) {
+            const int fd = ::open(vt::Files::EncodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_EQ(mark(fd), 0);
+            ::close(fd);
+        } else {
+            ASSERT_EQ(AsAnotherAccount(folder, c.group, c.listed, mark), 0);
+        }
         EXPECT_EQ(vt::Folder(folder).Write("x.vts", "new"), vt::Files::Problem::None);
         EXPECT_EQ(vt::Folder(folder).Build("built", [](const vt::Folder&) { return vt::Files::Problem::None; }),
                   vt::Files::Problem::None);
         vt::Folder(folder).SettleProvisional([](const std::string&) { return false; });
-        EXPECT_EQ(vt::Files::SortedEntries(folder), c.others ? kept : written);
-        if (c.others) {
-            EXPECT_EQ(vt::Files::Read(folder + "/" + marked[0] + "/holiday.png"), QByteArray("player's"));
+        QStringList expected = {"built", "x.vts"};
+        if (c.kept) {
+            expected << (sticky ? QString("photos") : UnfinishedCopy("photos", letters)) << "picture.png"
+                     << UnfinishedCopy("picture.png", letters);
         }
+        expected.sort();
+        EXPECT_EQ(vt::Files::SortedEntries(folder), expected);
+        if (c.kept) {
+            const QString photos = sticky ? "photos" : UnfinishedCopy("photos", letters);
+            EXPECT_EQ(vt::Files::Read(folder + "/" + photos + "/holiday.png"), QByteArray("player's"));
+            EXPECT_EQ(vt::Files::Read(folder + "/picture.png"), QByteArray("player's"));
+        }
+    }
+    if (!notMade.isEmpty()) {
+        GTEST_SKIP() << "only root can act as another account: not tried: " << notMade.join("; ").toStdString();
     }
 }
 

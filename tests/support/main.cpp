@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <memory>
+#include <sys/stat.h>
 
 #include "support/TestEnv.h"
 
@@ -12,6 +13,9 @@
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
+    // Folders the tests make by hand are the same whatever the developer's creation mask: a mask
+    // of 002 would make them writable by his group, where the game leaves what it finds alone.
+    ::umask(022);
     // Qt and the sound system make a runtime folder in $TMPDIR when the session has none, and
     // leave it there; a running game's own must not be touched either. The run has one of its own,
     // which goes when the run ends (each test then has its own inside its folder). A death test
