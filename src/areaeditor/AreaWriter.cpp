@@ -99,7 +99,7 @@ StoredPicture StorePicture(const vt::Folder& area, const std::string& pictureNam
 }
 
 void RetirePicture(const vt::Folder& area, const std::string& old, const std::string& pictureName) {
-    if (old == pictureName || (!old.empty() && area.NoteOf(old) == pictureName)) area.RemoveFile(old);
+    if (old == pictureName || (!old.empty() && area.NoteOf(old) == pictureName)) area.RemoveUnlessFolder(old);
 }
 
 void SettlePictures(const vt::Folder& area, const std::string& named) {

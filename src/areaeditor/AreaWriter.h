@@ -58,8 +58,8 @@ struct StoredPicture {
 // game's copy of a picture of that name. A file of the same bytes already in the folder under one
 // of those names serves as it is.
 StoredPicture StorePicture(const vt::Folder& area, const std::string& pictureName, const QByteArray& bytes);
-// Takes the picture an edit replaced out of the area's folder, where it is a file of the chosen
-// picture's name or the game's own copy of a picture of that name: a picture of the same name took
+// Takes the picture an edit replaced out of the area's folder, where it has the chosen picture's
+// name (a folder of that name stays) or is the game's own copy of a picture of that name: a picture of the same name took
 // the place of the old one before pictures went beside what has their name, and so no edit leaves
 // one more picture behind. Any other file stays, as it always has: a player's own "view 2.png" too,
 // wherever the game cannot tell its copy from his (a file system that keeps no notes).

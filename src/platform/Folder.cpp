@@ -293,13 +293,11 @@ Problem nameOverClaim(int folder, const std::string& unfinished, const std::stri
 bool linksRefused(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
 
 // Gives the finished file its name as a second name, so that its record still leads to it, or,
-// where the file system refuses that, by a rename, which leaves it no record.
-Problem nameProvisional(int folder, std::string& record, const std::string& name) {
+// where the file system refuses that, by a rename, which leaves it no record to keep or withdraw.
+Problem nameProvisional(int folder, const std::string& record, const std::string& name) {
     if (::linkat(folder, record.c_str(), folder, name.c_str(), 0) == 0) return Problem::None;
     if (!linksRefused(errno)) return Files::ProblemOf(errno);
-    const Problem named = renameWithoutReplacing(folder, record, name, nameOverClaim);
-    if (named == Problem::None) record.clear();
-    return named;
+    return renameWithoutReplacing(folder, record, name, nameOverClaim);
 }
 
 // The game's note on a file it wrote, kept by the file system with the file where it keeps such
@@ -488,13 +486,10 @@ Problem Folder::Remove(const std::string& name) const {
     return removeEntry(fd_.Get(), name.c_str());
 }
 
-Problem Folder::RemoveFile(const std::string& name) const {
+Problem Folder::RemoveUnlessFolder(const std::string& name) const {
     if (!IsOpen()) return problem_;
     if (!isEntryName(name)) return Problem::Other;
-    struct stat info {};
-    if (::fstatat(fd_.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return Files::ProblemOf(errno);
-    if (!S_ISREG(info.st_mode)) return Problem::Other;
-    // Without AT_REMOVEDIR even a folder swapped in meanwhile stays.
+    // Without AT_REMOVEDIR the system itself refuses a folder.
     return ::unlinkat(fd_.Get(), name.c_str(), 0) == 0 ? Problem::None : Files::ProblemOf(errno);
 }
 
@@ -563,7 +558,7 @@ void settleRecord(int folder, const std::string& record, const std::vector<std::
 
 void Folder::Provisional::Keep() {
     struct stat made {};
-    if (held_.IsOpen() && !record_.empty() && ::fstat(held_.Get(), &made) == 0 && namesStill(folder_.Get(), record_.c_str(), made)) {
+    if (held_.IsOpen() && ::fstat(held_.Get(), &made) == 0 && namesStill(folder_.Get(), record_.c_str(), made)) {
         ::unlinkat(folder_.Get(), record_.c_str(), 0);
     }
     held_.Reset();
@@ -574,7 +569,7 @@ void Folder::Provisional::Withdraw() {
     if (!held_.IsOpen() || ::fstat(held_.Get(), &made) != 0) return;
     const bool named = !name_.empty() && namesStill(folder_.Get(), name_.c_str(), made);
     if (!named || ::unlinkat(folder_.Get(), name_.c_str(), 0) == 0) {
-        if (!record_.empty() && namesStill(folder_.Get(), record_.c_str(), made)) ::unlinkat(folder_.Get(), record_.c_str(), 0);
+        if (namesStill(folder_.Get(), record_.c_str(), made)) ::unlinkat(folder_.Get(), record_.c_str(), 0);
     }
     held_.Reset();
 }

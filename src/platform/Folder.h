@@ -63,8 +63,9 @@ public:
                           Files::Access access = Files::Access::Shared) const;
     // Removes the entry for good, a folder with everything in it.
     Files::Problem Remove(const std::string& name) const;
-    // Removes the entry only when it is a regular file: a folder, a link or anything else stays.
-    Files::Problem RemoveFile(const std::string& name) const;
+    // Removes the entry unless it is a folder, which stays with everything in it; a link goes
+    // itself, never what it leads to.
+    Files::Problem RemoveUnlessFolder(const std::string& name) const;
     // The bytes of a regular file directly inside, never reached through a link, of at most
     // maxBytes; nothing when it is anything else, larger or unreadable.
     std::optional<QByteArray> Read(const std::string& name, qint64 maxBytes) const;

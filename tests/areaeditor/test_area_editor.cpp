@@ -761,9 +761,9 @@ bool keepsUserAttributes(const QString& folder) {
 
 // An edit that picks a new picture takes away the old one only where it is the game's to take: a
 // file of the chosen picture's name, or a copy the game made of a picture of that name. A player's
-// file that merely has such a name, a folder, a link, and an old picture while the disk has not
-// confirmed the edit all stay; nor does a link serve as the area's copy of a picture, nor a picture
-// named as the game's unfinished files go in.
+// file that merely has a numbered name, a folder of the chosen name, and an old picture while the
+// disk has not confirmed the edit all stay; nor does a link serve as the area's copy of a picture,
+// nor does a picture named as the game's unfinished files go in.
 TEST_F(AreaEditorTest, AnEditTakesNoPictureAwayThatIsNotTheGamesToTake) {
     const QString folder = areas_ + "/Alder Point";
     const QByteArray places = "Quay\nMarket\nOld Town\nRail Yard\nHeights\n";
