@@ -821,7 +821,7 @@ TEST_F(AreaEditorTest, AnEditTakesNoPictureAwayThatIsNotTheGamesToTake) {
             EXPECT_TRUE(alerts[0].startsWith(c.alert)) << alerts[0].toStdString();
         }
         EXPECT_EQ(vt::NthField(Info("Alder Point").toStdString(), "\n", 6), c.named);
-        EXPECT_EQ(vt::Files::SortedEntries(folder), c.entries);
+        EXPECT_EQ(vt::Files::SortedEntries(folder).join(", ").toStdString(), c.entries.join(", ").toStdString());
         if (QFileInfo(folder + "/alder.png").isDir()) {
             EXPECT_EQ(readFile(folder + "/alder.png/inside"), QByteArray("player's"));
         }
@@ -862,7 +862,7 @@ TEST_F(AreaEditorTest, SwitchingPicturesLeavesOneCopyOfEachWhateverTheAreasName)
         for (int i = 0; i < 6; ++i) ASSERT_NO_FATAL_FAILURE(pick(i % 2 == 0 ? x : y));
         pick(folder + "/y.png");
         EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
-        EXPECT_EQ(vt::Files::SortedEntries(folder), QStringList({"Area Info", "alder.png", "x.png", "y.png"}));
+        EXPECT_EQ(vt::Files::SortedEntries(folder).join(", ").toStdString(), "Area Info, alder.png, x.png, y.png");
         EXPECT_EQ(vt::NthField(readFile(folder + "/Area Info").value_or("").toStdString(), "\n", 6), "y.png");
         ASSERT_TRUE(QDir(folder).removeRecursively());
         Globals::init_locations();
