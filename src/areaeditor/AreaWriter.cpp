@@ -1,6 +1,5 @@
 #include "areaeditor/AreaWriter.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <vector>
 
@@ -78,39 +77,29 @@ std::string Numbered(const std::string& name, int n) {
 }
 
 // A file of the player's own in the folder, not a link to one elsewhere, that holds these bytes.
-bool HoldsAlready(const QString& path, const QByteArray& bytes) {
-    const QFileInfo entry(path);
-    return entry.isFile() && !entry.isSymLink() && vt::Files::Read(path, vt::Files::kPictureLimit) == bytes;
+bool HoldsAlready(const vt::Folder& area, const std::string& name, const QByteArray& bytes) {
+    return area.Read(name, vt::Files::kPictureLimit) == bytes;
 }
 }  // namespace
 
-StoredPicture StorePicture(const vt::Folder& area, const std::string& areaName, const std::string& pictureName,
-                           const QByteArray& bytes) {
+StoredPicture StorePicture(const vt::Folder& area, const std::string& pictureName, const QByteArray& bytes) {
     // A copy that is there already serves, under whichever of the names it is.
     for (int n = 1; n <= kPictureNames; ++n) {
         const std::string name = Numbered(pictureName, n);
-        if (FitsFileSystem(name) && HoldsAlready(vt::Paths::Child(AreaFolder(areaName), name), bytes)) {
-            return {name, vt::Files::Problem::None, {}};
-        }
+        if (FitsFileSystem(name) && HoldsAlready(area, name, bytes)) return {name, vt::Files::Problem::None, {}};
     }
     for (int n = 1; n <= kPictureNames; ++n) {
         const std::string name = Numbered(pictureName, n);
         if (!FitsFileSystem(name)) return {name, vt::Files::Problem::TooLong, {}};
-        vt::Folder::Provisional copy = area.WriteProvisional(name, bytes);
+        // A numbered name is one a player may give his own file too: the note tells the game's copy.
+        vt::Folder::Provisional copy = area.WriteProvisional(name, bytes, n == 1 ? std::string() : pictureName);
         if (copy.Failure() != vt::Files::Problem::Taken) return {name, copy.Failure(), std::move(copy)};
     }
     return {pictureName, vt::Files::Problem::Taken, {}};
 }
 
-void RetirePicture(const vt::Folder& area, const std::string& areaName, const std::string& old,
-                   const std::string& pictureName) {
-    if (old.empty() || vt::Files::IsFolder(vt::Paths::Child(AreaFolder(areaName), old))) return;
-    for (int n = 1; n <= kPictureNames; ++n) {
-        if (Numbered(pictureName, n) == old) {
-            area.Remove(old);
-            return;
-        }
-    }
+void RetirePicture(const vt::Folder& area, const std::string& old, const std::string& pictureName) {
+    if (old == pictureName || (!old.empty() && area.NoteOf(old) == pictureName)) area.RemoveUnlessFolder(old);
 }
 
 void SettlePictures(const vt::Folder& area, const std::string& named) {

@@ -54,16 +54,16 @@ struct StoredPicture {
     vt::Folder::Provisional copy;
 };
 // Puts the picture into the area's folder beside what is there, never in its place: under its own
-// name, or a free one made from it ("view 2.png") when something else has that name. A file of the
-// same bytes already in the folder under one of those names serves as it is.
-StoredPicture StorePicture(const vt::Folder& area, const std::string& areaName, const std::string& pictureName,
-                           const QByteArray& bytes);
-// Takes the picture an edit replaced out of the area's folder, where it is the chosen picture's
-// name or one of the names StorePicture gives a picture of that name: a picture of the same name
-// took the place of the old one before pictures went beside what has their name, and so no edit
-// leaves one more picture behind. A picture of another name stays, as it always has.
-void RetirePicture(const vt::Folder& area, const std::string& areaName, const std::string& old,
-                   const std::string& pictureName);
+// name, or a free one made from it ("view 2.png") when something else has that name, noted as the
+// game's copy of a picture of that name. A file of the same bytes already in the folder under one
+// of those names serves as it is.
+StoredPicture StorePicture(const vt::Folder& area, const std::string& pictureName, const QByteArray& bytes);
+// Takes the picture an edit replaced out of the area's folder, where it has the chosen picture's
+// name (a folder of that name stays) or is the game's own copy of a picture of that name: a picture of the same name took
+// the place of the old one before pictures went beside what has their name, and so no edit leaves
+// one more picture behind. Any other file stays, as it always has: a player's own "view 2.png" too,
+// wherever the game cannot tell its copy from his (a file system that keeps no notes).
+void RetirePicture(const vt::Folder& area, const std::string& old, const std::string& pictureName);
 // What an edit killed before it ended left of its picture: kept when `named` is the picture's name
 // (the edit's "Area Info" was written), else taken away.
 void SettlePictures(const vt::Folder& area, const std::string& named);

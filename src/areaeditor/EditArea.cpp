@@ -261,7 +261,8 @@ bool EditArea::saveEditedArea(const std::string& name, AreaWriter::AreaInfo info
     // the place of another file (the old picture stays whole as long as the old "Area Info" may name
     // it; one of the same name but other bytes goes under a free name), and it stays provisional
     // until "Area Info" names it: a failed edit takes it away again, and a picture left by an edit
-    // killed before it ended goes at the next save of the area unless "Area Info" came to name it.
+    // killed before it ended goes at the next save of the area unless "Area Info" came to name it
+    // (where the disk makes no links, it stays beside the old area: nothing of the area is lost).
     AreaWriter::SettlePictures(area, *oldPicture);
     AreaWriter::StoredPicture picture =
         pictureSet ? storeChosenPicture(area, name) : AreaWriter::StoredPicture{*oldPicture, vt::Files::Problem::None, {}};
@@ -276,7 +277,7 @@ bool EditArea::saveEditedArea(const std::string& name, AreaWriter::AreaInfo info
     picture.copy.Keep();
     if (written == vt::Files::Problem::Unconfirmed) reportNotConfirmed(name);
     // Only once the disk has confirmed it: a power cut could still bring back the old "Area Info".
-    else if (picture.name != *oldPicture) AreaWriter::RetirePicture(area, name, *oldPicture, AreaWriter::PictureName(picpointer));
+    else if (picture.name != *oldPicture) AreaWriter::RetirePicture(area, *oldPicture, AreaWriter::PictureName(picpointer));
     return true;
 }
 
@@ -319,7 +320,7 @@ vt::Files::Problem EditArea::copyChosenPicture(const vt::Folder& area, const std
 AreaWriter::StoredPicture EditArea::storeChosenPicture(const vt::Folder& area, const std::string& areaName) {
     const std::optional<QByteArray> bytes = chosenPicture();
     if (!bytes) return {std::string(), vt::Files::Problem::Other, {}};
-    AreaWriter::StoredPicture stored = AreaWriter::StorePicture(area, areaName, AreaWriter::PictureName(picpointer), *bytes);
+    AreaWriter::StoredPicture stored = AreaWriter::StorePicture(area, AreaWriter::PictureName(picpointer), *bytes);
     if (!unconfirmedOrNone(stored.problem)) tellNotCopied(stored.problem, areaName);
     return stored;
 }

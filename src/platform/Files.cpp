@@ -174,10 +174,14 @@ std::optional<QByteArray> Read(const QString& path, qint64 maxBytes) {
     struct stat info;
     if (!statOf(path, info) || !S_ISREG(info.st_mode) || info.st_size > maxBytes) return std::nullopt;
     const UniqueFd fd(::open(EncodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes) {
-        return std::nullopt;
-    }
-    return readAtMost(fd.Get(), maxBytes);
+    if (!fd.IsOpen()) return std::nullopt;
+    return ReadOpenFile(fd.Get(), maxBytes);
+}
+
+std::optional<QByteArray> ReadOpenFile(int fd, qint64 maxBytes) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes) return std::nullopt;
+    return readAtMost(fd, maxBytes);
 }
 
 namespace {

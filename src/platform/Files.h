@@ -49,6 +49,9 @@ inline constexpr qint64 kSoundLimit = qint64{32} << 20;
 // The whole content of a regular file of at most maxBytes. A FIFO, device, folder or larger file
 // reads as unreadable, like one that cannot be opened, and nothing waits on it.
 std::optional<QByteArray> Read(const QString& path, qint64 maxBytes = kDocumentLimit);
+// The same of a file already open, read from where it stands; checked again as opened, since
+// another may have been swapped in for the one looked at.
+std::optional<QByteArray> ReadOpenFile(int fd, qint64 maxBytes);
 // Who may read a file the program writes. A private file (it holds a password) is created
 // readable by its owner only, in a folder that, when the program makes it, only the owner can enter.
 enum class Access { Shared, Private };

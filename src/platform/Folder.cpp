@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace vt {
@@ -233,12 +234,60 @@ Problem nameAfterLooking(int folder, const std::string& unfinished, const std::s
     return errno == ENOTDIR ? Problem::Taken : Files::ProblemOf(errno);
 }
 
+using Naming = Problem (*)(int folder, const std::string& unfinished, const std::string& name);
+
+// Gives the unfinished entry its name, Taken when anything has the name, which stays as it was. A
+// file system that cannot rename without replacing (EINVAL, ENOSYS) names it `otherwise`.
+Problem renameWithoutReplacing(int folder, const std::string& unfinished, const std::string& name, Naming otherwise) {
+    if (::renameat2(folder, unfinished.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return Problem::None;
+    if (errno != EINVAL && errno != ENOSYS) return Files::ProblemOf(errno);
+    return otherwise(folder, unfinished, name);
+}
+
 // Gives the finished folder its name, Taken when anything took the name meanwhile, which stays
 // as it was; without such renames, but an empty folder made in the instant of the rename.
 Problem nameFinished(int folder, const std::string& unfinished, const std::string& name) {
-    if (::renameat2(folder, unfinished.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return Problem::None;
-    if (errno != EINVAL && errno != ENOSYS) return Files::ProblemOf(errno);
-    return nameAfterLooking(folder, unfinished, name);
+    return renameWithoutReplacing(folder, unfinished, name, nameAfterLooking);
+}
+
+// A file system that cannot rename without replacing: a plain rename would take the place of any
+// file that came after a look, so the name is claimed first by a new empty file, which only a free
+// name gives, and the finished file takes the claim's place. A kill between the two leaves the
+// empty claim under the name.
+Problem nameOverClaim(int folder, const std::string& unfinished, const std::string& name) {
+    const UniqueFd claim(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!claim.IsOpen()) return Files::ProblemOf(errno);
+    if (::renameat(folder, unfinished.c_str(), folder, name.c_str()) == 0) return Problem::None;
+    const int error = errno;
+    struct stat claimed {};
+    if (::fstat(claim.Get(), &claimed) == 0 && namesStill(folder, name.c_str(), claimed)) ::unlinkat(folder, name.c_str(), 0);
+    return Files::ProblemOf(error);
+}
+
+// Where the file system makes no second names of a file (vfat, exFAT, some FUSE file systems), a
+// provisional file takes its name by a rename: it keeps no record then.
+bool linksRefused(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
+
+// Gives the finished file its name as a second name, so that its record still leads to it, or,
+// where the file system refuses that, by a rename, which leaves it no record to keep or withdraw.
+Problem nameProvisional(int folder, const std::string& record, const std::string& name) {
+    if (::linkat(folder, record.c_str(), folder, name.c_str(), 0) == 0) return Problem::None;
+    if (!linksRefused(errno)) return Files::ProblemOf(errno);
+    return renameWithoutReplacing(folder, record, name, nameOverClaim);
+}
+
+// The game's note on a file it wrote, kept by the file system with the file where it keeps such
+// notes.
+constexpr char kNoteAttribute[] = "user.vantorra.note";
+
+// A regular file directly inside, open for reading, never reached through a link nor opened where
+// it is a device or a pipe.
+UniqueFd openFileInside(int folder, const std::string& name) {
+    struct stat info {};
+    if (!isEntryName(name) || ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) {
+        return UniqueFd();
+    }
+    return UniqueFd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
 }
 
 // Takes back a built folder whose name the disk did not keep, unless the name went elsewhere since.
@@ -413,6 +462,26 @@ Problem Folder::Remove(const std::string& name) const {
     return removeEntry(fd_.Get(), name.c_str());
 }
 
+Problem Folder::RemoveUnlessFolder(const std::string& name) const {
+    if (!IsOpen()) return problem_;
+    if (!isEntryName(name)) return Problem::Other;
+    // Without AT_REMOVEDIR the system itself refuses a folder.
+    return ::unlinkat(fd_.Get(), name.c_str(), 0) == 0 ? Problem::None : Files::ProblemOf(errno);
+}
+
+std::optional<QByteArray> Folder::Read(const std::string& name, qint64 maxBytes) const {
+    const UniqueFd fd = IsOpen() ? openFileInside(fd_.Get(), name) : UniqueFd();
+    if (!fd.IsOpen()) return std::nullopt;
+    return Files::ReadOpenFile(fd.Get(), maxBytes);
+}
+
+std::string Folder::NoteOf(const std::string& name) const {
+    const UniqueFd fd = IsOpen() ? openFileInside(fd_.Get(), name) : UniqueFd();
+    char note[NAME_MAX + 1];
+    const ssize_t length = fd.IsOpen() ? ::fgetxattr(fd.Get(), kNoteAttribute, note, sizeof note) : -1;
+    return length > 0 ? std::string(note, static_cast<size_t>(length)) : std::string();
+}
+
 Problem Folder::Sync() const {
     if (!IsOpen()) return problem_;
     return Files::ProblemOf(syncError(fd_.Get()));
@@ -481,7 +550,7 @@ void Folder::Provisional::Withdraw() {
     held_.Reset();
 }
 
-Folder::Provisional Folder::WriteProvisional(const std::string& name, const QByteArray& bytes) const {
+Folder::Provisional Folder::WriteProvisional(const std::string& name, const QByteArray& bytes, const std::string& note) const {
     if (!IsOpen()) return Provisional(problem_);
     if (!isEntryName(name)) return Provisional(Problem::Other);
     removeAbandoned(fd_.Get());
@@ -492,10 +561,12 @@ Folder::Provisional Folder::WriteProvisional(const std::string& name, const QByt
     if (!made.folder_.IsOpen()) return Provisional(Files::ProblemOf(errno));
     made.held_ = makeUnfinishedFile(fd_.Get(), unfinishedPrefix(fd_.Get(), name), 0666, made.record_);
     if (!made.held_.IsOpen()) return Provisional(Files::ProblemOf(errno));
-    int error = writeAndSync(made.held_.Get(), bytes, std::nullopt);
-    // A second name, unlike a rename, never takes the place of what has the name.
-    if (error == 0 && ::linkat(fd_.Get(), made.record_.c_str(), fd_.Get(), name.c_str(), 0) != 0) error = errno;
-    if (error != 0) return Provisional(Files::ProblemOf(error));  // `made` takes its record away as it goes
+    // Where the file system keeps no notes, the file goes without one.
+    if (!note.empty()) ::fsetxattr(made.held_.Get(), kNoteAttribute, note.data(), note.size(), 0);
+    const int error = writeAndSync(made.held_.Get(), bytes, std::nullopt);
+    // `made` takes its record away as it goes.
+    if (error != 0) return Provisional(Files::ProblemOf(error));
+    if (const Problem named = nameProvisional(fd_.Get(), made.record_, name); named != Problem::None) return Provisional(named);
     made.name_ = name;
     made.problem_ = unconfirmedUnlessSynced(fd_.Get());
     return made;

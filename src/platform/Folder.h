@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -62,6 +63,15 @@ public:
                           Files::Access access = Files::Access::Shared) const;
     // Removes the entry for good, a folder with everything in it.
     Files::Problem Remove(const std::string& name) const;
+    // Removes the entry unless it is a folder, which stays with everything in it; a link goes
+    // itself, never what it leads to.
+    Files::Problem RemoveUnlessFolder(const std::string& name) const;
+    // The bytes of a regular file directly inside, never reached through a link, of at most
+    // maxBytes; nothing when it is anything else, larger or unreadable.
+    std::optional<QByteArray> Read(const std::string& name, qint64 maxBytes) const;
+    // The note a provisional write gave the regular file directly inside; empty when it has none,
+    // or the file system keeps no notes.
+    std::string NoteOf(const std::string& name) const;
     // Has the folder's entries on the disk as they are now.
     Files::Problem Sync() const;
 
@@ -73,7 +83,11 @@ public:
     // another file's write completes: until Keep or Withdraw, a second, hidden name of the game's
     // own leads to it as well, held locked. A process that ends before either leaves that second
     // name behind as the record by which SettleProvisional finds the file again. Going out of scope
-    // withdraws it.
+    // withdraws it. Where the file system makes no second names of a file, it takes its name by a
+    // rename and has no record: Withdraw takes the name away while it still leads to the file, and
+    // a process that ends before either leaves it under its name, as if kept (and, where the file
+    // system cannot rename without replacing either, a kill between the claim of the name and the
+    // rename leaves an empty file under it).
     class Provisional {
     public:
         Provisional() = default;
@@ -98,9 +112,10 @@ public:
         Files::Problem problem_ = Files::Problem::Other;
     };
     // Writes a new file of these bytes, which takes the name only once they are on the disk, and
-    // never in the place of anything: Taken, with nothing made, when anything has the name. What
-    // earlier writes and builds here left unfinished goes first, as Write has it.
-    Provisional WriteProvisional(const std::string& name, const QByteArray& bytes) const;
+    // never in the place of anything: Taken, with nothing made, when anything has the name. A note,
+    // when given, goes with the file before it has the name, where the file system keeps notes
+    // (NoteOf). What earlier writes and builds here left unfinished goes first, as Write has it.
+    Provisional WriteProvisional(const std::string& name, const QByteArray& bytes, const std::string& note = {}) const;
     // Ends what provisional writes here left when their process ended before they were kept or
     // withdrawn: a file whose name `keep` answers true for keeps it, any other goes. Nothing a
     // writer at work holds is touched, nor anything in a folder that is not the user's own or that a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QApplication>
 #include <QImage>
@@ -10,17 +11,24 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
 #include <optional>
+#include <linux/loop.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -49,6 +57,7 @@
 #include "support/FullDisk.h"
 #include "support/GameFixture.h"
 #include "support/RefusedCalls.h"
+#include "support/KillAtEveryStep.h"
 #include "support/SyncLog.h"
 #include "support/TestEnv.h"
 
@@ -336,11 +345,11 @@ TEST_F(AreaEditorTest, ANewAreaKilledAtAnyStepOfItsSaveIsWholeOrNotThere) {
         {"renaming without replacing", {}},
         {"no renaming without replacing", {{SYS_renameat2, ENOSYS}}},
     };
-    for (const auto& [fileSystem, refused] : fileSystems) {
-        int call = 0;
-        for (bool finished = false; !finished; ++call) {
-            SCOPED_TRACE(std::string(fileSystem) + ", killed at call " + std::to_string(call));
-            ASSERT_LT(call, 40) << "the save never ended";
+    for (const auto& fileSystem : fileSystems) {
+        SCOPED_TRACE(fileSystem.first);
+        const std::vector<RefusedCall>& refused = fileSystem.second;
+        int calls = 0;
+        ASSERT_NO_FATAL_FAILURE(calls = KillAtEveryStep(40, "save", [&](int call, bool& finished) {
             AreaEditor* list = Open();
             EditArea* editor = NewArea(list);
             Fill(editor, "Newtown", "Bo Tallow", {"Mill Lane", "Kiln", "Quarry", "Green", "Station"});
@@ -380,8 +389,8 @@ TEST_F(AreaEditorTest, ANewAreaKilledAtAnyStepOfItsSaveIsWholeOrNotThere) {
             for (const char* area : {"Newtown", "Oldtown"}) QDir(areas_ + "/" + area).removeRecursively();
             list->deleteLater();
             Pump();
-        }
-        EXPECT_GT(call, 6) << "a save is more steps than that";
+        }));
+        EXPECT_GT(calls, 6) << "a save is more steps than that";
     }
 }
 
@@ -390,10 +399,8 @@ TEST_F(AreaEditorTest, AnEditKilledAtAnyStepLeavesEachFileOldOrNew) {
     const QByteArray before = Info("Brindle");
     const QByteArray after = "Mill\nChapel Row\nWharf\nFairground\nThe Cut\nsunset.png\nAda Thorn\n";
     const QString picture = OutsidePicture("sunset.png", Qt::magenta);
-    int call = 0;
-    for (bool finished = false; !finished; ++call) {
-        SCOPED_TRACE("killed at call " + std::to_string(call));
-        ASSERT_LT(call, 40) << "the save never ended";
+    int calls = 0;
+    ASSERT_NO_FATAL_FAILURE(calls = KillAtEveryStep(40, "save", [&](int call, bool& finished) {
         AreaEditor* list = Open();
         EditArea* editor = EditRow(list, 1);
         editor->locationboxes[2]->SetText("Wharf");
@@ -423,8 +430,8 @@ TEST_F(AreaEditorTest, AnEditKilledAtAnyStepLeavesEachFileOldOrNew) {
         QFile::remove(areas_ + "/Brindle/sunset.png");
         list->deleteLater();
         Pump();
-    }
-    EXPECT_GT(call, 4) << "a save is more steps than that";
+    }));
+    EXPECT_GT(calls, 4) << "a save is more steps than that";
 }
 
 // A picture chosen for an edit, of a new name or of the name the area's picture has already.
@@ -451,11 +458,8 @@ TEST_F(AreaEditorTest, AnEditKilledWhileCopyingANewPictureLeavesNothingPastTheNe
         SCOPED_TRACE(c.what);
         const QByteArray after = QByteArray("Mill\nChapel Row\nDocks\nFairground\nThe Cut\n") + c.stored + "\nSal the Eel\n";
         const QString picture = OutsidePicture(c.chosen, Qt::yellow);
-        int call = 0;
         int leftovers = 0;
-        for (bool finished = false; !finished; ++call) {
-            SCOPED_TRACE("killed at call " + std::to_string(call));
-            ASSERT_LT(call, 40) << "the save never ended";
+        ASSERT_NO_FATAL_FAILURE(KillAtEveryStep(40, "save", [&](int call, bool& finished) {
             AreaEditor* list = Open();
             EditArea* editor = EditRow(list, 1);
             ChoosePicture(editor, picture);
@@ -499,7 +503,7 @@ TEST_F(AreaEditorTest, AnEditKilledWhileCopyingANewPictureLeavesNothingPastTheNe
             }
             list->deleteLater();
             Pump();
-        }
+        }));
         EXPECT_GT(leftovers, 0) << "no kill caught the picture unfinished";
     }
 }
@@ -540,6 +544,327 @@ TEST_F(AreaEditorTest, AnEditWhoseAreaInfoFailsLeavesTheAreaAsItWasPictureAndAll
         EXPECT_TRUE(Info("Brindle").endsWith(QByteArray("\n") + c.stored + "\nSal the Eel\n")) << Info("Brindle").toStdString();
         ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/Area Info", before));
         ASSERT_TRUE(QFile::remove(folder + "/" + c.stored));
+        Globals::init_locations();
+        list->deleteLater();
+        Pump();
+    }
+}
+
+// File systems that make no second names of a file (vfat, exFAT, some FUSE file systems), one of
+// them also without renames that never replace.
+const std::pair<const char*, std::vector<RefusedCall>> kNoLinks[] = {
+    {"links refused (EPERM)", {{SYS_linkat, EPERM}}},
+    {"links refused (EOPNOTSUPP)", {{SYS_linkat, EOPNOTSUPP}}},
+    {"links and renames without replacing refused", {{SYS_linkat, EPERM}, {SYS_renameat2, ENOSYS}}},
+};
+
+// Where the file system refuses links, an edit with a new picture is saved as anywhere and the
+// area loads with it; one whose "Area Info" then fails leaves the area as it was, picture and all.
+TEST_F(AreaEditorTest, AnEditWithANewPictureIsSavedWhereLinksAreRefused) {
+    const QString folder = areas_ + "/Brindle";
+    const QByteArray before = Info("Brindle");
+    const std::optional<QByteArray> oldPicture = readFile(folder + "/brindle.png");
+    for (const auto& [fileSystem, refused] : kNoLinks) {
+        for (const ChosenPicture& c : kChosenPictures) {
+            SCOPED_TRACE(std::string(fileSystem) + ", " + c.what);
+            const QString picture = OutsidePicture(c.chosen, Qt::yellow);
+            const auto saveInAProcess = [&, refusing = refused](bool failInfo) {
+                AreaEditor* list = Open();
+                EditArea* editor = EditRow(list, 1);
+                ChoosePicture(editor, picture);
+                const std::string alerts = InAProcessRefusing(refusing, [&] {
+                    responder_->shown.clear();
+                    SyncLog log;
+                    if (failInfo) log.FailFileSyncsAfter(1, EIO);  // the picture's bytes reach the disk, not those of "Area Info"
+                    editor->PushButton2->click();
+                    return responder_->AlertTexts().join("\n").toStdString();
+                });
+                editor->PushButton3->click();
+                list->deleteLater();
+                Pump();
+                return alerts;
+            };
+
+            EXPECT_EQ(saveInAProcess(false), "");
+            EXPECT_EQ(Info("Brindle"), QByteArray("Mill\nChapel Row\nDocks\nFairground\nThe Cut\n") + c.stored + "\nSal the Eel\n");
+            EXPECT_EQ(readFile(folder + "/" + c.stored), readFile(picture));
+            QStringList entries = {"Area Info", c.stored};
+            if (!c.replaces) entries << "brindle.png";
+            entries.sort();
+            EXPECT_EQ(vt::Files::SortedEntries(folder), entries);
+            responder_->shown.clear();
+            Globals::init_locations();
+            EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+            ASSERT_NE(Globals::umbrellas[1]->GetPicture(), nullptr);
+            EXPECT_EQ(Globals::umbrellas[1]->GetPicture()->pixelColor(0, 0), QColor(Qt::yellow));
+            ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/Area Info", before));
+            ASSERT_TRUE(QFile::remove(folder + "/" + c.stored));
+            ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/brindle.png", *oldPicture));
+
+            EXPECT_EQ(saveInAProcess(true),
+                      "The area could not be saved. The disk your areas are on reported an error while writing; it may be failing.");
+            EXPECT_EQ(Info("Brindle"), before);
+            EXPECT_EQ(readFile(folder + "/brindle.png"), oldPicture);
+            EXPECT_EQ(vt::Files::SortedEntries(folder), QStringList({"Area Info", "brindle.png"}));
+            Globals::init_locations();
+        }
+    }
+}
+
+// Where links are refused, an edit with a new picture killed at any step leaves the area whole,
+// old or new, and loading without a complaint. A kill after the picture took its name and before
+// "Area Info" names it leaves it beside the old area.
+TEST_F(AreaEditorTest, AnEditKilledAtAnyStepWhereLinksAreRefusedLeavesTheAreaWhole) {
+    const QString folder = areas_ + "/Brindle";
+    const QByteArray before = Info("Brindle");
+    const std::optional<QByteArray> oldPicture = readFile(folder + "/brindle.png");
+    for (const auto& fileSystem : kNoLinks) {
+        for (const ChosenPicture& c : kChosenPictures) {
+            SCOPED_TRACE(std::string(fileSystem.first) + ", " + c.what);
+            const std::vector<RefusedCall>& refused = fileSystem.second;
+            const QByteArray after = QByteArray("Mill\nChapel Row\nDocks\nFairground\nThe Cut\n") + c.stored + "\nSal the Eel\n";
+            const QString picture = OutsidePicture(c.chosen, Qt::yellow);
+            int besideTheOldArea = 0;
+            ASSERT_NO_FATAL_FAILURE(KillAtEveryStep(40, "save", [&](int call, bool& finished) {
+                AreaEditor* list = Open();
+                EditArea* editor = EditRow(list, 1);
+                ChoosePicture(editor, picture);
+                finished = SavedInAProcessKilledAtCall(editor, call, refused);
+                editor->PushButton3->click();
+                Pump();
+
+                const bool edited = Info("Brindle") == after;
+                EXPECT_TRUE(edited || Info("Brindle") == before) << Info("Brindle").toStdString();
+                EXPECT_TRUE(edited || !finished) << "a finished save is the edit";
+                const std::optional<QByteArray> oldNow = readFile(folder + "/brindle.png");
+                EXPECT_TRUE(oldNow == oldPicture || (edited && c.replaces && !oldNow)) << "the old picture stays whole";
+                if (edited) {
+                    EXPECT_EQ(readFile(folder + "/" + c.stored), readFile(picture));
+                } else if (readFile(folder + "/" + c.stored) == readFile(picture)) {
+                    ++besideTheOldArea;
+                }
+                responder_->shown.clear();
+                Globals::init_locations();
+                EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+                ASSERT_NE(Globals::umbrellas[1]->GetPicture(), nullptr);
+                EXPECT_EQ(Globals::umbrellas[1]->GetPicture()->pixelColor(0, 0), QColor(edited ? Qt::yellow : Qt::darkGreen));
+
+                for (const QString& entry : vt::Files::SortedEntries(folder)) QFile::remove(folder + "/" + entry);
+                ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/Area Info", before));
+                ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/brindle.png", *oldPicture));
+                list->deleteLater();
+                Pump();
+            }));
+            EXPECT_GT(besideTheOldArea, 0) << "no kill came between the picture's naming and \"Area Info\"";
+        }
+    }
+}
+
+// A small vfat disk image mounted on a folder through a loop device, as a USB stick would be; where
+// it cannot be had, Why() says what failed.
+class VfatDisk {
+public:
+    VfatDisk(const QString& image, const QString& folder) : folder_(vt::Files::EncodeName(folder)) {
+        if (::geteuid() != 0) {
+            why_ = "mounting a disk image needs root";
+            return;
+        }
+        const QString mkfs = QStandardPaths::findExecutable("mkfs.vfat", {"/usr/sbin", "/sbin", "/usr/bin"});
+        if (mkfs.isEmpty()) {
+            why_ = "mkfs.vfat (dosfstools) is not installed";
+            return;
+        }
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(8 << 20)) {
+            why_ = "the disk image cannot be made";
+            return;
+        }
+        file.close();
+        if (QProcess::execute(mkfs, {image}) != 0) {
+            why_ = "mkfs.vfat failed";
+            return;
+        }
+        const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+        const int number = control >= 0 ? ::ioctl(control, LOOP_CTL_GET_FREE) : -1;
+        if (control >= 0) ::close(control);
+        loop_ = number >= 0 ? ::open(("/dev/loop" + std::to_string(number)).c_str(), O_RDWR | O_CLOEXEC) : -1;
+        const int backing = ::open(vt::Files::EncodeName(image).constData(), O_RDWR | O_CLOEXEC);
+        const bool attached = loop_ >= 0 && backing >= 0 && ::ioctl(loop_, LOOP_SET_FD, backing) == 0;
+        if (backing >= 0) ::close(backing);
+        if (!attached) {
+            why_ = QString("no loop device is to be had (%1)").arg(std::strerror(errno));
+            return;
+        }
+        const std::string device = "/dev/loop" + std::to_string(number);
+        if (::mount(device.c_str(), folder_.constData(), "vfat", 0, nullptr) != 0) {
+            why_ = QString("vfat cannot be mounted here (%1)").arg(std::strerror(errno));
+            return;
+        }
+        mounted_ = true;
+    }
+    ~VfatDisk() {
+        if (mounted_) ::umount2(folder_.constData(), 0);
+        if (loop_ >= 0) {
+            ::ioctl(loop_, LOOP_CLR_FD, 0);
+            ::close(loop_);
+        }
+    }
+    VfatDisk(const VfatDisk&) = delete;
+    VfatDisk& operator=(const VfatDisk&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    std::string Why() const { return why_.toStdString(); }
+
+private:
+    QByteArray folder_;
+    QString why_;
+    int loop_ = -1;
+    bool mounted_ = false;
+};
+
+// On a real vfat disk, which makes no links, an edit with a new picture is saved and the area loads
+// with it.
+TEST_F(AreaEditorTest, AnEditWithANewPictureIsSavedOnAVfatDisk) {
+    ASSERT_TRUE(QDir(areas_).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(areas_));
+    VfatDisk disk(TempPath("vfat.img"), areas_);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    AddArea(1);
+    Globals::init_locations();
+    AreaEditor* list = Open();
+    EditArea* editor = EditRow(list, 0);
+    const QString picture = OutsidePicture("lantern.png", Qt::yellow);
+    ChoosePicture(editor, picture);
+    editor->PushButton2->click();
+    Pump();
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+    EXPECT_EQ(vt::NthField(Info("Brindle").toStdString(), "\n", 6), "lantern.png");
+    EXPECT_EQ(readFile(areas_ + "/Brindle/lantern.png"), readFile(picture));
+    ASSERT_EQ(Globals::umbrellas.size(), 1u);
+    ASSERT_NE(Globals::umbrellas[0]->GetPicture(), nullptr);
+    EXPECT_EQ(Globals::umbrellas[0]->GetPicture()->pixelColor(0, 0), QColor(Qt::yellow));
+    list->deleteLater();
+    Pump();
+}
+
+// Whether the folder's file system keeps a user's extended attributes (tmpfs before Linux 6.6
+// keeps none).
+bool keepsUserAttributes(const QString& folder) {
+    const QByteArray probe = vt::Files::EncodeName(folder + "/attribute probe");
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool kept = ::fsetxattr(fd, "user.probe", "1", 1, 0) == 0;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return kept;
+}
+
+// An edit that picks a new picture takes away the old one only where it is the game's to take: a
+// file of the chosen picture's name, or a copy the game made of a picture of that name. A player's
+// file that merely has a numbered name, a folder of the chosen name, and an old picture while the
+// disk has not confirmed the edit all stay; nor does a link serve as the area's copy of a picture,
+// nor does a picture named as the game's unfinished files go in.
+TEST_F(AreaEditorTest, AnEditTakesNoPictureAwayThatIsNotTheGamesToTake) {
+    const QString folder = areas_ + "/Alder Point";
+    const QByteArray places = "Quay\nMarket\nOld Town\nRail Yard\nHeights\n";
+    const QString lantern = OutsidePicture("lantern.png", Qt::cyan);
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        QString chosen;
+        int folderSyncError;
+        const char* named;  // line 6 of "Area Info" after the save
+        QStringList entries;
+        QString alert;  // how it begins; none when empty
+    };
+    const Case cases[] = {
+        {"the player's own numbered picture",
+         [&] {
+             ASSERT_TRUE(QFile::rename(folder + "/alder.png", folder + "/alder 2.png"));
+             ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/Area Info", places + "alder 2.png\nMags Ferrow\n"));
+         },
+         OutsidePicture("alder.png", Qt::green), 0, "alder.png", {"Area Info", "alder 2.png", "alder.png"}, ""},
+        {"an old picture name that is a folder",
+         [&] {
+             ASSERT_TRUE(QFile::remove(folder + "/alder.png"));
+             ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/alder.png/inside", "player's"));
+         },
+         OutsidePicture("alder.png", Qt::green), 0, "alder 2.png", {"Area Info", "alder 2.png", "alder.png"}, ""},
+        {"an edit the disk did not confirm", [] {}, OutsidePicture("alder.png", Qt::green), EIO, "alder 2.png",
+         {"Area Info", "alder 2.png", "alder.png"}, "\"Alder Point\" now holds your changes, but"},
+        {"a picture linked from outside the folder",
+         [&] { ASSERT_EQ(::symlink(vt::Files::EncodeName(lantern).constData(), vt::Files::EncodeName(folder + "/lantern.png").constData()), 0); },
+         lantern, 0, "lantern 2.png", {"Area Info", "alder.png", "lantern 2.png", "lantern.png"}, ""},
+        {"a picture named as the game's unfinished files", [] {},
+         OutsidePicture(".lantern.png.vantorra-unfinished-AbCdEfGhIjKl", Qt::cyan), 0, "alder.png", {"Area Info", "alder.png"},
+         "The picture cannot be used while its file is called"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        AddArea(0);
+        ASSERT_NO_FATAL_FAILURE(c.prepare());
+        Globals::init_locations();
+        AreaEditor* list = Open();
+        QPointer<EditArea> editor = EditRow(list, 0);
+        ChoosePicture(editor, c.chosen);
+        responder_->shown.clear();
+        {
+            SyncLog log;
+            log.FailFolderSyncs(c.folderSyncError);
+            editor->PushButton2->click();
+            Pump();
+        }
+        const QStringList alerts = responder_->AlertTexts();
+        EXPECT_EQ(alerts.size(), c.alert.isEmpty() ? 0 : 1) << alerts.join("\n").toStdString();
+        if (!alerts.isEmpty()) {
+            EXPECT_TRUE(alerts[0].startsWith(c.alert)) << alerts[0].toStdString();
+        }
+        EXPECT_EQ(vt::NthField(Info("Alder Point").toStdString(), "\n", 6), c.named);
+        EXPECT_EQ(vt::Files::SortedEntries(folder).join(", ").toStdString(), c.entries.join(", ").toStdString());
+        if (QFileInfo(folder + "/alder.png").isDir()) {
+            EXPECT_EQ(readFile(folder + "/alder.png/inside"), QByteArray("player's"));
+        }
+        if (QFileInfo(folder + "/lantern.png").isSymLink()) {
+            EXPECT_EQ(readFile(lantern), readFile(folder + "/lantern 2.png"));
+        }
+        if (editor) editor->PushButton3->click();
+        list->deleteLater();
+        Pump();
+    }
+}
+
+// A folder copied from an older system may carry a name that is not UTF-8: switching its picture
+// back and forth leaves one copy of each picture there as anywhere, and picking its own picture
+// again leaves no copy of it.
+TEST_F(AreaEditorTest, SwitchingPicturesLeavesOneCopyOfEachWhateverTheAreasName) {
+    const QString x = OutsidePicture("x.png", Qt::cyan);
+    const QString y = OutsidePicture("y.png", Qt::magenta);
+    for (const std::string name : {"Dale", "Caf\x8E"}) {
+        SCOPED_TRACE(name);
+        AddArea("copied", kStartAreas[0].info, Qt::gray);
+        ASSERT_EQ(::rename(vt::Files::EncodeName(areas_ + "/copied").constData(),
+                           (vt::Files::EncodeName(areas_) + "/" + name.c_str()).constData()),
+                  0);
+        const QString folder = areas_ + "/" + vt::Files::DecodeName(QByteArray::fromStdString(name));
+        Globals::init_locations();
+        AreaEditor* list = Open();
+        const auto pick = [&](const QString& picture) {
+            const auto area = std::find_if(Globals::umbrellas.begin(), Globals::umbrellas.end(),
+                                           [&](const auto& umbrella) { return umbrella->GetName() == name; });
+            ASSERT_NE(area, Globals::umbrellas.end());
+            EditArea* editor = EditRow(list, static_cast<int>(area - Globals::umbrellas.begin()));
+            ChoosePicture(editor, picture);
+            editor->PushButton2->click();
+            Pump();
+        };
+        responder_->shown.clear();
+        for (int i = 0; i < 6; ++i) ASSERT_NO_FATAL_FAILURE(pick(i % 2 == 0 ? x : y));
+        pick(folder + "/y.png");
+        EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+        EXPECT_EQ(vt::Files::SortedEntries(folder).join(", ").toStdString(), "Area Info, alder.png, x.png, y.png");
+        EXPECT_EQ(vt::NthField(readFile(folder + "/Area Info").value_or("").toStdString(), "\n", 6), "y.png");
+        ASSERT_TRUE(QDir(folder).removeRecursively());
         Globals::init_locations();
         list->deleteLater();
         Pump();
@@ -844,6 +1169,8 @@ TEST_F(AreaEditorTest, EditingWithANewPictureCopiesItAndKeepsTheOldFile) {
 // then gives; a file there with the same bytes serves as it is.
 TEST_F(AreaEditorTest, APictureWhoseNameIsTakenGoesBesideWhatHasIt) {
     const QString folder = areas_ + "/Alder Point";
+    // Without them the game cannot tell its numbered copy from a player's file of that name, and keeps it.
+    if (!keepsUserAttributes(folder)) GTEST_SKIP() << "the test folder's file system keeps no user extended attributes";
     ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/notes", "player's"));
     const QString green = OutsidePicture("alder.png", Qt::green);
     const QString blue = TempPath("pictures/blue/alder.png");
@@ -1469,6 +1796,21 @@ TEST_F(AreaEditorTest, ASaveRefillsTheNewestListFromTheTopAndAnOlderOneKeepsItsA
     EXPECT_EQ(Globals::umbrellas.size(), 5u);
     EXPECT_EQ(rows(first->areaList), areaNames());
     EXPECT_EQ(first->areaName->text(), "Brindle");
+}
+
+// The list its own save refreshed starts from the top; a row the player picks in it afterwards
+// stays picked when the areas are read anew later.
+TEST_F(AreaEditorTest, ARowPickedAfterASaveStaysAcrossALaterReading) {
+    AreaEditor* list = Open();
+    EditArea* editor = EditRow(list, 1);
+    editor->PushButton2->click();
+    Pump();
+    ASSERT_EQ(list->areaList->ListIndex(), 0);
+    list->areaList->SetListIndex(2);
+    Globals::init_locations();
+    Pump();
+    EXPECT_EQ(list->areaList->ListIndex(), 2);
+    EXPECT_EQ(list->areaName->text(), "Cobalt Row");
 }
 
 // A delete in one list: another list open beside it goes on with the area it shows, which Edit

@@ -24,6 +24,7 @@
 #include "platform/Text.h"
 #include "support/FullDisk.h"
 #include "support/RefusedCalls.h"
+#include "support/KillAtEveryStep.h"
 #include "support/SyncLog.h"
 #include "support/TestEnv.h"
 
@@ -179,10 +180,7 @@ TEST_F(PlayerAreasTest, AFirstStartKilledAtAnyStepIsMadeAgainWhereRenamingWithou
         return (areaNames().join(",") + " in " + vt::Files::SortedEntries(data).join(",")).toStdString();
     };
     const std::string played = (kShippedAreas.join(",") + " in Areas").toStdString();
-    bool finished = false;
-    for (int call = 0; !finished; ++call) {
-        SCOPED_TRACE("killed at call " + std::to_string(call));
-        ASSERT_LT(call, 200) << "the copy never ended";
+    KillAtEveryStep(200, "copy", [&](int call, bool& finished) {
         const std::string killed = InAProcessRefusing(noReplace, [&] {
             SyncLog log;
             log.KillAtCall(call);
@@ -196,7 +194,7 @@ TEST_F(PlayerAreasTest, AFirstStartKilledAtAnyStepIsMadeAgainWhereRenamingWithou
         EXPECT_EQ(InAProcessRefusing(noReplace, start), played);
         EXPECT_EQ(contentsOf(Own()), shipped);
         ASSERT_TRUE(QDir(data).removeRecursively());
-    }
+    });
 }
 
 // An area changed and one deleted by the player, and a shipped area he never had, as after an upgrade.

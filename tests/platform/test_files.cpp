@@ -27,6 +27,7 @@
 #include "platform/Media.h"
 #include "platform/ResourceFork.h"
 #include "support/RefusedCalls.h"
+#include "support/KillAtEveryStep.h"
 #include "support/SyncLog.h"
 #include "support/TestEnv.h"
 
@@ -566,10 +567,7 @@ TEST_F(FilesTest, ABuildKilledAtAnyStepLeavesItsNameFreeWhereRenamingWithoutRepl
         return std::to_string(static_cast<int>(built));
     };
     const std::string builtWhole = std::to_string(static_cast<int>(vt::Files::Problem::None));
-    bool finished = false;
-    for (int call = 0; !finished; ++call) {
-        SCOPED_TRACE("killed at call " + std::to_string(call));
-        ASSERT_LT(call, 20) << "the build never ended";
+    KillAtEveryStep(20, "build", [&](int call, bool& finished) {
         const std::string killed = InAProcessRefusing({{SYS_renameat2, ENOSYS}}, [&] {
             SyncLog log;
             log.KillAtCall(call);
@@ -588,7 +586,7 @@ TEST_F(FilesTest, ABuildKilledAtAnyStepLeavesItsNameFreeWhereRenamingWithoutRepl
         EXPECT_EQ(vt::Files::Read(root + "/area/Area Info"), QByteArray("built"));
         EXPECT_EQ(vt::Files::SortedEntries(root), QStringList({"area"})) << "nothing left of the killed build";
         ASSERT_TRUE(QDir(root + "/area").removeRecursively());
-    }
+    });
 }
 
 // A build whose folder cannot take its name leaves nothing behind, whichever way it renames.
@@ -889,6 +887,116 @@ TEST_F(FilesTest, AProvisionalFileTakesOnlyAFreeNameAndIsKeptOrWithdrawnWhole) {
     }
 }
 
+// What a provisional write does, told as text, so that a process of its own can say it: the names it
+// cannot take, and what keeping, withdrawing and forgetting the file leave in the folder.
+std::string ProvisionalOutcomes(const QString& folder) {
+    using vt::Files::Problem;
+    const vt::Folder area(folder);
+    const auto listing = [&] { return vt::Files::SortedEntries(folder).join(",").toStdString(); };
+    std::string said;
+    for (const char* taken : {"file.png", "link.png", "folder.png"}) {
+        said += std::to_string(static_cast<int>(area.WriteProvisional(taken, "new").Failure())) + " ";
+    }
+    enum class End { Keep, Withdraw, Forget };
+    for (const End end : {End::Keep, End::Withdraw, End::Forget}) {
+        {
+            vt::Folder::Provisional made = area.WriteProvisional("new.png", "new");
+            said += "| " + std::to_string(static_cast<int>(made.Failure())) + " ";
+            area.SettleProvisional([](const std::string&) { return false; });
+            said += vt::Files::Read(folder + "/new.png").value_or("none").toStdString() + " ";
+            if (end == End::Keep) made.Keep();
+            if (end == End::Withdraw) made.Withdraw();
+        }
+        said += listing() + " ";
+        QFile::remove(folder + "/new.png");
+    }
+    // Withdrawn once its name leads to another file: that file stays.
+    {
+        vt::Folder::Provisional made = area.WriteProvisional("new.png", "new");
+        vt::Files::WriteAtomically(folder + "/new.png", "another");
+        made.Withdraw();
+    }
+    said += "| " + vt::Files::Read(folder + "/new.png").value_or("none").toStdString();
+    QFile::remove(folder + "/new.png");
+    return said;
+}
+
+// A file system that makes no second names of a file (vfat, exFAT, some FUSE file systems refuse
+// linkat), with or without renames that never replace: a provisional file takes a free name only,
+// and keeping, withdrawing or forgetting it leave what they leave where links are made.
+TEST_F(FilesTest, AProvisionalFileWhereLinksAreRefusedDoesWhatItDoesElsewhere) {
+    const QString folder = TempPath("area");
+    ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/file.png", "player's"));
+    ASSERT_EQ(::symlink("file.png", vt::Files::EncodeName(folder + "/link.png").constData()), 0);
+    ASSERT_TRUE(QDir().mkpath(folder + "/folder.png"));
+    const std::string taken = std::to_string(static_cast<int>(vt::Files::Problem::Taken));
+    const std::string made = "| " + std::to_string(static_cast<int>(vt::Files::Problem::None)) + " new ";
+    const std::string expected = taken + " " + taken + " " + taken + " " + made + "file.png,folder.png,link.png,new.png " +
+                                 made + "file.png,folder.png,link.png " + made + "file.png,folder.png,link.png | another";
+    const struct {
+        const char* what;
+        std::vector<RefusedCall> refused;
+    } fileSystems[] = {
+        {"links made", {}},
+        {"links refused (EPERM)", {{SYS_linkat, EPERM}}},
+        {"links refused (EOPNOTSUPP)", {{SYS_linkat, EOPNOTSUPP}}},
+        {"links and renames without replacing refused", {{SYS_linkat, EPERM}, {SYS_renameat2, EINVAL}}},
+    };
+    for (const auto& fileSystem : fileSystems) {
+        SCOPED_TRACE(fileSystem.what);
+        EXPECT_EQ(InAProcessRefusing(fileSystem.refused, [&] { return ProvisionalOutcomes(folder); }), expected);
+        EXPECT_EQ(vt::Files::SortedEntries(folder), QStringList({"file.png", "folder.png", "link.png"}));
+        EXPECT_EQ(vt::Files::Read(folder + "/file.png"), QByteArray("player's"));
+    }
+}
+
+// Where links are refused, a rename that fails tells its own error, and leaves nothing behind.
+TEST_F(FilesTest, AProvisionalFileThatCannotTakeItsNameSaysWhy) {
+    const QString folder = TempPath("area");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        const char* what;
+        std::vector<RefusedCall> refused;
+        vt::Files::Problem problem;
+    } cases[] = {
+        {"the rename without replacing fails", {{SYS_linkat, EPERM}, {SYS_renameat2, EIO}}, vt::Files::Problem::DiskError},
+        {"the rename onto the claim fails", {{SYS_linkat, EOPNOTSUPP}, {SYS_renameat2, ENOSYS}, {SYS_renameat, EIO}},
+         vt::Files::Problem::DiskError},
+        {"the link fails otherwise", {{SYS_linkat, ENOSPC}}, vt::Files::Problem::Full},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(InAProcessRefusing(c.refused, [&] {
+                      return std::to_string(static_cast<int>(vt::Folder(folder).WriteProvisional("new.png", "new").Failure()));
+                  }),
+                  std::to_string(static_cast<int>(c.problem)));
+        EXPECT_EQ(vt::Files::SortedEntries(folder), QStringList());
+    }
+}
+
+// Where the file system cannot rename without replacing, a file that comes under a new folder's
+// name in the instant before the rename is the name taken: it stays, and nothing of the build does.
+TEST_F(FilesTest, AFileThatComesUnderTheNameOfABuildAsItIsNamedIsTheNameTaken) {
+    const QString root = TempPath("root");
+    ASSERT_TRUE(vt::Files::MakeFolders(root));
+    const QByteArray path = vt::Files::EncodeName(root + "/area");
+    const std::string said = InAProcessRefusing({{SYS_renameat2, ENOSYS}}, [&] {
+        SyncLog log;
+        log.BeforeEachCall([&](const std::string& call) {
+            if (call != "renameat") return;
+            const int made = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (made < 0) return;
+            [[maybe_unused]] const ssize_t written = ::write(made, "another's", 9);
+            ::close(made);
+        });
+        const vt::Files::Problem built = vt::Folder(root).Build("area", [](const vt::Folder&) { return vt::Files::Problem::None; });
+        return std::to_string(static_cast<int>(built));
+    });
+    EXPECT_EQ(said, std::to_string(static_cast<int>(vt::Files::Problem::Taken)));
+    EXPECT_EQ(vt::Files::SortedEntries(root), QStringList({"area"}));
+    EXPECT_EQ(vt::Files::Read(root + "/area"), QByteArray("another's"));
+}
+
 // A process killed at any step of a provisional write, or after it, before the file was kept or
 // withdrawn: the file is whole under its name or not there, and the next settling keeps it or takes
 // it away as it is told, and a write after it finds nothing of the game's unfinished left. A
@@ -896,11 +1004,8 @@ TEST_F(FilesTest, AProvisionalFileTakesOnlyAFreeNameAndIsKeptOrWithdrawnWhole) {
 TEST_F(FilesTest, WhatAKilledProvisionalWriteLeftIsSettledAsItsOwnerSays) {
     const QByteArray bytes(256 << 10, 'p');
     const QString second = QString(".new.png") + kUnfinishedMark + "secondSECOND";
-    int call = 0;
     int recordsLeft = 0;
-    for (bool finished = false; !finished; ++call) {
-        SCOPED_TRACE("killed at call " + std::to_string(call));
-        ASSERT_LT(call, 40) << "the write never ended";
+    ASSERT_NO_FATAL_FAILURE(KillAtEveryStep(40, "write", [&](int call, bool& finished) {
         for (const bool keep : {false, true}) {
             SCOPED_TRACE(keep ? "kept" : "taken away");
             const QString folder = TempPath(QString("area-%1-%2").arg(call).arg(keep));
@@ -939,7 +1044,7 @@ TEST_F(FilesTest, WhatAKilledProvisionalWriteLeftIsSettledAsItsOwnerSays) {
             EXPECT_EQ(vt::Files::SortedEntries(folder), expected);
             EXPECT_EQ(vt::Files::Read(folder + "/kept"), QByteArray("player's"));
         }
-    }
+    }));
     EXPECT_GT(recordsLeft, 0) << "no kill caught a file with its record";
 }
 

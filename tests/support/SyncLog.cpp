@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <dlfcn.h>
+#include <functional>
 #include <fcntl.h>
 #include <mutex>
 #include <string>
@@ -36,6 +37,7 @@ struct Watch {
     int fileSyncsPassing = 0;
     int calls = 0;
     int killAt = -1;
+    std::function<void(const std::string&)> before;
 };
 
 Watch& watch() {
@@ -45,12 +47,22 @@ Watch& watch() {
 
 Node nodeOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
 
-// Counts a watched call about to be made, and ends the process there when asked to.
-void aboutToCall() {
+// Counts a watched call about to be made, runs what is to come before it, and ends the process
+// there when asked to.
+void aboutToCall(const char* call) {
     bool die = false;
+    std::function<void(const std::string&)> before;
     {
         std::lock_guard<std::mutex> hold(watch().lock);
         if (watch().on) die = watch().calls++ == watch().killAt;
+        if (watch().on) before = watch().before;
+    }
+    // The step's own watched calls run no step again.
+    thread_local bool inStep = false;
+    if (before && !inStep) {
+        inStep = true;
+        before(call);
+        inStep = false;
     }
     if (die) ::kill(::getpid(), SIGKILL);
 }
@@ -180,6 +192,7 @@ SyncLog::~SyncLog() {
     watch().events.clear();
     watch().folderSyncError = watch().fileSyncError = watch().fileSyncsPassing = 0;
     watch().killAt = -1;
+    watch().before = nullptr;
 }
 
 void SyncLog::FailFolderSyncs(int error) {
@@ -196,6 +209,11 @@ void SyncLog::FailFileSyncsAfter(int passing, int error) {
     std::lock_guard<std::mutex> hold(watch().lock);
     watch().fileSyncsPassing = passing;
     watch().fileSyncError = error;
+}
+
+void SyncLog::BeforeEachCall(std::function<void(const std::string& call)> step) {
+    std::lock_guard<std::mutex> hold(watch().lock);
+    watch().before = std::move(step);
 }
 
 void SyncLog::KillAtCall(int call) {
@@ -218,62 +236,62 @@ extern "C" {
 
 int fsync(int fd) {
     static const auto real = next<int (*)(int)>("fsync");
-    aboutToCall();
+    aboutToCall("fsync");
     return noteSync(fd, real(fd));
 }
 
 int fdatasync(int fd) {
     static const auto real = next<int (*)(int)>("fdatasync");
-    aboutToCall();
+    aboutToCall("fdatasync");
     return noteSync(fd, real(fd));
 }
 
 int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept {
     static const auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
-    aboutToCall();
+    aboutToCall("renameat");
     return noteNaming(toFolder, to, real(fromFolder, from, toFolder, to));
 }
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept {
     static const auto real = next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
-    aboutToCall();
+    aboutToCall("renameat2");
     return noteNaming(toFolder, to, real(fromFolder, from, toFolder, to, flags));
 }
 
 int rename(const char* from, const char* to) noexcept {
     static const auto real = next<int (*)(const char*, const char*)>("rename");
-    aboutToCall();
+    aboutToCall("rename");
     return noteNaming(AT_FDCWD, to, real(from, to));
 }
 
 int mkdirat(int folder, const char* path, mode_t mode) noexcept {
     static const auto real = next<int (*)(int, const char*, mode_t)>("mkdirat");
-    aboutToCall();
+    aboutToCall("mkdirat");
     return noteNaming(folder, path, real(folder, path, mode));
 }
 
 int mkdir(const char* path, mode_t mode) noexcept {
     static const auto real = next<int (*)(const char*, mode_t)>("mkdir");
-    aboutToCall();
+    aboutToCall("mkdir");
     return noteNaming(AT_FDCWD, path, real(path, mode));
 }
 
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
     static const auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
-    aboutToCall();
+    aboutToCall("linkat");
     return noteNaming(toFolder, to, real(fromFolder, from, toFolder, to, flags));
 }
 
 // A name taken away is no name given: only a step where a kill may come.
 int unlinkat(int folder, const char* path, int flags) noexcept {
     static const auto real = next<int (*)(int, const char*, int)>("unlinkat");
-    aboutToCall();
+    aboutToCall("unlinkat");
     return real(folder, path, flags);
 }
 
 int unlink(const char* path) noexcept {
     static const auto real = next<int (*)(const char*)>("unlink");
-    aboutToCall();
+    aboutToCall("unlink");
     return real(path);
 }
 

@@ -6,6 +6,7 @@
 // names changed afterwards do not matter. Its unlink and unlinkat are watched only as steps where a
 // kill may come (KillAtCall).
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     // From here on the process kills itself (SIGKILL) as it is about to make the watched call of
     // this number, counted from 0: what a kill or a power cut at that step of a write leaves.
     void KillAtCall(int call);
+    // From here on `step` runs as the process is about to make each watched call, given the call's
+    // name ("renameat"): what another process may do in that instant.
+    void BeforeEachCall(std::function<void(const std::string& call)> step);
 
     // What of the file or folder at path, which took its name while the log lived, and of
     // everything in it, a power cut could still take: a file not synced before it took its name, a
