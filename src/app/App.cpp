@@ -10,7 +10,6 @@
 
 #include "app/AppHooks.h"
 #include "areaeditor/AreaEditor.h"
-#include "core/DiskNotice.h"
 #include "core/Globals.h"
 #include "core/Hooks.h"
 #include "core/Maintenance.h"
@@ -45,9 +44,8 @@ bool havePlayerAreas() {
     const QString before = Globals::GetAreasFolder();
     vt::Files::Problem problem = vt::Files::Problem::None;
     if (!Globals::MakePlayerAreas(&problem)) {
-        static const DiskNotice::Place own{"the disk it is on", "the folder"};
         Globals::ShowInfo("Your areas could not be copied to \"" + vt::S(Globals::PlayerAreasFolder()) +
-                          "\", where the area editor keeps them. " + DiskNotice::Why(problem, own) +
+                          "\", where the area editor keeps them. " + Globals::WhyNoPlayerAreas(problem) +
                           " Until they can be copied, the game goes on with the areas it came with.");
         return false;
     }

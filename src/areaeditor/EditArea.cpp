@@ -80,6 +80,11 @@ bool unconfirmedOrNone(vt::Files::Problem problem) {
     return problem == vt::Files::Problem::None || problem == vt::Files::Problem::Unconfirmed;
 }
 
+// A folder holding "Area Info" is an area, also one put in outside the game since the areas were read.
+bool holdsAnArea(const std::string& name) {
+    return vt::Files::Exists(vt::Paths::Child(AreaWriter::AreaFolder(name), AreaWriter::kInfoFileName));
+}
+
 // Says why the chosen picture cannot go into the area's folder; empty when it can.
 std::string pictureProblem(const std::string& pictureName) {
     if (pictureName == AreaWriter::kInfoFileName) {
@@ -98,6 +103,12 @@ std::string pictureProblem(const std::string& pictureName) {
                "and choose it again.";
     }
     return std::string();
+}
+
+// A field that still shows the area's text stands for that text as the file holds it, whose bytes a
+// field cannot hold when they are not UTF-8; a field the player changed holds what he typed.
+std::string typedOrKept(const TextField& field, const std::string& shown) {
+    return field.text() == vt::Q(shown) ? shown : field.Text();
 }
 
 std::string notCopied(const std::string& pictureName) {
@@ -200,11 +211,13 @@ void EditArea::Event_EnableMenuItems() {
     }
 }
 
-AreaWriter::AreaInfo EditArea::enteredInfo() const {
+AreaWriter::AreaInfo EditArea::enteredInfo(const Area* edited) const {
     AreaWriter::AreaInfo info;
-    for (int i = 0; i < kPlaces; ++i) info.places[i] = locationboxes[i]->Text();
+    for (int i = 0; i < kPlaces; ++i) {
+        info.places[i] = edited ? typedOrKept(*locationboxes[i], edited->GetCity(i)) : locationboxes[i]->Text();
+    }
     if (pictureSet) info.picture = AreaWriter::PictureName(picpointer);
-    info.shark = sharkNameBox->Text();
+    info.shark = edited ? typedOrKept(*sharkNameBox, edited->GetShark()) : sharkNameBox->Text();
     return info;
 }
 
@@ -218,7 +231,8 @@ bool EditArea::SaveArea() {
         return false;
     }
     AreaEditGlobals::workingFile = AreaWriter::AreaFolder(name);
-    return editing ? saveEditedArea(name, enteredInfo()) : saveNewArea(name, enteredInfo());
+    if (!editing) return saveNewArea(name, enteredInfo(nullptr));
+    return saveEditedArea(name, enteredInfo(AreaEditGlobals::editDef.get()));
 }
 
 bool EditArea::saveNewArea(const std::string& name, AreaWriter::AreaInfo info) {
@@ -237,7 +251,7 @@ bool EditArea::saveNewArea(const std::string& name, AreaWriter::AreaInfo info) {
         return written;
     });
     if (problem == vt::Files::Problem::None || told) return problem == vt::Files::Problem::None;
-    if (problem == vt::Files::Problem::Taken) Globals::ShowInfo(Globals::AreaIndex(name) >= 0 ? kNameTaken : kNameInTheWay);
+    if (problem == vt::Files::Problem::Taken) Globals::ShowInfo(holdsAnArea(name) ? kNameTaken : kNameInTheWay);
     else reportNotSaved("The folder of " + name + " could not be made", problem, name);
     return false;
 }

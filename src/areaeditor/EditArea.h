@@ -56,7 +56,8 @@ private:
     void walkAsTheControlsStand();
     void Event_Open();
     void showArea(const Area& area);
-    AreaWriter::AreaInfo enteredInfo() const;
+    // What the fields hold for the file; `edited` is the area they were filled from, if any.
+    AreaWriter::AreaInfo enteredInfo(const Area* edited) const;
     bool saveNewArea(const std::string& name, AreaWriter::AreaInfo info);
     bool saveEditedArea(const std::string& name, AreaWriter::AreaInfo info);
     // Each tells the player why when it fails; a file in place whose name the disk did not confirm

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/DiskNotice.h"
 #include "core/Globals.h"
 #include "core/Hooks.h"
 #include "platform/Files.h"
@@ -65,12 +66,20 @@ QString GetAreasFolder() { return areasFolder.isEmpty() ? vt::Paths::Child(GetDa
 
 QString PlayerAreasFolder() { return vt::Paths::PlayerData() + "/Areas"; }
 
+std::string WhyNoPlayerAreas(vt::Files::Problem problem) {
+    return DiskNotice::Why(problem, {"the disk it is on", "the folder"});
+}
+
 bool MakePlayerAreas(vt::Files::Problem* why) {
     const QString own = PlayerAreasFolder();
-    if (why) *why = vt::Files::Problem::None;
+    vt::Files::Problem problem = vt::Files::Problem::None;
     // Made once: from then on they are the player's, whatever later versions ship.
-    if (!vt::Files::IsFolder(own) && !vt::Files::CopyFolderWhole(vt::Paths::Child(GetDataFolder(), "Areas"), own, why)) {
-        error("Globals::MakePlayerAreas", "Could not copy the shipped areas to " + vt::S(own));
+    const QString shipped = vt::Paths::Child(GetDataFolder(), "Areas");
+    const bool made = vt::Files::IsFolder(own) || vt::Files::CopyFolderWhole(shipped, own, &problem);
+    if (why) *why = problem;
+    if (!made) {
+        error("Globals::MakePlayerAreas",
+              "Could not copy the shipped areas to " + vt::S(own) + ". " + WhyNoPlayerAreas(problem));
         return false;
     }
     areasFolder = own;

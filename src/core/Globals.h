@@ -81,6 +81,8 @@ QString PlayerAreasFolder();
 // from then on. False, logged, when they could not be made: the game then goes on with the shipped ones.
 // `why`, when given, receives the problem.
 bool MakePlayerAreas(vt::Files::Problem* why = nullptr);
+// Why the player's own areas could not be made, in his words.
+std::string WhyNoPlayerAreas(vt::Files::Problem problem);
 // All: every broken area folder is told, as at start-up and after the area editor changed the areas.
 // OnlyNew: what this run told already is not told again.
 enum class AreaAlerts { All, OnlyNew };

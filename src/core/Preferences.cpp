@@ -31,18 +31,28 @@ std::string withoutBreaks(std::string value) {
     return value;
 }
 
+std::string settingsFolder() { return "\"" + vt::S(vt::Paths::Preferences()) + "\""; }
+
+DiskNotice::Place settingsPlace() { return {"the disk", "the folder " + settingsFolder()}; }
+
 // A file replaced whose new name the disk did not confirm holds the new settings already: saying
 // that it kept what it held would be untrue.
 void tellSettingsNotSaved(vt::Files::Problem problem) {
-    const std::string folder = "\"" + vt::S(vt::Paths::Preferences()) + "\"";
-    const DiskNotice::Place place{"the disk", "the folder " + folder};
     if (problem == vt::Files::Problem::Unconfirmed) {
-        Globals::ShowInfo(DiskNotice::NotConfirmed("Your settings and high scores were written", "the settings file is",
-                                                   "they", place, "; it holds the folder " + folder));
+        Globals::ShowInfo(DiskNotice::NotConfirmed("Your settings and high scores were written",
+                                                   "the settings file is", "they", settingsPlace(),
+                                                   "; it holds the folder " + settingsFolder()));
         return;
     }
-    Globals::ShowInfo("Your settings and high scores could not be saved. " + DiskNotice::Why(problem, place) +
+    Globals::ShowInfo("Your settings and high scores could not be saved. " + DiskNotice::Why(problem, settingsPlace()) +
                       " The settings file keeps what it held before.");
+}
+
+void logSettingsNotSaved(vt::Files::Problem problem) {
+    Globals::error("Preferences::SaveTable", problem == vt::Files::Problem::Unconfirmed
+                                                 ? "Could not make sure the preferences file is on the disk"
+                                                 : "The preferences file could not be written. " +
+                                                       DiskNotice::Why(problem, settingsPlace()));
 }
 
 std::map<std::string, std::string>& table() {
@@ -139,9 +149,7 @@ bool SaveTable(Notice notice) {
     }
     vt::Files::Problem problem = vt::Files::Problem::None;
     if (!vt::Files::WriteAtomically(FilePath(), serialize(table()), vt::Files::Access::Private, &problem)) {
-        Globals::error("Preferences::SaveTable", problem == vt::Files::Problem::Unconfirmed
-                                                     ? "Could not make sure the preferences file is on the disk"
-                                                     : "The preferences file could not be opened");
+        logSettingsNotSaved(problem);
         if (notice == Notice::Player) tellSettingsNotSaved(problem);
         return false;
     }

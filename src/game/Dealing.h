@@ -172,7 +172,8 @@ public:
     void appreview_Paint(QPainter& g);
     void FlyButton_Action();
     // The area list was read again during the game: the airport and the ticket follow the areas by
-    // name, areas that are gone are no longer offered, and each kept area keeps the day's fare.
+    // name, areas that are gone are no longer offered, each kept area keeps the day's fare, and a
+    // chosen destination that is kept keeps the ticket the player was shown.
     void followAreas();
 
     // ---- Hospital -------------------------------------------------------------------------------

@@ -122,13 +122,22 @@ void Dealing::followAreas() {
         if (name == chosen) chosenArea = static_cast<int>(i);
     }
 
+    const int fare = ticketprice;
+    const QString ticket = ticketbox->text();
+    const int place = apcity->ListIndex();
     fillAirportList();
-    if (chosenArea >= 0) {
-        apumbrella->SetListIndex(chosenArea);
-    } else {
+    if (chosenArea < 0) {
         ticketbox->clear();
         apcity->DeleteAllRows();
+        return;
     }
+    // Selecting the row again shows the area as it now reads, but it is no new choice of the
+    // player's: the ticket keeps the price he was shown, which a day may have left behind the
+    // day's fare, and Fly! charges that price and lands at the place he picked.
+    apumbrella->SetListIndex(chosenArea);
+    ticketprice = fare;
+    ticketbox->setText(ticket);
+    apcity->SetListIndex(place);
 }
 
 void Dealing::appreview_Paint(QPainter& g) {

@@ -178,12 +178,14 @@ TEST_F(StartUp, QuittingWritesTheSettingsEvenWithoutAChange) {
 
 // A quit onto a disk that fails to keep the new settings file's bytes leaves the old file, and the
 // player is told so; one that fails to keep its name leaves the new file in place, and the player
-// is told that it may not be on the disk, never that the old one is kept.
+// is told that it may not be on the disk, never that the old one is kept. The error log says the
+// same wherever the game ends.
 struct FailingDiskAtQuit {
     const char* what;
     int fileError, folderError;
     bool newSettingsInFile;
     const char* messageStart;
+    const char* logged;
 };
 
 class QuitOntoAFailingDisk : public StartUp, public ::testing::WithParamInterface<FailingDiskAtQuit> {};
@@ -210,14 +212,39 @@ TEST_P(QuitOntoAFailingDisk, TheMessageSaysWhatTheSettingsFileHolds) {
     EXPECT_EQ(vt::Files::SortedEntries(PrefsFolder()), QStringList({"Vantorra Preferences"}));
 }
 
+// A stop signal writes the settings with nobody left to read an alert: the error log alone says it.
+TEST_P(QuitOntoAFailingDisk, AtAStopSignalTheErrorLogSaysWhatTheDiskDid) {
+    const FailingDiskAtQuit& c = GetParam();
+    const QString bundle = UseBundleCopy();
+    WriteSettings("updateCheck\t0\rhighName\tAda\r");
+    app_->Event_Open();
+    app_->WatchForSessionEnd();
+    Preferences::SavePref("highName", "Bea");
+    {
+        SyncLog log;
+        log.FailFileSyncs(c.fileError);
+        log.FailFolderSyncs(c.folderError);
+        ::raise(SIGTERM);
+        Pump();
+    }
+    const QByteArray file = vt::Files::Read(Preferences::FilePath()).value_or("");
+    EXPECT_EQ(file.contains("highName\tBea\r"), c.newSettingsInFile) << file.toStdString();
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty());
+    const QByteArray errors = vt::Files::Read(QFileInfo(bundle).absolutePath() + "/VT Errors.log").value_or("");
+    EXPECT_TRUE(errors.contains(QByteArray(" - (Preferences::SaveTable) ") + c.logged + "\n")) << errors.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     StartUp, QuitOntoAFailingDisk,
     ::testing::Values(FailingDiskAtQuit{"BytesNotKept", EIO, 0, false,
                                         "Your settings and high scores could not be saved. The disk reported an "
-                                        "error while writing; it may be failing."},
+                                        "error while writing; it may be failing.",
+                                        "The preferences file could not be written. The disk reported an error "
+                                        "while writing; it may be failing."},
                       FailingDiskAtQuit{"NameNotKept", 0, EIO, true,
                                         "Your settings and high scores were written, but Vantorra could not make "
-                                        "sure that the settings file is on the disk"}),
+                                        "sure that the settings file is on the disk",
+                                        "Could not make sure the preferences file is on the disk"}),
     [](const ::testing::TestParamInfo<FailingDiskAtQuit>& info) { return std::string(info.param.what); });
 
 TEST_F(StartUp, OnlySavedGameDocumentsAreActedOn) {

@@ -912,9 +912,10 @@ TEST_F(AreaEditorTest, TakenNameIsRefusedUntilAnotherIsChosen) {
     EXPECT_EQ(list->areaList->ListCount(), 4);
 }
 
-// A new area's name that something in the Areas folder has already: an area of the list is told
-// as such, anything else (a file, a link, a folder that is no area) as what stands in the way.
-// Nothing is written, and the window stays open.
+// A new area's name that something in the Areas folder has already: an area is told as such, one of
+// the list or one copied in outside the game since the areas were read, anything else (a file, a
+// link, a folder that is no area) as what stands in the way. Nothing is written, and the window
+// stays open.
 TEST_F(AreaEditorTest, ANameHeldByWhatIsNoAreaIsToldAsSomethingInTheWay) {
     const QString inTheWay =
         "Something in your Areas folder already has the name you have selected, though it is not one of your "
@@ -928,14 +929,15 @@ TEST_F(AreaEditorTest, ANameHeldByWhatIsNoAreaIsToldAsSomethingInTheWay) {
         const char* name;
         QString alert;
     } cases[] = {
-        {"Brindle", kNameTaken}, {"Loose File", inTheWay}, {"Pointer", inTheWay},
+        {"Brindle", kNameTaken}, {"Dunmore", kNameTaken},  {"Loose File", inTheWay}, {"Pointer", inTheWay},
         {"Dangling", inTheWay},  {"Empty", inTheWay},      {"No Info", inTheWay},
     };
     responder_->shown.clear();
     Globals::RereadAreas();
     ASSERT_EQ(areaNames(), QStringList({"Alder Point", "Brindle", "Cobalt Row"}));
-    const QStringList listing = AreasListing();
     AreaEditor* list = Open();
+    AddArea("Dunmore", kStartAreas[1].info, Qt::gray);
+    const QStringList listing = AreasListing();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         responder_->shown.clear();
@@ -1147,6 +1149,41 @@ TEST_F(AreaEditorTest, EditingAnAreaWithTheUsualSharkWritesItsName) {
     editor->PushButton2->click();
     Pump();
     EXPECT_EQ(Info("Brindle"), "Mill\nChapel Row\nDocks\nFairground\nThe Cut\nbrindle.png\nSal the Eel\n");
+}
+
+// An "Area Info" from an older system holds Latin-1 bytes, which no field can show as they are:
+// an edit writes each line the player left alone as the file held it, and a line he changed as he
+// typed it.
+TEST_F(AreaEditorTest, AnEditKeepsTheBytesOfEveryLineThePlayerLeftAlone) {
+    const QByteArray latin1 = "Caf\xE9 Row\nQuay\nM\xFChlgasse\nRail Yard\nHeights\nalder.png\nJos\xE9 Pe\xF1" "a\n";
+    struct Case {
+        const char* what;
+        std::function<void(EditArea&)> change;
+        QByteArray written;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](EditArea&) {}, latin1},
+        {"another place changed",
+         [](EditArea& editor) { editor.locationboxes[1]->SetText("Quay Stra\xC3\x9F" "e"); },
+         "Caf\xE9 Row\nQuay Stra\xC3\x9F" "e\nM\xFChlgasse\nRail Yard\nHeights\nalder.png\nJos\xE9 Pe\xF1" "a\n"},
+        {"the place that cannot be shown typed anew",
+         [](EditArea& editor) { editor.locationboxes[0]->SetText("Caf\xC3\xA9 Row"); },
+         "Caf\xC3\xA9 Row\nQuay\nM\xFChlgasse\nRail Yard\nHeights\nalder.png\nJos\xE9 Pe\xF1" "a\n"},
+        {"the loan shark changed", [](EditArea& editor) { editor.sharkNameBox->SetText("Ada Thorn"); },
+         "Caf\xE9 Row\nQuay\nM\xFChlgasse\nRail Yard\nHeights\nalder.png\nAda Thorn\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(areas_ + "/Alder Point/Area Info", latin1);
+        Globals::init_locations();
+        EditArea* editor = EditRow(Open(), 0);
+        ASSERT_NE(editor, nullptr);
+        c.change(*editor);
+        editor->PushButton2->click();
+        Pump();
+        EXPECT_EQ(Info("Alder Point"), c.written);
+        EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << vt::S(responder_->AlertTexts().join("\n"));
+    }
 }
 
 TEST_F(AreaEditorTest, EditingWithANewPictureCopiesItAndKeepsTheOldFile) {
@@ -2648,6 +2685,40 @@ TEST_F(AreaEditorMenuTest, TheAirportAndTheGameFollowAreasWhoseNamesAreNotUtf8) 
         Pump();
         ASSERT_FALSE(game);
     }
+}
+
+// A day leaves the ticket the player chose at the price he was shown, while it draws the fares of
+// the next. Reading the areas anew, as Extras > Area Editor does, changes neither that price nor
+// what Fly! charges, nor the place he picked to land at.
+TEST_F(AreaEditorMenuTest, AReadingAnewKeepsTheTicketThePlayerWasShown) {
+    QPointer<Dealing> game = StartGameIn(1, 0);
+    ASSERT_TRUE(game);
+    DealingTestAccess::ticketprices(*game)[2] = 698;
+    game->apumbrella->SetListIndex(2);
+    game->apcity->SetListIndex(3);
+    ASSERT_EQ(game->ticketbox->text(), "Flight to Cobalt Row: $698");
+
+    game->areas->SetListIndex(1);
+    game->GoBtn->click();
+    Pump();
+    ASSERT_TRUE(game);
+    const QString ticket = game->ticketbox->text();
+    ASSERT_EQ(ticket, "Ticket to Cobalt Row: $698");
+    ASSERT_NE(faresByArea(*game).at("Cobalt Row"), 698) << "the day drew the next fare";
+
+    vt::Menus::Choose("ExtrasAreaEditor");
+    Maintenance::ae->Close();
+    Pump();
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->ticketbox->text(), ticket);
+    EXPECT_EQ(game->apcity->ListIndex(), 3);
+
+    Globals::cash = 5000;
+    Globals::transactions.clear();
+    game->FlyButton->click();
+    Pump();
+    ASSERT_FALSE(Globals::transactions.empty());
+    EXPECT_EQ(Globals::transactions.front().ToString(), "Buy;Flight to Bridge End;1;698");
 }
 
 // A broken area folder is told once in a run where the player meets the areas: again when the game

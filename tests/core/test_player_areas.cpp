@@ -71,9 +71,9 @@ protected:
         app_->Event_Open();
     }
 
-    // The copy could not be made: the game plays the shipped areas as they are and tells of it in
-    // the error log; the area editor, which edits only the player's own, says why it does not open,
-    // in the words every write uses for the problem.
+    // The copy could not be made: the game plays the shipped areas as they are and tells of it, and
+    // why, in the error log; the area editor, which edits only the player's own, says why it does
+    // not open, in the words every write uses for the problem.
     void ExpectTheShippedAreasPlayWithoutAnEditor(const QString& dataHome, const QString& why) {
         StartGame();
         EXPECT_EQ(areaNames(), kShippedAreas);
@@ -82,7 +82,7 @@ protected:
         EXPECT_EQ(Maintenance::loc->umbrellaname->text(), "Greyholm");
         EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << "start-up is not held up by it: " << responder_->AlertTexts().join("\n").toStdString();
         EXPECT_TRUE(ErrorLog().contains("(Globals::MakePlayerAreas) Could not copy the shipped areas to " +
-                                        QFile::encodeName(dataHome + "/vantorra/Areas")))
+                                        QFile::encodeName(dataHome + "/vantorra/Areas") + ". " + why.toUtf8() + "\n"))
             << ErrorLog().toStdString();
 
         vt::Menus::Choose("ExtrasAreaEditor");

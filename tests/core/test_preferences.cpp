@@ -202,7 +202,9 @@ TEST_F(PreferencesTest, FileThatCannotBeWrittenIsLoggedAndTheTableKept) {
     Preferences::SavePref("sounds", "1");
     Preferences::SaveTable();
     EXPECT_TRUE(vt::Files::IsFolder(Preferences::FilePath()));
-    EXPECT_NE(ErrorLog().find(" - (Preferences::SaveTable) The preferences file could not be opened"), std::string::npos);
+    EXPECT_NE(ErrorLog().find(" - (Preferences::SaveTable) The preferences file could not be written."),
+              std::string::npos)
+        << ErrorLog();
     EXPECT_EQ(Preferences::LoadPref("sounds"), "1");
 }
 
@@ -226,8 +228,10 @@ TEST_F(PreferencesTest, AFullDiskKeepsTheSettingsFileByteForByteAndTellsThePlaye
     ASSERT_EQ(responder_->AlertTexts().size(), 1);
     EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("Your settings and high scores could not be saved."));
     if (disk.Mounted()) {
-        EXPECT_NE(ErrorLog().find("(Preferences::SaveTable) The preferences file could not be opened"),
-                  std::string::npos);
+        EXPECT_NE(ErrorLog().find("(Preferences::SaveTable) The preferences file could not be written. The disk may "
+                                  "be full, or the folder \"" + vt::S(disk.Folder()) + "\" may not be writable.\n"),
+                  std::string::npos)
+            << ErrorLog();
     }
     EXPECT_EQ(Preferences::LoadPref("highName"), "Ada");
 }
