@@ -1,5 +1,6 @@
 // The session ending without File > Quit: a stop signal or the desktop logging out still writes the
 // settings as Quit does, asks nothing and leaves an unsaved game unsaved.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -49,11 +50,13 @@ TEST_F(SessionEnd, EachStopSignalWritesTheSettingsAndEndsTheGame) {
         game.setProcessEnvironment(env);
         game.start(bundle + "/Contents/MacOS/Vantorra", {});
         ASSERT_TRUE(game.waitForStarted());
-        // The game is there once it listens for a second launch.
+        // The game is there once it listens for a second launch, which on a busy machine may take
+        // minutes; a game that ended meanwhile never will.
         const auto listening = [&runtime] {
             return !QDir(runtime).entryList({"vantorra-*"}, QDir::System | QDir::Files | QDir::Hidden).isEmpty();
         };
-        for (int i = 0; i < 3000 && !listening() && game.state() == QProcess::Running; ++i) QTest::qWait(10);
+        const QDeadlineTimer limit(std::chrono::minutes(5));
+        while (!listening() && game.state() == QProcess::Running && !limit.hasExpired()) QTest::qWait(10);
         ASSERT_TRUE(listening()) << game.readAllStandardError().toStdString();
 
         ::kill(static_cast<pid_t>(game.processId()), signal);
