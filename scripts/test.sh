@@ -6,6 +6,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 
+# GoogleTest takes its options from the environment too (GTEST_BRIEF, GTEST_REPEAT, GTEST_FILTER,
+# GTEST_OUTPUT...), which would change what the runs print and which tests they run: the runs go
+# by the options given here alone.
+for variable in $(compgen -e); do
+  case "$variable" in
+    GTEST_* | TESTBRIDGE_* | XML_OUTPUT_FILE | TEST_PREMATURE_EXIT_FILE | TEST_TMPDIR) unset "$variable" ;;
+  esac
+done
+
 # The temporary folders of the run, and the test processes running now: both go when the script
 # ends, Ctrl+C included (the test processes run under timeout, in process groups of their own,
 # which the terminal's Ctrl+C does not reach).
@@ -15,7 +24,15 @@ stop_running() {
   [ ${#running[@]} -eq 0 ] || kill "${running[@]}" 2>/dev/null || true
   wait
 }
-trap 'stop_running; rm -rf "$scratch"' EXIT
+# Removes a folder the tests used, one that a test left shut (0555) too; says so where even that
+# fails (a disk a test left mounted in it).
+remove_folder() {
+  chmod -R u+rwx "$1" 2>/dev/null || true
+  rm -rf "$1" 2>/dev/null && return 0
+  echo "== Could not remove the temporary folder $1"
+  return 1
+}
+trap 'stop_running; remove_folder "$scratch"' EXIT
 
 # The tests a test program lists, "Suite.Test" a line, less the disabled ones, which it lists but
 # never runs. Lines "Suite." are each followed by the suite's indented test names; whatever else
@@ -30,9 +47,10 @@ listed_tests() {
 
 # The tests that ended in the log of a run, one line each, as often as each ran: "[       OK ]",
 # "[  FAILED  ]" or "[  SKIPPED ]", the name, then the time (which the summary's repeated lines
-# lack). A failed typed test adds ", where TypeParam = ..." to its name.
+# lack). A failed typed test adds ", where TypeParam = ..." to its name. What a test printed last
+# may lack its newline, so gtest's line can begin after it.
 ended_tests() {
-  sed -n 's/^\[ *\(OK\|FAILED\|SKIPPED\) *\] \([^ ,]*\).* ([0-9]* ms)$/\2/p' "$1"
+  sed -n 's/.*\[ *\(OK\|FAILED\|SKIPPED\) *\] \([^ ,]*\).* ([0-9]* ms)$/\2/p' "$1"
 }
 
 # A run that ended other tests than its list names passed without some of them: a name that no
@@ -66,22 +84,29 @@ left_nothing() {
 }
 
 # Each skipped test of the logs and, where the test gave one, why: the line after gtest's
-# "Skipped".
+# "Skipped". As in ended_tests, gtest's lines may begin after a test's own unended output.
 skipped_tests() {
   awk '
-    /^\[ RUN      \] / { reason = ""; after_skip = 0; next }
+    /\[ RUN      \] / { reason = ""; after_skip = 0; next }
+    match($0, /\[  SKIPPED \] [^ ]* \([0-9]* ms\)$/) {
+      split(substr($0, RSTART), words, " ")
+      print "  " words[4] (reason == "" ? "" : ": " reason)
+      after_skip = 0
+      next
+    }
     after_skip { reason = $0; after_skip = 0; next }
     /: Skipped$/ { after_skip = 1; next }
-    /^\[  SKIPPED \] .* \([0-9]* ms\)$/ { print "  " $4 (reason == "" ? "" : ": " reason) }
   ' "$@" | sort -u
 }
 
-# Runs the tests of a failed group one process each, which names the test behind a crash or a
-# sanitizer report that ends the process; each in a temporary folder of its own.
+# Runs the tests of a failed group one process each, which names the test behind a crash, a
+# sanitizer report that ends the process or what was left behind; each in a temporary folder of
+# its own.
 rerun_one_by_one() {
-  local program="$1" list="$2" log="$3" status=0 test
-  local alone="$scratch/alone"
+  local program="$1" list="$2" log="$3" status=0 test count=0
+  local alone
   while read -r test; do
+    alone="$scratch/alone-$((count += 1))"
     mkdir "$alone"
     TMPDIR="$alone" timeout 1500 "$program" --gtest_filter="$test" </dev/null >"$log" 2>&1 &
     running=($!)
@@ -94,14 +119,15 @@ rerun_one_by_one() {
     fi
     running=()
     left_nothing "$alone" "$test" || status=1
-    rm -rf "$alone"
+    remove_folder "$alone" || status=1
   done <"$list"
   [ $status -eq 1 ] || echo "== Each passes alone: they fail only together, as shown above."
 }
 
 # Runs every test of the test program in build folder $1, split into one group per core, each group
 # in a process of its own (a process per test would spend most of the run starting Qt). A group that
-# fails shows the end of its output, and its tests then run one by one.
+# fails shows the end of its output, and its tests then run one by one, as do those of a group that
+# left something in its temporary folder.
 # Each group runs its tests in an order drawn anew for every run, so that a test that leans on one
 # run before it shows; VANTORRA_TEST_SEED=<the printed seed> replays an order (with as many cores).
 run_tests() {
@@ -117,15 +143,15 @@ run_tests() {
     echo "$program lists no tests" >&2
     return 1
   fi
-  # The groups share one temporary folder. The tests that act as another user make their folder
-  # in it where that user can enter it, so it is not private.
+  # Each group has a temporary folder of its own. The tests that act as another user make their
+  # folder in it where that user can enter it, so it is not private.
   local tmp="$scratch/groups"
-  mkdir -m 755 "$tmp"
   local lists=("$dir"/test-groups/*.list)
   echo "Running $(cat "${lists[@]}" | wc -l) tests in ${#lists[@]} processes, in the order of seed $seed"
-  for list in "${lists[@]}"; do
-    TMPDIR="$tmp" timeout 1500 "$program" --gtest_filter="$(paste -sd: "$list")" --gtest_shuffle \
-      --gtest_random_seed="$seed" >"${list%.list}.log" 2>&1 &
+  for i in "${!lists[@]}"; do
+    mkdir -p -m 755 "$tmp/$i"
+    TMPDIR="$tmp/$i" timeout 1500 "$program" --gtest_filter="$(paste -sd: "${lists[i]}")" --gtest_shuffle \
+      --gtest_random_seed="$seed" >"${lists[i]%.list}.log" 2>&1 &
     running+=($!)
   done
   local failed=()
@@ -135,17 +161,19 @@ run_tests() {
   running=()
   for i in "${!lists[@]}"; do
     local log="${lists[i]%.list}.log"
-    if [ -z "${failed[i]:-}" ]; then
+    if [ -z "${failed[i]:-}" ] && left_nothing "$tmp/$i" "A group of tests (order of seed $seed)"; then
       ran_as_listed "${lists[i]}" "$log" || status=1
       continue
     fi
-    echo "== A group of tests failed (order of seed $seed); the end of its output ($log):"
-    tail -n 80 "$log"
+    if [ -n "${failed[i]:-}" ]; then
+      echo "== A group of tests failed (order of seed $seed); the end of its output ($log):"
+      tail -n 80 "$log"
+    fi
     echo "== Its tests one by one:"
     rerun_one_by_one "$program" "${lists[i]}" "$dir/test-groups/alone.log"
     status=1
   done
-  left_nothing "$tmp" "The tests" || status=1
+  remove_folder "$tmp" || status=1
   local skipped
   skipped="$(skipped_tests "$dir"/test-groups/*.log)"
   [ -z "$skipped" ] || printf '%s\n%s\n' "Skipped, so not checked by this run:" "$skipped"

@@ -43,8 +43,16 @@ void keepAsOlderWhenFull(const QString& path, qint64 adding) {
     }
 }
 
+// A log the user made read-only is theirs to keep as it is, also from root, who could write it.
+bool madeReadOnly(const QString& path) {
+    struct stat info {};
+    return ::lstat(Files::EncodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+           (info.st_mode & S_IWUSR) == 0;
+}
+
 bool appendTo(const QString& folder, const QByteArray& line) {
     const QString log = folder + "/" + kName;
+    if (madeReadOnly(log)) return false;
     keepAsOlderWhenFull(log, line.size());
     // Lines may quote what a server sent, or name the player's files. Anything but a plain file of
     // the user's own (a link, a pipe, a device) is refused: it could block, or take the lines where

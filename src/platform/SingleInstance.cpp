@@ -11,8 +11,10 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/Files.h"
@@ -70,10 +72,24 @@ QByteArray absolutePath(const QString& document) {
     return folder.isEmpty() ? QByteArray() : Files::EncodeName(QDir::cleanPath(folder + '/' + document));
 }
 
+// The name a socket is reached by. An address holds a path of 107 bytes at most, which a runtime
+// folder deep in the file system passes: such an endpoint is reached through a descriptor of its
+// folder, named short under /proc, which must stay open while the name serves.
+QString addressOf(const QString& endpoint, UniqueFd& folder) {
+    if (Files::EncodeName(endpoint).size() < static_cast<qsizetype>(sizeof(sockaddr_un::sun_path))) return endpoint;
+    const QFileInfo info(endpoint);
+    folder.Reset(::open(Files::EncodeName(info.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.IsOpen()) return endpoint;
+    return QString("/proc/self/fd/%1/").arg(folder.Get()) + info.fileName();
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& endpoint, QObject* parent, std::chrono::milliseconds silentPeerLimit)
     : QObject(parent), endpoint_(endpoint), silentPeerLimit_(silentPeerLimit) {}
+
+// The server takes its endpoint away as it closes, through the folder's descriptor where it needs one.
+SingleInstance::~SingleInstance() { delete server_; }
 
 QString SingleInstance::EndpointFor(const QString& settingsFile) {
     const QString folder = privateFolder();
@@ -111,8 +127,9 @@ std::optional<QStringList> SingleInstance::ParseMessage(const QByteArray& messag
 
 bool SingleInstance::HandOver(const QStringList& documents) {
     if (endpoint_.isEmpty()) return false;
+    UniqueFd folder;
     QLocalSocket socket;
-    socket.connectToServer(endpoint_);
+    socket.connectToServer(addressOf(endpoint_, folder));
     if (!socket.waitForConnected(kConnectMs)) return false;
     if (!peerIsThisUser(socket)) {
         socket.abort();
@@ -129,10 +146,11 @@ void SingleInstance::Listen(std::function<void(const QStringList&)> onLaunch) {
     if (endpoint_.isEmpty()) return;
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(endpoint_)) {
+    const QString address = addressOf(endpoint_, endpointFolder_);
+    if (!server_->listen(address)) {
         // A channel left behind by a program that crashed; nobody answered on it, so take it over.
-        QLocalServer::removeServer(endpoint_);
-        server_->listen(endpoint_);
+        QLocalServer::removeServer(address);
+        server_->listen(address);
     }
     connect(server_, &QLocalServer::newConnection, this, [this, onLaunch] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) receive(socket, onLaunch);

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/UniqueFd.h"
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -24,6 +26,7 @@ public:
     // listening side waits for a peer's whole message.
     explicit SingleInstance(const QString& endpoint, QObject* parent = nullptr,
                             std::chrono::milliseconds silentPeerLimit = kSilentPeerLimit);
+    ~SingleInstance() override;
 
     // The endpoint of the instances that share this settings file: in $XDG_RUNTIME_DIR when that
     // folder is the user's own and closed to others, else in a private folder in the user's home.
@@ -49,6 +52,8 @@ private:
 
     QString endpoint_;
     std::chrono::milliseconds silentPeerLimit_;
+    // Open while the server listens on an endpoint reached through it (see addressOf).
+    UniqueFd endpointFolder_;
     QLocalServer* server_ = nullptr;
 };
 

@@ -49,15 +49,15 @@ TEST_F(SessionEnd, EachStopSignalWritesTheSettingsAndEndsTheGame) {
         game.setProcessEnvironment(env);
         game.start(bundle + "/Contents/MacOS/Vantorra", {});
         ASSERT_TRUE(game.waitForStarted());
-        // The game is there once it listens for a second launch.
+        // The game is there once it listens for a second launch; a game that ended meanwhile never will.
         const auto listening = [&runtime] {
             return !QDir(runtime).entryList({"vantorra-*"}, QDir::System | QDir::Files | QDir::Hidden).isEmpty();
         };
-        for (int i = 0; i < 3000 && !listening() && game.state() == QProcess::Running; ++i) QTest::qWait(10);
+        static_cast<void>(QTest::qWaitFor([&] { return listening() || game.state() != QProcess::Running; }, kGameProcessMs));
         ASSERT_TRUE(listening()) << game.readAllStandardError().toStdString();
 
         ::kill(static_cast<pid_t>(game.processId()), signal);
-        ASSERT_TRUE(game.waitForFinished(60000)) << "the game did not end";
+        ASSERT_TRUE(game.waitForFinished(kGameProcessMs)) << "the game did not end";
         EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(game.exitCode(), 0);
         // Written whole from the table, and with what the new-game window keeps as it closes.

@@ -335,7 +335,7 @@ int launchAgain(const QByteArray& document, const QByteArray& workingFolder = {}
         _exit(127);
     }
     int status = 0;
-    if (!QTest::qWaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 30000)) {
+    if (!QTest::qWaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, kGameProcessMs)) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
         return -1;

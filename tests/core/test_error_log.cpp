@@ -153,7 +153,7 @@ TEST_F(ErrorLogTest, OnlyTheOwnerMayReadTheLog) {
     PlaceApplicationIn(app);
     const QString log = app + "/VT Errors.log";
     const mode_t oldMask = ::umask(022);
-    for (mode_t before : {mode_t{0}, mode_t{0644}, mode_t{0666}, mode_t{0400}}) {
+    for (mode_t before : {mode_t{0}, mode_t{0644}, mode_t{0666}, mode_t{0200}}) {
         SCOPED_TRACE(before);
         QFile::remove(log);
         if (before != 0) {
@@ -167,6 +167,27 @@ TEST_F(ErrorLogTest, OnlyTheOwnerMayReadTheLog) {
         EXPECT_TRUE(Read(log).endsWith("(Test::Mode) a line\n"));
     }
     ::umask(oldMask);
+}
+
+// A log the user made read-only stays as it was, for root as for anybody: the line goes to the
+// state folder.
+TEST_F(ErrorLogTest, ALogMadeReadOnlyIsLeftAsItIs) {
+    const QString app = TempPath("app");
+    PlaceApplicationIn(app);
+    qputenv("XDG_STATE_HOME", TempPath("state").toUtf8());
+    const QString log = app + "/VT Errors.log";
+    const QByteArray full = QByteArray(vt::ErrorLog::kLargestLog + 1, 'x');
+    for (const QByteArray& before : {QByteArray("an older line\n"), full}) {
+        SCOPED_TRACE(before.size());
+        ASSERT_TRUE(vt::Files::WriteAtomically(log, before));
+        ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), 0400), 0);
+        Globals::error("Test::ReadOnly", "a line");
+        EXPECT_EQ(Read(log), before);
+        EXPECT_EQ(ModeOf(log), 0400u);
+        EXPECT_FALSE(QFileInfo::exists(log + vt::ErrorLog::kOlderSuffix));
+        EXPECT_TRUE(Read(TempPath("state/vantorra/VT Errors.log")).endsWith("(Test::ReadOnly) a line\n"));
+        ASSERT_TRUE(QFile::remove(log));
+    }
 }
 
 // A log that grew past its size under an earlier version, readable by everyone: the one kept as

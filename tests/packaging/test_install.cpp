@@ -125,14 +125,14 @@ TEST_F(InstallTest, InstalledGameStartsFromItsPrefix) {
     game.start(prefix + "/bin/vantorra", {});
     ASSERT_TRUE(game.waitForStarted(10000));
     const QString endpoint = vt::SingleInstance::EndpointFor(Preferences::FilePath());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(endpoint) || game.state() != QProcess::Running; }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(endpoint) || game.state() != QProcess::Running; }, kGameProcessMs));
     EXPECT_EQ(game.state(), QProcess::Running) << game.readAllStandardError().toStdString();
 
     // Launched again, the installed game hands over to the running one and says so.
     QProcess second;
     second.setProcessEnvironment(environment);
     second.start(prefix + "/bin/vantorra", {});
-    ASSERT_TRUE(second.waitForFinished(30000));
+    ASSERT_TRUE(second.waitForFinished(kGameProcessMs));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(second.readAllStandardOutput(), "Vantorra is already running: its window was brought to the front.\n");
     EXPECT_EQ(game.state(), QProcess::Running);
@@ -179,7 +179,7 @@ TEST_F(InstallTest, AnInstalledGamesAreasAreThePlayersAndOutliveAReinstall) {
     game.setProcessEnvironment(GameEnvironment());
     game.start(prefix + "/bin/vantorra", {});
     ASSERT_TRUE(game.waitForStarted(10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return vt::Files::IsFolder(own) || game.state() != QProcess::Running; }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return vt::Files::IsFolder(own) || game.state() != QProcess::Running; }, kGameProcessMs));
     game.kill();
     game.waitForFinished(10000);
     ASSERT_EQ(vt::Files::SortedEntries(own), vt::Files::SortedEntries(shipped));

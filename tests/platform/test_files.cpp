@@ -28,6 +28,7 @@
 #include "platform/ResourceFork.h"
 #include "support/RefusedCalls.h"
 #include "support/KillAtEveryStep.h"
+#include "support/ShortPath.h"
 #include "support/SyncLog.h"
 #include "support/TestEnv.h"
 
@@ -796,7 +797,9 @@ TEST_F(FilesTest, TheSweepLeavesMarkedPipesSocketsAndLinks) {
     const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const QByteArray socketPath = vt::Files::EncodeName(socket);
+    const ShortPath shortData(data);
+    ASSERT_TRUE(shortData.IsOpen());
+    const QByteArray socketPath = vt::Files::EncodeName(shortData.Path(QFileInfo(socket).fileName()));
     ASSERT_LT(static_cast<size_t>(socketPath.size()), sizeof address.sun_path);
     std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);

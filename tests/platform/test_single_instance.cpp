@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <grp.h>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,6 +21,7 @@
 #include "platform/Files.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
+#include "support/ShortPath.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -56,9 +58,19 @@ protected:
         return QTest::qWaitFor([&] { return launches.size() >= count; }, 5000);
     }
 
+    // What a peer of the test's own connects to: the endpoint, by a name short enough for a
+    // socket's address wherever $TMPDIR is.
+    QString PeerAddress(const QString& endpoint) {
+        endpointFolder_ = std::make_unique<ShortPath>(QFileInfo(endpoint).path());
+        return endpointFolder_->Path(QFileInfo(endpoint).fileName());
+    }
+
     std::vector<QStringList> launches;
     QString runtime_;
     QString settings_;
+
+private:
+    std::unique_ptr<ShortPath> endpointFolder_;
 };
 
 TEST_F(SingleInstanceTest, ALaunchWithNobodyRunningKeepsItsDocuments) {
@@ -127,6 +139,25 @@ TEST_F(SingleInstanceTest, EndpointIsPrivateToTheUserAndTheProfile) {
         EXPECT_EQ(modeOf(privateInHome), 0700u);
     }
     if (!notMade.isEmpty()) GTEST_SKIP() << "cases not made: " << notMade.join("; ").toStdString();
+}
+
+// A runtime folder deeper than a socket's address can name still serves: a second launch hands
+// over, and the endpoint goes with the running game.
+TEST_F(SingleInstanceTest, AnEndpointTooLongForASocketAddressServesAllTheSame) {
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(MakeFolder("run/" + QString(sizeof(sockaddr_un::sun_path), 'r'), 0700)));
+    const QString endpoint = vt::SingleInstance::EndpointFor(settings_);
+    ASSERT_GE(QFile::encodeName(endpoint).size(), static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)));
+    {
+        vt::SingleInstance running(endpoint);
+        Run(running);
+        EXPECT_TRUE(QFileInfo::exists(endpoint));
+
+        vt::SingleInstance second(endpoint);
+        ASSERT_TRUE(second.HandOver({"/tmp/a.vts"}));
+        ASSERT_TRUE(WaitForLaunches(1));
+        EXPECT_EQ(launches[0], QStringList({"/tmp/a.vts"}));
+    }
+    EXPECT_FALSE(QFileInfo::exists(endpoint));
 }
 
 // Two profiles of one user (other settings files), or two users (other runtime folders), never
@@ -218,7 +249,8 @@ TEST_F(SingleInstanceTest, AnotherUsersLaunchIsRefused) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
     const FolderOthersCanEnter shared;
     if (shared.Path().isEmpty()) GTEST_SKIP() << "no folder here that another user can enter";
-    const QString endpoint = shared.OpenFolder() + "/vantorra-shared";
+    const ShortPath open(shared.OpenFolder());
+    const QString endpoint = open.Path("vantorra-shared");
     vt::SingleInstance running(endpoint);
     Run(running);
     chmod(QFile::encodeName(endpoint).constData(), 0777);
@@ -294,7 +326,8 @@ TEST_F(SingleInstanceTest, ALaunchHandsNothingToAnotherUsersListener) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
     const FolderOthersCanEnter shared;
     if (shared.Path().isEmpty()) GTEST_SKIP() << "no folder here that another user can enter";
-    const QString endpoint = shared.OpenFolder() + "/vantorra-planted";
+    const ShortPath open(shared.OpenFolder());
+    const QString endpoint = open.Path("vantorra-planted");
     ListenerOfNobody theirs(endpoint);
     ASSERT_TRUE(theirs.Listening());
 
@@ -392,7 +425,7 @@ TEST_F(SingleInstanceTest, ASilentPeerIsDropped) {
     Run(running);
 
     QLocalSocket silent;
-    silent.connectToServer(endpoint);
+    silent.connectToServer(PeerAddress(endpoint));
     ASSERT_TRUE(silent.waitForConnected(2000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return silent.state() == QLocalSocket::UnconnectedState; }, 10000));
 
@@ -411,7 +444,7 @@ TEST_F(SingleInstanceTest, AFloodingPeerIsCutAtTheSizeBound) {
     Run(running);
     const auto send = [&](const QByteArray& bytes, bool hangUp) {
         QLocalSocket peer;
-        peer.connectToServer(endpoint);
+        peer.connectToServer(PeerAddress(endpoint));
         if (!peer.waitForConnected(2000)) return false;
         peer.write(bytes);
         peer.flush();

@@ -84,6 +84,11 @@ private:
     QString workingFolder_;
 };
 
+// How long the game started in a process of its own may take to get going or to end: minutes on
+// a machine busy with twice as many processes as it has cores. The waits end as soon as what they
+// wait for happens, so an idle machine never waits for the limit.
+constexpr int kGameProcessMs = 5 * 60 * 1000;
+
 // Processes pending events (deferred deletes included).
 void Pump(int rounds = 3);
 

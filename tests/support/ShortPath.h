@@ -1,0 +1,30 @@
+#pragma once
+// A socket's address holds a path of 107 bytes at most, which a folder deep in a long $TMPDIR
+// passes. Through an open descriptor of the folder, "/proc/self/fd/<number>" names it in a few
+// bytes, without a change of the working folder, which every thread of the tests shares; a child
+// forked meanwhile has the descriptor too, so that the name serves it as well.
+#include <QFile>
+#include <QString>
+#include <fcntl.h>
+#include <unistd.h>
+
+class ShortPath {
+public:
+    explicit ShortPath(const QString& folder)
+        : fd_(::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    ~ShortPath() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ShortPath(const ShortPath&) = delete;
+    ShortPath& operator=(const ShortPath&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    // The folder, or the entry of that name in it.
+    QString Path(const QString& name = QString()) const {
+        const QString folder = QString("/proc/self/fd/%1").arg(fd_);
+        return name.isEmpty() ? folder : folder + "/" + name;
+    }
+
+private:
+    int fd_;
+};
