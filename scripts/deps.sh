@@ -28,6 +28,8 @@ check_packages=(
   libgtest-dev googletest libbenchmark-dev
   locales
   clang libclang-rt-14-dev
+  # Makes the small vfat disk on which an area edit is tried where the kernel can mount one.
+  dosfstools
 )
 # Tests read and write numbers under these locales, whose decimal comma and dotless i break
 # locale-bound code.
