@@ -216,6 +216,9 @@ protected:
     }
 
     QByteArray Info(const QString& area) const { return readFile(areas_ + "/" + area + "/Area Info").value_or("<none>"); }
+    struct KilledEdit EditBrindleKilledAtCall(AreaEditor* list, const QString& picture, int call,
+                                              const std::vector<RefusedCall>& refused, const QByteArray& before,
+                                              const QByteArray& after, bool replaces);
     QStringList AreasListing() const { return vt::Files::SortedEntries(areas_); }
     QString Trash(const QString& name) const { return TempPath("home/.local/share/Trash/files/" + name); }
 
@@ -446,6 +449,47 @@ const ChosenPicture kChosenPictures[] = {
     {"a picture of the old picture's name", "brindle.png", "brindle 2.png", true},
 };
 
+// An edit of Brindle (row 1 of the list) that chose `picture`, killed at the watched call `call` in
+// a process refused the calls given: the area stays whole, old or new ("Area Info" then `after`),
+// the old picture whole unless the edit `replaces` it, and every area loads without a complaint,
+// Brindle with its picture. What the kill left of the edit.
+struct KilledEdit {
+    bool finished = false;  // the save ended before the kill came
+    bool edited = false;
+    std::optional<QByteArray> oldPicture;  // brindle.png as the kill left it
+};
+KilledEdit AreaEditorTest::EditBrindleKilledAtCall(AreaEditor* list, const QString& picture, int call,
+                                                   const std::vector<RefusedCall>& refused, const QByteArray& before,
+                                                   const QByteArray& after, bool replaces) {
+    const QString folder = areas_ + "/Brindle";
+    const std::optional<QByteArray> oldPicture = readFile(folder + "/brindle.png");
+    EditArea* editor = EditRow(list, 1);
+    ChoosePicture(editor, picture);
+    KilledEdit killed;
+    killed.finished = SavedInAProcessKilledAtCall(editor, call, refused);
+    editor->PushButton3->click();
+    Pump();
+
+    killed.edited = Info("Brindle") == after;
+    EXPECT_TRUE(killed.edited || Info("Brindle") == before) << Info("Brindle").toStdString();
+    EXPECT_TRUE(killed.edited || !killed.finished) << "a finished save is the edit";
+    // A saved edit takes the picture it replaces away, but a kill may come first.
+    killed.oldPicture = readFile(folder + "/brindle.png");
+    EXPECT_TRUE(killed.oldPicture == oldPicture || (killed.edited && replaces && !killed.oldPicture))
+        << "the old picture stays whole";
+    if (killed.edited) {
+        EXPECT_EQ(readFile(areas_ + "/Brindle/" + vt::Q(vt::NthField(after.toStdString(), "\n", 6))), readFile(picture));
+    }
+    responder_->shown.clear();
+    Globals::init_locations();
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+    EXPECT_NE(Globals::umbrellas[1]->GetPicture(), nullptr);
+    if (Globals::umbrellas[1]->GetPicture()) {
+        EXPECT_EQ(Globals::umbrellas[1]->GetPicture()->pixelColor(0, 0), QColor(killed.edited ? Qt::yellow : Qt::darkGreen));
+    }
+    return killed;
+}
+
 // An edit that copies a newly chosen picture, killed at any step: the area stays whole, old (its
 // picture as it was) or new (the new picture in the folder under the name "Area Info" gives it),
 // and the next save of the area, one that copies no picture, takes away what the killed one left,
@@ -461,29 +505,13 @@ TEST_F(AreaEditorTest, AnEditKilledWhileCopyingANewPictureLeavesNothingPastTheNe
         int leftovers = 0;
         ASSERT_NO_FATAL_FAILURE(KillAtEveryStep(40, "save", [&](int call, bool& finished) {
             AreaEditor* list = Open();
-            EditArea* editor = EditRow(list, 1);
-            ChoosePicture(editor, picture);
-            finished = SavedInAProcessKilledAtCall(editor, call);
-            editor->PushButton3->click();
-            Pump();
+            const KilledEdit killed = EditBrindleKilledAtCall(list, picture, call, {}, before, after, c.replaces);
+            finished = killed.finished;
+            const bool edited = killed.edited;
+            const std::optional<QByteArray>& oldNow = killed.oldPicture;
             if (!unfinishedIn(folder).isEmpty()) ++leftovers;
 
-            const bool edited = Info("Brindle") == after;
-            EXPECT_TRUE(edited || Info("Brindle") == before) << Info("Brindle").toStdString();
-            EXPECT_TRUE(edited || !finished) << "a finished save is the edit";
-            // A saved edit takes the picture it replaces away, but a kill may come first.
-            const std::optional<QByteArray> oldNow = readFile(folder + "/brindle.png");
-            EXPECT_TRUE(oldNow == oldPicture || (edited && c.replaces && !oldNow)) << "the old picture stays whole";
-            if (edited) {
-                EXPECT_EQ(readFile(folder + "/" + c.stored), readFile(picture));
-            }
-            responder_->shown.clear();
-            Globals::init_locations();
-            EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
-            ASSERT_NE(Globals::umbrellas[1]->GetPicture(), nullptr);
-            EXPECT_EQ(Globals::umbrellas[1]->GetPicture()->pixelColor(0, 0), QColor(edited ? Qt::yellow : Qt::darkGreen));
-
-            editor = EditRow(list, 1);
+            EditArea* editor = EditRow(list, 1);
             editor->PushButton2->click();
             Pump();
             EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
@@ -627,27 +655,9 @@ TEST_F(AreaEditorTest, AnEditKilledAtAnyStepWhereLinksAreRefusedLeavesTheAreaWho
             int besideTheOldArea = 0;
             ASSERT_NO_FATAL_FAILURE(KillAtEveryStep(40, "save", [&](int call, bool& finished) {
                 AreaEditor* list = Open();
-                EditArea* editor = EditRow(list, 1);
-                ChoosePicture(editor, picture);
-                finished = SavedInAProcessKilledAtCall(editor, call, refused);
-                editor->PushButton3->click();
-                Pump();
-
-                const bool edited = Info("Brindle") == after;
-                EXPECT_TRUE(edited || Info("Brindle") == before) << Info("Brindle").toStdString();
-                EXPECT_TRUE(edited || !finished) << "a finished save is the edit";
-                const std::optional<QByteArray> oldNow = readFile(folder + "/brindle.png");
-                EXPECT_TRUE(oldNow == oldPicture || (edited && c.replaces && !oldNow)) << "the old picture stays whole";
-                if (edited) {
-                    EXPECT_EQ(readFile(folder + "/" + c.stored), readFile(picture));
-                } else if (readFile(folder + "/" + c.stored) == readFile(picture)) {
-                    ++besideTheOldArea;
-                }
-                responder_->shown.clear();
-                Globals::init_locations();
-                EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
-                ASSERT_NE(Globals::umbrellas[1]->GetPicture(), nullptr);
-                EXPECT_EQ(Globals::umbrellas[1]->GetPicture()->pixelColor(0, 0), QColor(edited ? Qt::yellow : Qt::darkGreen));
+                const KilledEdit killed = EditBrindleKilledAtCall(list, picture, call, refused, before, after, c.replaces);
+                finished = killed.finished;
+                if (!killed.edited && readFile(folder + "/" + c.stored) == readFile(picture)) ++besideTheOldArea;
 
                 for (const QString& entry : vt::Files::SortedEntries(folder)) QFile::remove(folder + "/" + entry);
                 ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/Area Info", before));
