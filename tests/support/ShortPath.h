@@ -6,25 +6,21 @@
 #include <QFile>
 #include <QString>
 #include <fcntl.h>
-#include <unistd.h>
+
+#include "platform/UniqueFd.h"
 
 class ShortPath {
 public:
     explicit ShortPath(const QString& folder)
         : fd_(::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
-    ~ShortPath() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ShortPath(const ShortPath&) = delete;
-    ShortPath& operator=(const ShortPath&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_.IsOpen(); }
     // The folder, or the entry of that name in it.
     QString Path(const QString& name = QString()) const {
-        const QString folder = QString("/proc/self/fd/%1").arg(fd_);
+        const QString folder = QString("/proc/self/fd/%1").arg(fd_.Get());
         return name.isEmpty() ? folder : folder + "/" + name;
     }
 
 private:
-    int fd_;
+    vt::UniqueFd fd_;
 };
