@@ -28,8 +28,9 @@ check_packages=(
   libgtest-dev googletest libbenchmark-dev
   locales
   clang libclang-rt-14-dev
-  # Makes the small vfat disk on which an area edit is tried where the kernel can mount one.
-  dosfstools
+  # The small removable disk on which an area edit is tried: vfat where the kernel can mount it,
+  # else exFAT through FUSE.
+  dosfstools exfatprogs exfat-fuse
 )
 # Tests read and write numbers under these locales, whose decimal comma and dotless i break
 # locale-bound code.

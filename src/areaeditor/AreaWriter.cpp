@@ -102,10 +102,6 @@ void RetirePicture(const vt::Folder& area, const std::string& old, const std::st
     if (old == pictureName || (!old.empty() && area.NoteOf(old) == pictureName)) area.RemoveUnlessFolder(old);
 }
 
-void SettlePictures(const vt::Folder& area, const std::string& named) {
-    area.SettleProvisional([&](const std::string& picture) { return picture == named; });
-}
-
 vt::Files::Problem WriteInfo(const vt::Folder& area, const AreaInfo& info) {
     return area.Write(kInfoFileName, InfoText(info));
 }

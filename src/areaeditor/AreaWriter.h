@@ -64,9 +64,6 @@ StoredPicture StorePicture(const vt::Folder& area, const std::string& pictureNam
 // one more picture behind. Any other file stays, as it always has: a player's own "view 2.png" too,
 // wherever the game cannot tell its copy from his (a file system that keeps no notes).
 void RetirePicture(const vt::Folder& area, const std::string& old, const std::string& pictureName);
-// What an edit killed before it ended left of its picture: kept when `named` is the picture's name
-// (the edit's "Area Info" was written), else taken away.
-void SettlePictures(const vt::Folder& area, const std::string& named);
 // Replaces the folder's "Area Info" whole.
 vt::Files::Problem WriteInfo(const vt::Folder& area, const AreaInfo& info);
 // The area's folder goes for good; a link goes itself, never what it points to.

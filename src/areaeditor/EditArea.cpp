@@ -274,10 +274,8 @@ bool EditArea::saveEditedArea(const std::string& name, AreaWriter::AreaInfo info
     // and nothing has to be put back when the areas are read. For that the new picture never takes
     // the place of another file (the old picture stays whole as long as the old "Area Info" may name
     // it; one of the same name but other bytes goes under a free name), and it stays provisional
-    // until "Area Info" names it: a failed edit takes it away again, and a picture left by an edit
-    // killed before it ended goes at the next save of the area unless "Area Info" came to name it
-    // (where the disk makes no links, it stays beside the old area: nothing of the area is lost).
-    AreaWriter::SettlePictures(area, *oldPicture);
+    // until "Area Info" names it: a failed edit takes it away again. An edit killed in between
+    // leaves the whole picture beside the area as it was, which the same picture chosen again reuses.
     AreaWriter::StoredPicture picture =
         pictureSet ? storeChosenPicture(area, name) : AreaWriter::StoredPicture{*oldPicture, vt::Files::Problem::None, {}};
     if (!unconfirmedOrNone(picture.problem)) return false;

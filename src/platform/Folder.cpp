@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -157,21 +156,16 @@ void removeIfAbandoned(int folder, const char* name) {
 }
 
 // Whether no one but the user (and the system's administrator) can make, rename or remove entries
-// in the folder. A folder writable by a group is not, whoever the group seems to hold: an account
-// has a group as a listed member or as its own, and the accounts cannot all be listed everywhere.
+// in the folder. Anyone who can may give the mark to anything of the user's there, a folder full of
+// his files; a group may hold any account, and a sticky folder still lets others make entries.
 bool onlyTheUserWritesIn(const struct stat& folder) { return !(folder.st_mode & (S_IWGRP | S_IWOTH)); }
-
-// Whether no one but the user can rename the user's entries in the folder: anyone who can may give
-// the mark to a folder of the user's. The sticky bit leaves each his own entries.
-bool othersCannotRenameIn(const struct stat& folder) { return (folder.st_mode & S_ISVTX) || onlyTheUserWritesIn(folder); }
 
 // What writers here left unfinished when they were killed goes, whichever entry it stood for: a
 // write of another entry may never come. Only in a folder of the user's own that no one else can
-// rename in: elsewhere another may have given the mark to anything of the user's there, a folder
-// full of his files.
+// write in.
 void removeAbandoned(int folder) {
     struct stat own {};
-    if (::fstat(folder, &own) != 0 || own.st_uid != ::geteuid() || !othersCannotRenameIn(own)) return;
+    if (::fstat(folder, &own) != 0 || own.st_uid != ::geteuid() || !onlyTheUserWritesIn(own)) return;
     const Listing entries = listingOf(folder, ".");
     if (!entries) return;
     while (const dirent* entry = ::readdir(entries.get())) {
@@ -221,59 +215,18 @@ Problem nameInUse(int folder, const std::string& name) {
     return errno == ENOENT ? Problem::None : Files::ProblemOf(errno);
 }
 
-// A file system that cannot rename without replacing gets a look, then a plain rename. The rename
-// refuses anything that came between the two but an empty folder (a file, a link or a folder with
-// anything in it refuses a folder), and that one, made in the very instant, holds nothing to lose.
-// A claim of the name first, by a folder of the game's own, would keep even that, but a kill
-// between the claim and the rename would leave it for good, an empty folder under the finished
-// name where an area or all of them belong; a kill here leaves only the unfinished folder, which
-// the next sweep takes.
-Problem nameAfterLooking(int folder, const std::string& unfinished, const std::string& name) {
+// Gives the finished file or folder its name, never in the place of anything: Taken when anything
+// has the name, which stays as it was. A file system that cannot rename without replacing (EINVAL)
+// gets a look, then a plain rename, which could take the place only of what came in the very instant
+// between the two: a file, or an empty folder (one with anything in it refuses the rename). A claim
+// of the name first would close that instant, but a kill after the claim would leave it under the
+// name for good; a kill here leaves only the unfinished entry, which the next sweep takes.
+Problem nameWithoutReplacing(int folder, const std::string& unfinished, const std::string& name) {
+    if (::renameat2(folder, unfinished.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return Problem::None;
+    if (errno != EINVAL) return Files::ProblemOf(errno);
     if (const Problem inUse = nameInUse(folder, name); inUse != Problem::None) return inUse;
     if (::renameat(folder, unfinished.c_str(), folder, name.c_str()) == 0) return Problem::None;
-    return errno == ENOTDIR ? Problem::Taken : Files::ProblemOf(errno);
-}
-
-using Naming = Problem (*)(int folder, const std::string& unfinished, const std::string& name);
-
-// Gives the unfinished entry its name, Taken when anything has the name, which stays as it was. A
-// file system that cannot rename without replacing (EINVAL, ENOSYS) names it `otherwise`.
-Problem renameWithoutReplacing(int folder, const std::string& unfinished, const std::string& name, Naming otherwise) {
-    if (::renameat2(folder, unfinished.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return Problem::None;
-    if (errno != EINVAL && errno != ENOSYS) return Files::ProblemOf(errno);
-    return otherwise(folder, unfinished, name);
-}
-
-// Gives the finished folder its name, Taken when anything took the name meanwhile, which stays
-// as it was; without such renames, but an empty folder made in the instant of the rename.
-Problem nameFinished(int folder, const std::string& unfinished, const std::string& name) {
-    return renameWithoutReplacing(folder, unfinished, name, nameAfterLooking);
-}
-
-// A file system that cannot rename without replacing: a plain rename would take the place of any
-// file that came after a look, so the name is claimed first by a new empty file, which only a free
-// name gives, and the finished file takes the claim's place. A kill between the two leaves the
-// empty claim under the name.
-Problem nameOverClaim(int folder, const std::string& unfinished, const std::string& name) {
-    const UniqueFd claim(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!claim.IsOpen()) return Files::ProblemOf(errno);
-    if (::renameat(folder, unfinished.c_str(), folder, name.c_str()) == 0) return Problem::None;
-    const int error = errno;
-    struct stat claimed {};
-    if (::fstat(claim.Get(), &claimed) == 0 && namesStill(folder, name.c_str(), claimed)) ::unlinkat(folder, name.c_str(), 0);
-    return Files::ProblemOf(error);
-}
-
-// Where the file system makes no second names of a file (vfat, exFAT, some FUSE file systems), a
-// provisional file takes its name by a rename: it keeps no record then.
-bool linksRefused(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
-
-// Gives the finished file its name as a second name, so that its record still leads to it, or,
-// where the file system refuses that, by a rename, which leaves it no record to keep or withdraw.
-Problem nameProvisional(int folder, const std::string& record, const std::string& name) {
-    if (::linkat(folder, record.c_str(), folder, name.c_str(), 0) == 0) return Problem::None;
-    if (!linksRefused(errno)) return Files::ProblemOf(errno);
-    return renameWithoutReplacing(folder, record, name, nameOverClaim);
+    return errno == ENOTDIR || errno == EISDIR ? Problem::Taken : Files::ProblemOf(errno);
 }
 
 // The game's note on a file it wrote, kept by the file system with the file where it keeps such
@@ -360,19 +313,33 @@ std::optional<mode_t> modeFor(int folder, const std::string& name, Files::Access
     return std::nullopt;
 }
 
+// A new file of these bytes under an unfinished name, on the disk and held locked until it has its
+// name or is gone; none, with errno set, when it cannot be made whole.
+UniqueFd writeUnfinished(int folder, const std::string& name, const QByteArray& bytes, mode_t createMode,
+                         std::optional<mode_t> mode, const std::string& note, std::string& unfinished) {
+    UniqueFd held = makeUnfinishedFile(folder, unfinishedPrefix(folder, name), createMode, unfinished);
+    if (!held.IsOpen()) return held;
+    // Where the file system keeps no notes, the file goes without one.
+    if (!note.empty()) ::fsetxattr(held.Get(), kNoteAttribute, note.data(), note.size(), 0);
+    if (const int error = writeAndSync(held.Get(), bytes, mode)) {
+        ::unlinkat(folder, unfinished.c_str(), 0);
+        errno = error;
+        return UniqueFd();
+    }
+    return held;
+}
+
 // Puts a file of these bytes in the entry's place: the errno of the failure, 0 when it is there.
-// The unfinished file stays locked until it has the name or is gone.
 int replaceWithFile(int folder, const std::string& name, const QByteArray& bytes, Files::Access access) {
     const std::optional<mode_t> mode = modeFor(folder, name, access);
     std::string unfinished;
     // A private file is never readable by others, not even while it is being written.
-    const UniqueFd held = makeUnfinishedFile(folder, unfinishedPrefix(folder, name),
-                                             access == Files::Access::Private ? *mode : 0666, unfinished);
+    const UniqueFd held = writeUnfinished(folder, name, bytes, access == Files::Access::Private ? *mode : 0666, mode, {}, unfinished);
     if (!held.IsOpen()) return errno;
-    int error = writeAndSync(held.Get(), bytes, mode);
     // A rename puts the new file in place of the entry, a link included, never into what it points to.
-    if (error == 0 && ::renameat(folder, unfinished.c_str(), folder, name.c_str()) != 0) error = errno;
-    if (error != 0) ::unlinkat(folder, unfinished.c_str(), 0);
+    if (::renameat(folder, unfinished.c_str(), folder, name.c_str()) == 0) return 0;
+    const int error = errno;
+    ::unlinkat(folder, unfinished.c_str(), 0);
     return error;
 }
 
@@ -428,7 +395,7 @@ Problem Folder::Build(const std::string& name, const std::function<Problem(const
     // Held, and so locked, until the folder has its name or is gone.
     const Folder building(std::move(held), Problem::None);
     Problem problem = fill(building);
-    if (problem == Problem::None) problem = nameFinished(fd_.Get(), unfinished, name);
+    if (problem == Problem::None) problem = nameWithoutReplacing(fd_.Get(), unfinished, name);
     if (problem != Problem::None) {
         removeEntry(fd_.Get(), unfinished.c_str());
         return problem;
@@ -489,63 +456,10 @@ Problem Folder::Sync() const {
 
 bool Folder::IsUnfinished(const std::string& entry) { return isUnfinishedName(entry); }
 
-// A provisional file is the finished file of a write, under its name and under the unfinished name
-// the write made it by, which its lock keeps from every sweep and which, holding a second name of
-// the file, no sweep takes after it either. A kill therefore leaves the two names of one file, and
-// the record's name tells which entry it stood for.
-namespace {
-
-std::vector<std::string> entryNames(int folder) {
-    std::vector<std::string> names;
-    const Listing entries = listingOf(folder, ".");
-    if (!entries) return names;
-    while (const dirent* entry = ::readdir(entries.get())) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    return names;
-}
-
-// Takes away the name of the abandoned record or, unless it is to be kept, the file's own name
-// first: a kill in between leaves a file under its record's name alone, which the sweep takes.
-void settleRecord(int folder, const std::string& record, const std::vector<std::string>& entries,
-                  const std::function<bool(const std::string&)>& keep) {
-    struct stat seen {};
-    if (::fstatat(folder, record.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || seen.st_uid != ::geteuid() ||
-        !S_ISREG(seen.st_mode) || seen.st_nlink != 2) {
-        return;
-    }
-    const UniqueFd fd(::openat(folder, record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat held {};
-    if (!fd.IsOpen() || ::fstat(fd.Get(), &held) != 0 || !isSameNode(held, seen) || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-        return;
-    }
-    const std::string prefix = record.substr(0, record.size() - kUnfinishedLetters);
-    for (const std::string& name : entries) {
-        if (isUnfinishedName(name) || unfinishedPrefix(folder, name) != prefix || !namesStill(folder, name.c_str(), seen)) continue;
-        if (keep(name) || ::unlinkat(folder, name.c_str(), 0) == 0) {
-            if (namesStill(folder, record.c_str(), seen)) ::unlinkat(folder, record.c_str(), 0);
-        }
-        return;
-    }
-}
-
-}  // namespace
-
-void Folder::Provisional::Keep() {
-    struct stat made {};
-    if (held_.IsOpen() && ::fstat(held_.Get(), &made) == 0 && namesStill(folder_.Get(), record_.c_str(), made)) {
-        ::unlinkat(folder_.Get(), record_.c_str(), 0);
-    }
-    held_.Reset();
-}
-
 void Folder::Provisional::Withdraw() {
     struct stat made {};
-    if (!held_.IsOpen() || ::fstat(held_.Get(), &made) != 0) return;
-    const bool named = !name_.empty() && namesStill(folder_.Get(), name_.c_str(), made);
-    if (!named || ::unlinkat(folder_.Get(), name_.c_str(), 0) == 0) {
-        if (namesStill(folder_.Get(), record_.c_str(), made)) ::unlinkat(folder_.Get(), record_.c_str(), 0);
+    if (held_.IsOpen() && ::fstat(held_.Get(), &made) == 0 && namesStill(folder_.Get(), name_.c_str(), made)) {
+        ::unlinkat(folder_.Get(), name_.c_str(), 0);
     }
     held_.Reset();
 }
@@ -554,33 +468,21 @@ Folder::Provisional Folder::WriteProvisional(const std::string& name, const QByt
     if (!IsOpen()) return Provisional(problem_);
     if (!isEntryName(name)) return Provisional(Problem::Other);
     removeAbandoned(fd_.Get());
-    // Not worth the bytes' writing when the name is seen taken; the link below still decides.
+    // Not worth the bytes' writing when the name is seen taken; the rename still decides.
     if (const Problem inUse = nameInUse(fd_.Get(), name); inUse != Problem::None) return Provisional(inUse);
     Provisional made(Problem::None);
     made.folder_.Reset(::fcntl(fd_.Get(), F_DUPFD_CLOEXEC, 0));
     if (!made.folder_.IsOpen()) return Provisional(Files::ProblemOf(errno));
-    made.held_ = makeUnfinishedFile(fd_.Get(), unfinishedPrefix(fd_.Get(), name), 0666, made.record_);
+    std::string unfinished;
+    made.held_ = writeUnfinished(fd_.Get(), name, bytes, 0666, std::nullopt, note, unfinished);
     if (!made.held_.IsOpen()) return Provisional(Files::ProblemOf(errno));
-    // Where the file system keeps no notes, the file goes without one.
-    if (!note.empty()) ::fsetxattr(made.held_.Get(), kNoteAttribute, note.data(), note.size(), 0);
-    const int error = writeAndSync(made.held_.Get(), bytes, std::nullopt);
-    // `made` takes its record away as it goes.
-    if (error != 0) return Provisional(Files::ProblemOf(error));
-    if (const Problem named = nameProvisional(fd_.Get(), made.record_, name); named != Problem::None) return Provisional(named);
+    if (const Problem named = nameWithoutReplacing(fd_.Get(), unfinished, name); named != Problem::None) {
+        ::unlinkat(fd_.Get(), unfinished.c_str(), 0);
+        return Provisional(named);
+    }
     made.name_ = name;
     made.problem_ = unconfirmedUnlessSynced(fd_.Get());
     return made;
-}
-
-void Folder::SettleProvisional(const std::function<bool(const std::string&)>& keep) const {
-    struct stat own {};
-    // Not where others can make entries, sticky or not: another may give a file of the user's a
-    // marked second name that passes for a record.
-    if (!IsOpen() || ::fstat(fd_.Get(), &own) != 0 || own.st_uid != ::geteuid() || !onlyTheUserWritesIn(own)) return;
-    const std::vector<std::string> entries = entryNames(fd_.Get());
-    for (const std::string& entry : entries) {
-        if (isUnfinishedName(entry)) settleRecord(fd_.Get(), entry, entries, keep);
-    }
 }
 
 }  // namespace vt

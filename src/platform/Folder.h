@@ -39,9 +39,9 @@ public:
     // any other problem leaves the old entry as it was. A shared regular file keeps its mode; a
     // private one is readable by its owner only, whatever mode it had. An entry that is a link is
     // replaced itself. What earlier writes and builds here left unfinished when they were
-    // interrupted goes first, the game's own files and folders only, unless they still run, the
-    // folder is not the user's own or others may rename in it (writable by a group or by others,
-    // and not sticky); nothing else does.
+    // interrupted goes first, the game's own files and folders only, and only in a folder of the
+    // user's own that no one else can write in (neither a group nor others, sticky or not), unless
+    // they still run; a file that has another name too stays. Nothing else goes.
     Files::Problem Write(const std::string& name, const QByteArray& bytes,
                          Files::Access access = Files::Access::Shared) const;
     // Makes a new folder inside whole or not at all, the way Write writes a file: `fill` fills it
@@ -80,14 +80,9 @@ public:
     static bool IsUnfinished(const std::string& entry);
 
     // A new file that has its name but may still be taken back, for a change of several files that
-    // another file's write completes: until Keep or Withdraw, a second, hidden name of the game's
-    // own leads to it as well, held locked. A process that ends before either leaves that second
-    // name behind as the record by which SettleProvisional finds the file again. Going out of scope
-    // withdraws it. Where the file system makes no second names of a file, it takes its name by a
-    // rename and has no record: Withdraw takes the name away while it still leads to the file, and
-    // a process that ends before either leaves it under its name, as if kept (and, where the file
-    // system cannot rename without replacing either, a kill between the claim of the name and the
-    // rename leaves an empty file under it).
+    // another file's write completes: until Keep, Withdraw takes the name away again while it still
+    // leads to the file, and so does going out of scope. A process that ends before either leaves
+    // the file whole under its name, as if kept.
     class Provisional {
     public:
         Provisional() = default;
@@ -100,27 +95,23 @@ public:
         // None or Unconfirmed (the name may not outlast a power cut yet) once the file has its name.
         Files::Problem Failure() const { return problem_; }
         // The file stays under its name, as any other.
-        void Keep();
-        // The file goes again; should its name not go, the record stays for SettleProvisional.
+        void Keep() { held_.Reset(); }
         void Withdraw();
 
     private:
         friend class Folder;
         explicit Provisional(Files::Problem problem) : problem_(problem) {}
         UniqueFd folder_, held_;
-        std::string name_, record_;
+        std::string name_;
         Files::Problem problem_ = Files::Problem::Other;
     };
     // Writes a new file of these bytes, which takes the name only once they are on the disk, and
-    // never in the place of anything: Taken, with nothing made, when anything has the name. A note,
-    // when given, goes with the file before it has the name, where the file system keeps notes
-    // (NoteOf). What earlier writes and builds here left unfinished goes first, as Write has it.
+    // never in the place of anything: Taken, with nothing made, when anything has the name. Where
+    // the file system cannot rename without replacing, a file made by another in the very instant
+    // of the rename is the one thing it may replace. A note, when given, goes with the file before
+    // it has the name, where the file system keeps notes (NoteOf). What earlier writes and builds
+    // here left unfinished goes first, as Write has it.
     Provisional WriteProvisional(const std::string& name, const QByteArray& bytes, const std::string& note = {}) const;
-    // Ends what provisional writes here left when their process ended before they were kept or
-    // withdrawn: a file whose name `keep` answers true for keeps it, any other goes. Nothing a
-    // writer at work holds is touched, nor anything in a folder that is not the user's own or that a
-    // group or others may write in, sticky or not.
-    void SettleProvisional(const std::function<bool(const std::string&)>& keep) const;
 
 private:
     Folder(UniqueFd fd, Files::Problem problem) : fd_(std::move(fd)), problem_(problem) {}

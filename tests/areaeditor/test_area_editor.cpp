@@ -219,6 +219,9 @@ protected:
     struct KilledEdit EditBrindleKilledAtCall(AreaEditor* list, const QString& picture, int call,
                                               const std::vector<RefusedCall>& refused, const QByteArray& before,
                                               const QByteArray& after, bool replaces);
+    void CheckWhatAKilledEditLeft(AreaEditor* list, const QString& picture, const struct ChosenPicture& c);
+    void RestoreBrindle(const QByteArray& info, const QByteArray& picture);
+    void KillEditsOfBrindleAtEveryStep(const struct ChosenPicture& c, const std::vector<RefusedCall>& refused);
     QStringList AreasListing() const { return vt::Files::SortedEntries(areas_); }
     QString Trash(const QString& name) const { return TempPath("home/.local/share/Trash/files/" + name); }
 
@@ -343,14 +346,9 @@ TEST_F(AreaEditorTest, ANewAreaKilledAtAnyStepOfItsSaveIsWholeOrNotThere) {
     const QString picture = OutsidePicture("newtown.png", Qt::darkCyan);
     const QByteArray whole = "Mill Lane\nKiln\nQuarry\nGreen\nStation\nnewtown.png\nBo Tallow\n";
     const QStringList shown = areaNames();
-    // Where the file system cannot rename without replacing, the area takes its name otherwise.
-    const std::pair<const char*, std::vector<RefusedCall>> fileSystems[] = {
-        {"renaming without replacing", {}},
-        {"no renaming without replacing", {{SYS_renameat2, ENOSYS}}},
-    };
-    for (const auto& fileSystem : fileSystems) {
-        SCOPED_TRACE(fileSystem.first);
-        const std::vector<RefusedCall>& refused = fileSystem.second;
+    for (const auto& disk : kRenamingDisks) {
+        SCOPED_TRACE(disk.first);
+        const std::vector<RefusedCall>& refused = disk.second;
         int calls = 0;
         ASSERT_NO_FATAL_FAILURE(calls = KillAtEveryStep(40, "save", [&](int call, bool& finished) {
             AreaEditor* list = Open();
@@ -490,49 +488,81 @@ KilledEdit AreaEditorTest::EditBrindleKilledAtCall(AreaEditor* list, const QStri
     return killed;
 }
 
-// An edit that copies a newly chosen picture, killed at any step: the area stays whole, old (its
-// picture as it was) or new (the new picture in the folder under the name "Area Info" gives it),
-// and the next save of the area, one that copies no picture, takes away what the killed one left,
-// whichever file it was making, and a picture no "Area Info" came to name.
-TEST_F(AreaEditorTest, AnEditKilledWhileCopyingANewPictureLeavesNothingPastTheNextSave) {
+// What a killed edit of Brindle that chose `picture` may leave, and the next edit that chooses the
+// same picture again: at most the one whole picture beside the area, never an empty file, and after
+// the next edit nothing hidden, the picture reused rather than copied again under another name.
+void AreaEditorTest::CheckWhatAKilledEditLeft(AreaEditor* list, const QString& picture, const ChosenPicture& c) {
+    const QString folder = areas_ + "/Brindle";
+    for (const QString& entry : vt::Files::SortedEntries(folder)) {
+        if (unfinishedIn(folder).contains(entry)) continue;
+        EXPECT_TRUE(entry == "Area Info" || entry == "brindle.png" || entry == c.stored) << entry.toStdString();
+        EXPECT_FALSE(readFile(folder + "/" + entry).value_or("gone").isEmpty()) << "an empty " << entry.toStdString();
+    }
+    if (vt::Files::Exists(folder + "/" + c.stored)) {
+        EXPECT_EQ(readFile(folder + "/" + c.stored), readFile(picture));
+    }
+
+    EditArea* editor = EditRow(list, 1);
+    ChoosePicture(editor, picture);
+    responder_->shown.clear();
+    editor->PushButton2->click();
+    Pump();
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+    EXPECT_EQ(vt::NthField(Info("Brindle").toStdString(), "\n", 6), c.stored);
+    EXPECT_EQ(unfinishedIn(folder), QStringList()) << "nothing hidden after the next edit";
+    QStringList entries = vt::Files::SortedEntries(folder);
+    // The old picture stays where the edit keeps it, or where the kill came between the edit's
+    // "Area Info" and the old picture's removal.
+    entries.removeOne("brindle.png");
+    EXPECT_EQ(entries, QStringList({"Area Info", c.stored}));
+    EXPECT_TRUE(c.replaces || vt::Files::Exists(folder + "/brindle.png"));
+}
+
+// Puts Brindle back as the fixture made it.
+void AreaEditorTest::RestoreBrindle(const QByteArray& info, const QByteArray& picture) {
+    const QString folder = areas_ + "/Brindle";
+    for (const QString& entry : vt::Files::SortedEntries(folder)) {
+        ASSERT_EQ(vt::Folder(folder).Remove(vt::Files::EncodeName(entry).toStdString()), vt::Files::Problem::None);
+    }
+    ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/Area Info", info));
+    ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/brindle.png", picture));
+}
+
+// Edits of Brindle that chose the picture `c`, killed at every step in a process refused the calls
+// given, each checked by CheckWhatAKilledEditLeft. Some kill must catch the picture unfinished, and
+// some come between its naming and "Area Info".
+void AreaEditorTest::KillEditsOfBrindleAtEveryStep(const ChosenPicture& c, const std::vector<RefusedCall>& refused) {
     const QString folder = areas_ + "/Brindle";
     const QByteArray before = Info("Brindle");
-    const std::optional<QByteArray> oldPicture = readFile(folder + "/brindle.png");
-    for (const ChosenPicture& c : kChosenPictures) {
-        SCOPED_TRACE(c.what);
-        const QByteArray after = QByteArray("Mill\nChapel Row\nDocks\nFairground\nThe Cut\n") + c.stored + "\nSal the Eel\n";
-        const QString picture = OutsidePicture(c.chosen, Qt::yellow);
-        int leftovers = 0;
-        ASSERT_NO_FATAL_FAILURE(KillAtEveryStep(40, "save", [&](int call, bool& finished) {
-            AreaEditor* list = Open();
-            const KilledEdit killed = EditBrindleKilledAtCall(list, picture, call, {}, before, after, c.replaces);
-            finished = killed.finished;
-            const bool edited = killed.edited;
-            const std::optional<QByteArray>& oldNow = killed.oldPicture;
-            if (!unfinishedIn(folder).isEmpty()) ++leftovers;
+    const QByteArray oldPicture = *readFile(folder + "/brindle.png");
+    const QByteArray after = QByteArray("Mill\nChapel Row\nDocks\nFairground\nThe Cut\n") + c.stored + "\nSal the Eel\n";
+    const QString picture = OutsidePicture(c.chosen, Qt::yellow);
+    int leftovers = 0, besideTheOldArea = 0;
+    ASSERT_NO_FATAL_FAILURE(KillAtEveryStep(40, "save", [&](int call, bool& finished) {
+        AreaEditor* list = Open();
+        const KilledEdit killed = EditBrindleKilledAtCall(list, picture, call, refused, before, after, c.replaces);
+        finished = killed.finished;
+        if (!unfinishedIn(folder).isEmpty()) ++leftovers;
+        if (!killed.edited && readFile(folder + "/" + c.stored) == readFile(picture)) ++besideTheOldArea;
+        CheckWhatAKilledEditLeft(list, picture, c);
+        RestoreBrindle(before, oldPicture);
+        list->deleteLater();
+        Pump();
+    }));
+    EXPECT_GT(leftovers, 0) << "no kill caught the picture unfinished";
+    EXPECT_GT(besideTheOldArea, 0) << "no kill came between the picture's naming and \"Area Info\"";
+}
 
-            EditArea* editor = EditRow(list, 1);
-            editor->PushButton2->click();
-            Pump();
-            EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
-            EXPECT_EQ(Info("Brindle"), edited ? after : QByteArray(before).replace("\n\n", "\nSal the Eel\n"));
-            QStringList kept = {"Area Info"};
-            if (oldNow) kept << "brindle.png";
-            if (edited) kept << c.stored;
-            kept.sort();
-            EXPECT_EQ(vt::Files::SortedEntries(folder), kept) << "nothing left of the killed save";
-            if (!oldNow) {
-                ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/brindle.png", *oldPicture));
-            }
-
-            ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/Area Info", before));
-            if (edited) {
-                ASSERT_TRUE(QFile::remove(folder + "/" + c.stored));
-            }
-            list->deleteLater();
-            Pump();
-        }));
-        EXPECT_GT(leftovers, 0) << "no kill caught the picture unfinished";
+// An edit with a newly chosen picture killed at any step, also where the file system cannot rename
+// without replacing: the area stays whole, old or new, and loads without a complaint; a kill after
+// the picture took its name and before "Area Info" names it leaves it whole beside the old area,
+// and the next edit with the same picture reuses it and leaves nothing hidden.
+TEST_F(AreaEditorTest, AnEditKilledAtAnyStepLeavesTheAreaWholeAndOnePictureAtMost) {
+    for (const auto& [disk, refused] : kRenamingDisks) {
+        for (const ChosenPicture& c : kChosenPictures) {
+            SCOPED_TRACE(std::string(disk) + ", " + c.what);
+            ASSERT_NO_FATAL_FAILURE(KillEditsOfBrindleAtEveryStep(c, refused));
+        }
     }
 }
 
@@ -578,21 +608,58 @@ TEST_F(AreaEditorTest, AnEditWhoseAreaInfoFailsLeavesTheAreaAsItWasPictureAndAll
     }
 }
 
-// File systems that make no second names of a file (vfat, exFAT, some FUSE file systems), one of
-// them also without renames that never replace.
-const std::pair<const char*, std::vector<RefusedCall>> kNoLinks[] = {
-    {"links refused (EPERM)", {{SYS_linkat, EPERM}}},
-    {"links refused (EOPNOTSUPP)", {{SYS_linkat, EOPNOTSUPP}}},
-    {"links and renames without replacing refused", {{SYS_linkat, EPERM}, {SYS_renameat2, ENOSYS}}},
-};
+// Area packs are shared as archives, whose hard-link entries can give a file of the player's a
+// second name like the ones the game's unfinished writes have. Neither an edit that fails nor one
+// that succeeds costs him that file, nor the area its "Area Info".
+TEST_F(AreaEditorTest, AMarkedSecondNameFromAnAreaPackCostsThePlayerNothing) {
+    const QString folder = areas_ + "/Brindle";
+    const QByteArray before = Info("Brindle");
+    ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/my notes.txt", "player's"));
+    for (const QString name : {"Area Info", "my notes.txt"}) {
+        const QString marked = folder + "/." + name + ".vantorra-unfinished-ABCDEFGHIJKL";
+        ASSERT_EQ(::link(vt::Files::EncodeName(folder + "/" + name).constData(), vt::Files::EncodeName(marked).constData()), 0);
+    }
+    const QStringList entries = vt::Files::SortedEntries(folder);
+    AreaEditor* list = Open();
 
-// Where the file system refuses links, an edit with a new picture is saved as anywhere and the
-// area loads with it; one whose "Area Info" then fails leaves the area as it was, picture and all.
-TEST_F(AreaEditorTest, AnEditWithANewPictureIsSavedWhereLinksAreRefused) {
+    EditArea* editor = EditRow(list, 1);
+    const QString unreadable = OutsidePicture("lantern.png", Qt::yellow);
+    ChoosePicture(editor, unreadable);
+    ASSERT_TRUE(QFile::remove(unreadable));
+    responder_->shown.clear();
+    editor->PushButton2->click();
+    Pump();
+    ASSERT_EQ(responder_->AlertTexts().size(), 1);
+    EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("The picture \"lantern.png\" could not be copied")) << responder_->AlertTexts()[0].toStdString();
+    EXPECT_EQ(Info("Brindle"), before);
+    EXPECT_EQ(vt::Files::SortedEntries(folder), entries);
+    editor->PushButton3->click();
+    Pump();
+
+    editor = EditRow(list, 1);
+    editor->sharkNameBox->SetText("Ivo Blight");
+    responder_->shown.clear();
+    editor->PushButton2->click();
+    Pump();
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+    EXPECT_TRUE(Info("Brindle").endsWith("\nIvo Blight\n")) << Info("Brindle").toStdString();
+    EXPECT_EQ(vt::Files::SortedEntries(folder), entries);
+    EXPECT_EQ(readFile(folder + "/my notes.txt"), QByteArray("player's"));
+    responder_->shown.clear();
+    Globals::init_locations();
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+    list->deleteLater();
+    Pump();
+}
+
+// Whether or not the file system renames without replacing, an edit with a new picture is saved
+// and the area loads with it; one whose "Area Info" then fails leaves the area as it was, picture
+// and all.
+TEST_F(AreaEditorTest, AnEditWithANewPictureIsSavedWhateverTheWayItIsNamed) {
     const QString folder = areas_ + "/Brindle";
     const QByteArray before = Info("Brindle");
     const std::optional<QByteArray> oldPicture = readFile(folder + "/brindle.png");
-    for (const auto& [fileSystem, refused] : kNoLinks) {
+    for (const auto& [fileSystem, refused] : kRenamingDisks) {
         for (const ChosenPicture& c : kChosenPictures) {
             SCOPED_TRACE(std::string(fileSystem) + ", " + c.what);
             const QString picture = OutsidePicture(c.chosen, Qt::yellow);
@@ -639,49 +706,14 @@ TEST_F(AreaEditorTest, AnEditWithANewPictureIsSavedWhereLinksAreRefused) {
     }
 }
 
-// Where links are refused, an edit with a new picture killed at any step leaves the area whole,
-// old or new, and loading without a complaint. A kill after the picture took its name and before
-// "Area Info" names it leaves it beside the old area.
-TEST_F(AreaEditorTest, AnEditKilledAtAnyStepWhereLinksAreRefusedLeavesTheAreaWhole) {
-    const QString folder = areas_ + "/Brindle";
-    const QByteArray before = Info("Brindle");
-    const std::optional<QByteArray> oldPicture = readFile(folder + "/brindle.png");
-    for (const auto& fileSystem : kNoLinks) {
-        for (const ChosenPicture& c : kChosenPictures) {
-            SCOPED_TRACE(std::string(fileSystem.first) + ", " + c.what);
-            const std::vector<RefusedCall>& refused = fileSystem.second;
-            const QByteArray after = QByteArray("Mill\nChapel Row\nDocks\nFairground\nThe Cut\n") + c.stored + "\nSal the Eel\n";
-            const QString picture = OutsidePicture(c.chosen, Qt::yellow);
-            int besideTheOldArea = 0;
-            ASSERT_NO_FATAL_FAILURE(KillAtEveryStep(40, "save", [&](int call, bool& finished) {
-                AreaEditor* list = Open();
-                const KilledEdit killed = EditBrindleKilledAtCall(list, picture, call, refused, before, after, c.replaces);
-                finished = killed.finished;
-                if (!killed.edited && readFile(folder + "/" + c.stored) == readFile(picture)) ++besideTheOldArea;
-
-                for (const QString& entry : vt::Files::SortedEntries(folder)) QFile::remove(folder + "/" + entry);
-                ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/Area Info", before));
-                ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/brindle.png", *oldPicture));
-                list->deleteLater();
-                Pump();
-            }));
-            EXPECT_GT(besideTheOldArea, 0) << "no kill came between the picture's naming and \"Area Info\"";
-        }
-    }
-}
-
-// A small vfat disk image mounted on a folder through a loop device, as a USB stick would be; where
-// it cannot be had, Why() says what failed.
-class VfatDisk {
+// A small disk image mounted on a folder through a loop device, as a desktop mounts a USB stick:
+// vfat where the kernel has it, else exFAT through FUSE, mounted for the user alone. Neither makes
+// links or renames without replacing. Where neither can be had, Why() says what failed.
+class RemovableDisk {
 public:
-    VfatDisk(const QString& image, const QString& folder) : folder_(vt::Files::EncodeName(folder)) {
+    RemovableDisk(const QString& image, const QString& folder) : folder_(vt::Files::EncodeName(folder)) {
         if (::geteuid() != 0) {
             why_ = "mounting a disk image needs root";
-            return;
-        }
-        const QString mkfs = QStandardPaths::findExecutable("mkfs.vfat", {"/usr/sbin", "/sbin", "/usr/bin"});
-        if (mkfs.isEmpty()) {
-            why_ = "mkfs.vfat (dosfstools) is not installed";
             return;
         }
         QFile file(image);
@@ -690,71 +722,82 @@ public:
             return;
         }
         file.close();
-        if (QProcess::execute(mkfs, {image}) != 0) {
-            why_ = "mkfs.vfat failed";
+        if (!attach(image)) return;
+        const QString vfat = Format("mkfs.vfat", "dosfstools", image);
+        if (vfat.isEmpty() && ::mount(device_.c_str(), folder_.constData(), "vfat", 0, "umask=077") == 0) {
+            mounted_ = "vfat";
             return;
         }
-        const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
-        const int number = control >= 0 ? ::ioctl(control, LOOP_CTL_GET_FREE) : -1;
-        if (control >= 0) ::close(control);
-        loop_ = number >= 0 ? ::open(("/dev/loop" + std::to_string(number)).c_str(), O_RDWR | O_CLOEXEC) : -1;
-        const int backing = ::open(vt::Files::EncodeName(image).constData(), O_RDWR | O_CLOEXEC);
-        const bool attached = loop_ >= 0 && backing >= 0 && ::ioctl(loop_, LOOP_SET_FD, backing) == 0;
-        if (backing >= 0) ::close(backing);
-        if (!attached) {
-            why_ = QString("no loop device is to be had (%1)").arg(std::strerror(errno));
+        const QString exfat = Format("mkfs.exfat", "exfatprogs", image);
+        const QString fuse = QStandardPaths::findExecutable("mount.exfat-fuse", {"/usr/sbin", "/sbin", "/usr/bin"});
+        if (exfat.isEmpty() && !fuse.isEmpty() &&
+            QProcess::execute(fuse, {vt::Q(device_), vt::Files::DecodeName(folder_), "-o", "umask=077"}) == 0) {
+            mounted_ = "exFAT through FUSE";
             return;
         }
-        const std::string device = "/dev/loop" + std::to_string(number);
-        if (::mount(device.c_str(), folder_.constData(), "vfat", 0, nullptr) != 0) {
-            why_ = QString("vfat cannot be mounted here (%1)").arg(std::strerror(errno));
-            return;
-        }
-        mounted_ = true;
+        why_ = "no vfat here (" + (vfat.isEmpty() ? QString(std::strerror(errno)) : vfat) + "), and no exFAT through FUSE (" +
+               (!exfat.isEmpty() ? exfat : fuse.isEmpty() ? "exfat-fuse is not installed" : "mount.exfat-fuse failed") + ")";
     }
-    ~VfatDisk() {
-        if (mounted_) ::umount2(folder_.constData(), 0);
+    ~RemovableDisk() {
+        if (!mounted_.isEmpty()) ::umount2(folder_.constData(), 0);
         if (loop_ >= 0) {
             ::ioctl(loop_, LOOP_CLR_FD, 0);
             ::close(loop_);
         }
     }
-    VfatDisk(const VfatDisk&) = delete;
-    VfatDisk& operator=(const VfatDisk&) = delete;
+    RemovableDisk(const RemovableDisk&) = delete;
+    RemovableDisk& operator=(const RemovableDisk&) = delete;
 
-    bool Mounted() const { return mounted_; }
+    bool Mounted() const { return !mounted_.isEmpty(); }
+    // The kind of disk mounted.
+    std::string Kind() const { return mounted_.toStdString(); }
     std::string Why() const { return why_.toStdString(); }
 
 private:
+    bool attach(const QString& image) {
+        const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+        const int number = control >= 0 ? ::ioctl(control, LOOP_CTL_GET_FREE) : -1;
+        if (control >= 0) ::close(control);
+        device_ = "/dev/loop" + std::to_string(number);
+        loop_ = number >= 0 ? ::open(device_.c_str(), O_RDWR | O_CLOEXEC) : -1;
+        const int backing = ::open(vt::Files::EncodeName(image).constData(), O_RDWR | O_CLOEXEC);
+        const bool attached = loop_ >= 0 && backing >= 0 && ::ioctl(loop_, LOOP_SET_FD, backing) == 0;
+        if (backing >= 0) ::close(backing);
+        if (!attached) why_ = QString("no loop device is to be had (%1)").arg(std::strerror(errno));
+        return attached;
+    }
+    // Makes the file system on the loop device: empty when it did, else why not.
+    QString Format(const QString& program, const QString& package, const QString& image) const {
+        const QString mkfs = QStandardPaths::findExecutable(program, {"/usr/sbin", "/sbin", "/usr/bin"});
+        if (mkfs.isEmpty()) return program + " (" + package + ") is not installed";
+        QProcess run;
+        run.start(mkfs, {vt::Q(device_)});
+        run.waitForFinished(-1);
+        return run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 ? QString() : program + " failed on " + image;
+    }
+
     QByteArray folder_;
-    QString why_;
+    std::string device_;
+    QString why_, mounted_;
     int loop_ = -1;
-    bool mounted_ = false;
 };
 
-// On a real vfat disk, which makes no links, an edit with a new picture is saved and the area loads
-// with it.
-TEST_F(AreaEditorTest, AnEditWithANewPictureIsSavedOnAVfatDisk) {
+// On a real disk that neither makes links nor renames without replacing, an edit with a new picture
+// killed at any step leaves the area whole, old or new, and no empty file; the next edit leaves
+// nothing hidden; and the edit the kill did not reach is saved, the area loading with its picture.
+TEST_F(AreaEditorTest, AnEditWithANewPictureOnARemovableDiskIsWholeAfterAKillAtAnyStep) {
     ASSERT_TRUE(QDir(areas_).removeRecursively());
     ASSERT_TRUE(QDir().mkpath(areas_));
-    VfatDisk disk(TempPath("vfat.img"), areas_);
+    RemovableDisk disk(TempPath("disk.img"), areas_);
     if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    SCOPED_TRACE(disk.Kind());
+    AddArea(0);
     AddArea(1);
     Globals::init_locations();
-    AreaEditor* list = Open();
-    EditArea* editor = EditRow(list, 0);
-    const QString picture = OutsidePicture("lantern.png", Qt::yellow);
-    ChoosePicture(editor, picture);
-    editor->PushButton2->click();
-    Pump();
-    EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
-    EXPECT_EQ(vt::NthField(Info("Brindle").toStdString(), "\n", 6), "lantern.png");
-    EXPECT_EQ(readFile(areas_ + "/Brindle/lantern.png"), readFile(picture));
-    ASSERT_EQ(Globals::umbrellas.size(), 1u);
-    ASSERT_NE(Globals::umbrellas[0]->GetPicture(), nullptr);
-    EXPECT_EQ(Globals::umbrellas[0]->GetPicture()->pixelColor(0, 0), QColor(Qt::yellow));
-    list->deleteLater();
-    Pump();
+    for (const ChosenPicture& c : kChosenPictures) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(KillEditsOfBrindleAtEveryStep(c, {}));
+    }
 }
 
 // Whether the folder's file system keeps a user's extended attributes (tmpfs before Linux 6.6
@@ -1213,17 +1256,26 @@ TEST_F(AreaEditorTest, EditingWithANewPictureCopiesItAndKeepsTheOldFile) {
 
 // A chosen picture never takes the place of a file in the area's folder: one of the name of a file
 // there, with other bytes, goes beside it under a free name made from its own, which "Area Info"
-// then gives; a file there with the same bytes serves as it is.
+// then gives; a file there with the same bytes serves as it is. The game's numbered copy goes when
+// a later picture of the same chosen name replaces it, however long that name; a picture of another
+// name leaves it, as it leaves every earlier picture.
 TEST_F(AreaEditorTest, APictureWhoseNameIsTakenGoesBesideWhatHasIt) {
     const QString folder = areas_ + "/Alder Point";
     // Without them the game cannot tell its numbered copy from a player's file of that name, and keeps it.
     if (!keepsUserAttributes(folder)) GTEST_SKIP() << "the test folder's file system keeps no user extended attributes";
     ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/notes", "player's"));
-    const QString green = OutsidePicture("alder.png", Qt::green);
-    const QString blue = TempPath("pictures/blue/alder.png");
-    ASSERT_TRUE(QDir().mkpath(TempPath("pictures/blue")));
-    WritePicture(blue, Qt::blue);
-    const QString violet = OutsidePicture("violet.png", Qt::magenta);
+    // Pictures of one name in folders of their own, each of its colour.
+    const auto picture = [this](const QString& name, Qt::GlobalColor colour) {
+        const QString path = TempPath(QString("pictures/%1/").arg(static_cast<int>(colour)) + name);
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        WritePicture(path, colour);
+        return path;
+    };
+    const QString green = picture("alder.png", Qt::green);
+    const QString blue = picture("alder.png", Qt::blue);
+    const QString violet = picture("violet.png", Qt::magenta);
+    // Longer than any short buffer a note might be read into, with room for its number.
+    const std::string longName = std::string(220, 'w') + ".png";
     struct Case {
         const char* what;
         QString chosen;
@@ -1236,9 +1288,10 @@ TEST_F(AreaEditorTest, APictureWhoseNameIsTakenGoesBesideWhatHasIt) {
         {"another picture of that name", green, "alder 2.png", Qt::green, {"Area Info", "alder 2.png", "notes"}},
         {"that one again", green, "alder 2.png", Qt::green, {"Area Info", "alder 2.png", "notes"}},
         {"a third of that name", blue, "alder.png", Qt::blue, {"Area Info", "alder.png", "notes"}},
-        {"a picture of another name", violet, "violet.png", Qt::magenta, {"Area Info", "alder.png", "notes", "violet.png"}},
-        {"a picture without an extension, named as a file there", OutsidePicture("notes", Qt::cyan), "notes 2", Qt::cyan,
-         {"Area Info", "alder.png", "notes", "notes 2", "violet.png"}},
+        {"the second again", green, "alder 2.png", Qt::green, {"Area Info", "alder 2.png", "notes"}},
+        {"a picture of another name", violet, "violet.png", Qt::magenta, {"Area Info", "alder 2.png", "notes", "violet.png"}},
+        {"a picture without an extension, named as a file there", picture("notes", Qt::cyan), "notes 2", Qt::cyan,
+         {"Area Info", "alder 2.png", "notes", "notes 2", "violet.png"}},
     };
     AreaEditor* list = Open();
     for (const Case& c : cases) {
@@ -1255,6 +1308,19 @@ TEST_F(AreaEditorTest, APictureWhoseNameIsTakenGoesBesideWhatHasIt) {
         EXPECT_EQ(vt::Files::SortedEntries(folder), c.entries);
         EXPECT_EQ(readFile(folder + "/notes"), QByteArray("player's"));
     }
+    const QString longPicture = vt::Files::DecodeName(QByteArray::fromStdString(longName));
+    const QStringList before = vt::Files::SortedEntries(folder);
+    for (const Qt::GlobalColor colour : {Qt::red, Qt::green, Qt::blue}) {
+        SCOPED_TRACE("a long name, " + std::to_string(static_cast<int>(colour)));
+        EditArea* editor = EditRow(list, 0);
+        ChoosePicture(editor, picture(longPicture, colour));
+        editor->PushButton2->click();
+        Pump();
+        EXPECT_TRUE(responder_->AlertTexts().isEmpty()) << responder_->AlertTexts().join("\n").toStdString();
+    }
+    QStringList entries = before + QStringList{longPicture};
+    entries.sort();
+    EXPECT_EQ(vt::Files::SortedEntries(folder), entries) << "the numbered copy of the long name goes";
 }
 
 // The picture chooser opens where the player keeps pictures, else at home: never in the game's

@@ -173,7 +173,7 @@ TEST_F(PlayerAreasTest, UnderAMaskThatOpensFoldersToTheGroupWhatAKilledWriteLeft
 // anew, plays them and takes away what the killed one left.
 TEST_F(PlayerAreasTest, AFirstStartKilledAtAnyStepIsMadeAgainWhereRenamingWithoutReplacingFails) {
     const QString data = TempPath("data/vantorra");
-    const std::vector<RefusedCall> noReplace = {{SYS_renameat2, ENOSYS}};
+    const std::vector<RefusedCall> noReplace = {{SYS_renameat2, EINVAL}};
     const QMap<QString, QByteArray> shipped = contentsOf(Shipped());
     const auto start = [&] {
         StartGame();

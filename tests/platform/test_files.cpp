@@ -539,10 +539,10 @@ TEST_F(FilesTest, ABuiltFolderNeverTakesThePlaceOfWhatHasItsName) {
     const QString root = TempPath("root");
     ASSERT_TRUE(vt::Files::MakeFolders(root));
     EXPECT_EQ(BuildsWhereTheNameIsTaken(root), "");
-    for (const int error : {ENOSYS, EINVAL}) {
-        SCOPED_TRACE("the file system answers " + std::to_string(error));
-        EXPECT_EQ(WhereRenamingWithoutReplacingFails(error, [&] { return BuildsWhereTheNameIsTaken(root); }), "");
-        EXPECT_EQ(WhereRenamingWithoutReplacingFails(error, [&] {
+    {
+        SCOPED_TRACE("the file system cannot rename without replacing");
+        EXPECT_EQ(WhereRenamingWithoutReplacingFails(EINVAL, [&] { return BuildsWhereTheNameIsTaken(root); }), "");
+        EXPECT_EQ(WhereRenamingWithoutReplacingFails(EINVAL, [&] {
                       const vt::Files::Problem built = vt::Folder(root).Build("made", [](const vt::Folder& building) {
                           return building.Write("inside", "built");
                       });
@@ -569,7 +569,7 @@ TEST_F(FilesTest, ABuildKilledAtAnyStepLeavesItsNameFreeWhereRenamingWithoutRepl
     };
     const std::string builtWhole = std::to_string(static_cast<int>(vt::Files::Problem::None));
     KillAtEveryStep(20, "build", [&](int call, bool& finished) {
-        const std::string killed = InAProcessRefusing({{SYS_renameat2, ENOSYS}}, [&] {
+        const std::string killed = InAProcessRefusing({{SYS_renameat2, EINVAL}}, [&] {
             SyncLog log;
             log.KillAtCall(call);
             return build();
@@ -582,7 +582,7 @@ TEST_F(FilesTest, ABuildKilledAtAnyStepLeavesItsNameFreeWhereRenamingWithoutRepl
             EXPECT_EQ(vt::Files::Read(root + "/area/Area Info"), QByteArray("built")) << "only the finished folder has the name";
         }
 
-        const std::string next = InAProcessRefusing({{SYS_renameat2, ENOSYS}}, build);
+        const std::string next = InAProcessRefusing({{SYS_renameat2, EINVAL}}, build);
         EXPECT_EQ(next, made ? std::to_string(static_cast<int>(vt::Files::Problem::Taken)) : builtWhole);
         EXPECT_EQ(vt::Files::Read(root + "/area/Area Info"), QByteArray("built"));
         EXPECT_EQ(vt::Files::SortedEntries(root), QStringList({"area"})) << "nothing left of the killed build";
@@ -698,11 +698,12 @@ int MarkTheUsersEntries(int folder, const QString& photos, const QString& pictur
     return 0;
 }
 
-// Where anyone but the user may rename his entries or name his files, anything marked there may
-// be another's doing: the user's writes, builds and the settling of provisional files there take
-// nothing away. Another account may rename wherever it has the folder's group, as its own group
-// or as a listed member, and anywhere all may write; in a sticky folder it can still give a file of
-// the user's a second name. Where the user alone writes, what his own killed writes left goes.
+// Where anyone but the user may make entries, anything marked there may be another's doing: the
+// user's writes and builds there take nothing away, his own killed writes' leftovers included.
+// Another account may rename wherever it has the folder's group, as its own group or as a listed
+// member, and anywhere all may write; in a sticky folder it can still give a file of the user's a
+// second name. Where the user alone writes, what his own killed writes left goes, but a marked
+// second name of a file that has a name of the player's too, whoever made it.
 TEST_F(FilesTest, WritesTakeNothingAwayWhereOthersMayRenameEntries) {
     const QString letters(kUnfinishedLetters, 'R');
     const gid_t own = ::getegid();
@@ -719,8 +720,11 @@ TEST_F(FilesTest, WritesTakeNothingAwayWhereOthersMayRenameEntries) {
         bool kept;  // whether the marked entries stay
     } cases[] = {
         {"the user's alone, his own killed writes", 0755, own, TheUser, own, {}, false},
-        // Standing for an account of his group, which only root can make.
+        // Standing for an account of his group or another account, which only root can make.
         {"writable by the user's own group", 0775, own, TheUser, own, {}, true},
+        {"writable by others but not the group", 0757, own, TheUser, own, {}, true},
+        {"writable by all", 0777, own, TheUser, own, {}, true},
+        {"writable by all but sticky", 01777, own, TheUser, own, {}, true},
         {"an account whose own group is the user's", 0770, own, AnotherAccount, own, {}, true},
         {"an account whose own group is the folder's", 0770, aGroup, AnotherAccount, aGroup, {}, true},
         {"an account listed in the folder's group", 0770, aGroup, AnotherAccount, anotherGroup, {aGroup}, true},
@@ -744,7 +748,7 @@ TEST_F(FilesTest, WritesTakeNothingAwayWhereOthersMayRenameEntries) {
         const QByteArray path = vt::Files::EncodeName(folder);
         ASSERT_EQ(::chown(path.constData(), ::geteuid(), c.folderGroup), 0);
         ASSERT_EQ(::chmod(path.constData(), c.mode), 0);
-        const bool sticky = c.mode & S_ISVTX;
+        const bool sticky = c.mode & S_ISVTX && c.who == AnotherAccount;
         const auto mark = [&](int fd) {
             if (!sticky) return MarkTheUsersEntries(fd, "photos", "picture.png", letters);
             // There the account cannot rename the user's folder; it can still name his file.
@@ -762,18 +766,14 @@ TEST_F(FilesTest, WritesTakeNothingAwayWhereOthersMayRenameEntries) {
         EXPECT_EQ(vt::Folder(folder).Write("x.vts", "new"), vt::Files::Problem::None);
         EXPECT_EQ(vt::Folder(folder).Build("built", [](const vt::Folder&) { return vt::Files::Problem::None; }),
                   vt::Files::Problem::None);
-        vt::Folder(folder).SettleProvisional([](const std::string&) { return false; });
-        QStringList expected = {"built", "x.vts"};
-        if (c.kept) {
-            expected << (sticky ? QString("photos") : UnfinishedCopy("photos", letters)) << "picture.png"
-                     << UnfinishedCopy("picture.png", letters);
-        }
+        QStringList expected = {"built", "x.vts", "picture.png", UnfinishedCopy("picture.png", letters)};
+        if (c.kept) expected << (sticky ? QString("photos") : UnfinishedCopy("photos", letters));
         expected.sort();
         EXPECT_EQ(vt::Files::SortedEntries(folder), expected);
+        EXPECT_EQ(vt::Files::Read(folder + "/picture.png"), QByteArray("player's"));
         if (c.kept) {
             const QString photos = sticky ? "photos" : UnfinishedCopy("photos", letters);
             EXPECT_EQ(vt::Files::Read(folder + "/" + photos + "/holiday.png"), QByteArray("player's"));
-            EXPECT_EQ(vt::Files::Read(folder + "/picture.png"), QByteArray("player's"));
         }
     }
     if (!notMade.isEmpty()) {
@@ -848,8 +848,8 @@ TEST_F(FilesTest, BuildsBesideOtherWritesInTheFolderAllSucceed) {
 }
 
 // A provisional file takes a free name only, never the place of a file, a link or a folder; while it
-// is provisional a sweep or a settling beside it leaves it alone; kept it stays under its name
-// alone, withdrawn (or forgotten) nothing of it stays.
+// is provisional a sweep beside it leaves it alone; kept it stays under its name alone, withdrawn
+// (or forgotten) nothing of it stays.
 TEST_F(FilesTest, AProvisionalFileTakesOnlyAFreeNameAndIsKeptOrWithdrawnWhole) {
     using vt::Files::Problem;
     const QString folder = TempPath("area");
@@ -874,7 +874,6 @@ TEST_F(FilesTest, AProvisionalFileTakesOnlyAFreeNameAndIsKeptOrWithdrawnWhole) {
             ASSERT_EQ(made.Failure(), Problem::None);
             EXPECT_EQ(vt::Files::Read(folder + "/new.png"), QByteArray("new"));
             EXPECT_EQ(log.Unsynced(folder + "/new.png"), std::vector<std::string>()) << "on the disk with its name";
-            area.SettleProvisional([](const std::string&) { return false; });
             EXPECT_EQ(area.Write("Area Info", "info"), Problem::None);
             EXPECT_EQ(vt::Files::Read(folder + "/new.png"), QByteArray("new")) << "held while its writer lives";
             if (end == End::Keep) made.Keep();
@@ -905,7 +904,9 @@ std::string ProvisionalOutcomes(const QString& folder) {
         {
             vt::Folder::Provisional made = area.WriteProvisional("new.png", "new");
             said += "| " + std::to_string(static_cast<int>(made.Failure())) + " ";
-            area.SettleProvisional([](const std::string&) { return false; });
+            // A sweep beside it, as the edit's own "Area Info" makes.
+            area.Write("Area Info", "info");
+            area.Remove("Area Info");
             said += vt::Files::Read(folder + "/new.png").value_or("none").toStdString() + " ";
             if (end == End::Keep) made.Keep();
             if (end == End::Withdraw) made.Withdraw();
@@ -924,10 +925,10 @@ std::string ProvisionalOutcomes(const QString& folder) {
     return said;
 }
 
-// A file system that makes no second names of a file (vfat, exFAT, some FUSE file systems refuse
-// linkat), with or without renames that never replace: a provisional file takes a free name only,
-// and keeping, withdrawing or forgetting it leave what they leave where links are made.
-TEST_F(FilesTest, AProvisionalFileWhereLinksAreRefusedDoesWhatItDoesElsewhere) {
+// A file system that cannot rename without replacing (vfat and exFAT through FUSE answer EINVAL): a
+// provisional file takes a free name only there too, and keeping, withdrawing or forgetting it
+// leave what they leave elsewhere.
+TEST_F(FilesTest, AProvisionalFileDoesWhatItDoesElsewhereWhereRenamingWithoutReplacingFails) {
     const QString folder = TempPath("area");
     ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/file.png", "player's"));
     ASSERT_EQ(::symlink("file.png", vt::Files::EncodeName(folder + "/link.png").constData()), 0);
@@ -936,24 +937,16 @@ TEST_F(FilesTest, AProvisionalFileWhereLinksAreRefusedDoesWhatItDoesElsewhere) {
     const std::string made = "| " + std::to_string(static_cast<int>(vt::Files::Problem::None)) + " new ";
     const std::string expected = taken + " " + taken + " " + taken + " " + made + "file.png,folder.png,link.png,new.png " +
                                  made + "file.png,folder.png,link.png " + made + "file.png,folder.png,link.png | another";
-    const struct {
-        const char* what;
-        std::vector<RefusedCall> refused;
-    } fileSystems[] = {
-        {"links made", {}},
-        {"links refused (EPERM)", {{SYS_linkat, EPERM}}},
-        {"links refused (EOPNOTSUPP)", {{SYS_linkat, EOPNOTSUPP}}},
-        {"links and renames without replacing refused", {{SYS_linkat, EPERM}, {SYS_renameat2, EINVAL}}},
-    };
-    for (const auto& fileSystem : fileSystems) {
-        SCOPED_TRACE(fileSystem.what);
-        EXPECT_EQ(InAProcessRefusing(fileSystem.refused, [&] { return ProvisionalOutcomes(folder); }), expected);
+    for (const auto& [disk, refused] : kRenamingDisks) {
+        SCOPED_TRACE(disk);
+        EXPECT_EQ(InAProcessRefusing(refused, [&] { return ProvisionalOutcomes(folder); }), expected);
         EXPECT_EQ(vt::Files::SortedEntries(folder), QStringList({"file.png", "folder.png", "link.png"}));
         EXPECT_EQ(vt::Files::Read(folder + "/file.png"), QByteArray("player's"));
     }
 }
 
-// Where links are refused, a rename that fails tells its own error, and leaves nothing behind.
+// A provisional file that cannot take its name tells the rename's own error, and leaves nothing
+// behind, whichever way it renames.
 TEST_F(FilesTest, AProvisionalFileThatCannotTakeItsNameSaysWhy) {
     const QString folder = TempPath("area");
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -962,10 +955,11 @@ TEST_F(FilesTest, AProvisionalFileThatCannotTakeItsNameSaysWhy) {
         std::vector<RefusedCall> refused;
         vt::Files::Problem problem;
     } cases[] = {
-        {"the rename without replacing fails", {{SYS_linkat, EPERM}, {SYS_renameat2, EIO}}, vt::Files::Problem::DiskError},
-        {"the rename onto the claim fails", {{SYS_linkat, EOPNOTSUPP}, {SYS_renameat2, ENOSYS}, {SYS_renameat, EIO}},
-         vt::Files::Problem::DiskError},
-        {"the link fails otherwise", {{SYS_linkat, ENOSPC}}, vt::Files::Problem::Full},
+        {"the rename without replacing fails", {{SYS_renameat2, EIO}}, vt::Files::Problem::DiskError},
+        {"the disk is full", {{SYS_renameat2, ENOSPC}}, vt::Files::Problem::Full},
+#ifdef SYS_renameat
+        {"the plain rename after the look fails", {{SYS_renameat2, EINVAL}, {SYS_renameat, EIO}}, vt::Files::Problem::DiskError},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -983,7 +977,7 @@ TEST_F(FilesTest, AFileThatComesUnderTheNameOfABuildAsItIsNamedIsTheNameTaken) {
     const QString root = TempPath("root");
     ASSERT_TRUE(vt::Files::MakeFolders(root));
     const QByteArray path = vt::Files::EncodeName(root + "/area");
-    const std::string said = InAProcessRefusing({{SYS_renameat2, ENOSYS}}, [&] {
+    const std::string said = InAProcessRefusing({{SYS_renameat2, EINVAL}}, [&] {
         SyncLog log;
         log.BeforeEachCall([&](const std::string& call) {
             if (call != "renameat") return;
@@ -1001,54 +995,45 @@ TEST_F(FilesTest, AFileThatComesUnderTheNameOfABuildAsItIsNamedIsTheNameTaken) {
 }
 
 // A process killed at any step of a provisional write, or after it, before the file was kept or
-// withdrawn: the file is whole under its name or not there, and the next settling keeps it or takes
-// it away as it is told, and a write after it finds nothing of the game's unfinished left. A
-// player's file that has a second name like a record's, but for another entry, stays.
-TEST_F(FilesTest, WhatAKilledProvisionalWriteLeftIsSettledAsItsOwnerSays) {
+// withdrawn, also where the file system cannot rename without replacing: the file is whole under its
+// name or not there, never empty, and a write after it finds nothing of the game's unfinished left.
+// A player's file that has a second name like an unfinished one's stays, under both names.
+TEST_F(FilesTest, AProvisionalWriteKilledAtAnyStepLeavesTheFileWholeOrNothing) {
     const QByteArray bytes(256 << 10, 'p');
     const QString second = QString(".new.png") + kUnfinishedMark + "secondSECOND";
-    int recordsLeft = 0;
-    ASSERT_NO_FATAL_FAILURE(KillAtEveryStep(40, "write", [&](int call, bool& finished) {
-        for (const bool keep : {false, true}) {
-            SCOPED_TRACE(keep ? "kept" : "taken away");
-            const QString folder = TempPath(QString("area-%1-%2").arg(call).arg(keep));
+    for (const auto& [disk, refused] : kRenamingDisks) {
+        SCOPED_TRACE(disk);
+        int leftUnfinished = 0;
+        ASSERT_NO_FATAL_FAILURE(KillAtEveryStep(40, "write", [&](int call, bool& finished) {
+            const QString folder = TempPath(QString("area-%1-%2").arg(refused.size()).arg(call));
             ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/kept", "player's"));
-            ASSERT_EQ(::link(vt::Files::EncodeName(folder + "/kept").constData(),
-                             vt::Files::EncodeName(folder + "/" + second).constData()),
+            ASSERT_EQ(::link(vt::Files::EncodeName(folder + "/kept").constData(), vt::Files::EncodeName(folder + "/" + second).constData()),
                       0);
-            const pid_t child = ::fork();
-            if (child == 0) {
+            const std::string said = InAProcessRefusing(refused, [&] {
                 SyncLog log;
                 log.KillAtCall(call);
                 vt::Folder::Provisional made = vt::Folder(folder).WriteProvisional("new.png", bytes);
-                // Ended with the file still provisional, as a kill right after the write leaves it.
-                ::_exit(made.Failure() == vt::Files::Problem::None ? 0 : 1);
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
-            finished = WIFEXITED(status);
+                // Left under its name, as a kill right after the write leaves it.
+                made.Keep();
+                return std::to_string(static_cast<int>(made.Failure()));
+            });
+            finished = said != kRefusedCallsKilled;
             const bool named = vt::Files::Exists(folder + "/new.png");
             EXPECT_TRUE(named || !finished);
             if (named) {
                 EXPECT_EQ(vt::Files::Read(folder + "/new.png"), bytes);
             }
-            const QStringList left = vt::Files::SortedEntries(folder).filter(kUnfinishedMark);
-            if (left.size() > 1) ++recordsLeft;
+            if (vt::Files::SortedEntries(folder).filter(kUnfinishedMark).size() > 1) ++leftUnfinished;
 
-            vt::Folder(folder).SettleProvisional([&](const std::string& name) {
-                EXPECT_EQ(name, "new.png");
-                return keep;
-            });
             ASSERT_TRUE(vt::Files::WriteAtomically(folder + "/Area Info", "info"));
             QStringList expected = {"Area Info", "kept", second};
-            if (keep && named) expected << "new.png";
+            if (named) expected << "new.png";
             expected.sort();
             EXPECT_EQ(vt::Files::SortedEntries(folder), expected);
             EXPECT_EQ(vt::Files::Read(folder + "/kept"), QByteArray("player's"));
-        }
-    }));
-    EXPECT_GT(recordsLeft, 0) << "no kill caught a file with its record";
+        }));
+        EXPECT_GT(leftUnfinished, 0) << "no kill caught the unfinished file";
+    }
 }
 
 // A descriptor left open on any path would in time leave the game unable to open its files, and one
