@@ -258,8 +258,8 @@ TEST_F(PlayerAreasTest, WhatStandsWhereTheAreasBelongIsNamed) {
     }
 }
 
-// A disk with no room left even for a new folder, or one that fails to keep the folder it made.
-TEST_F(PlayerAreasTest, WhenTheAreasFolderCannotBeMadeTheDiskIsToldAsTheCause) {
+// The disk has no room left even for a new folder.
+TEST_F(PlayerAreasTest, ADiskWithNoRoomForTheAreasFolderMayBeFull) {
     FullDisk disk(TempPath("full"), 256, 16);
     if (!disk.Mounted()) GTEST_SKIP() << vt::S(disk.Why());
     // Settings of an earlier version, which start-up does not write again.
@@ -268,13 +268,15 @@ TEST_F(PlayerAreasTest, WhenTheAreasFolderCannotBeMadeTheDiskIsToldAsTheCause) {
     disk.Fill();
     ExpectTheShippedAreasPlayWithoutAnEditor(TempPath("full/share"), kFull);
     disk.Free();
-    EXPECT_FALSE(vt::Files::Exists(TempPath("full/share/vantorra")));
+    EXPECT_FALSE(vt::Files::Exists(TempPath("full/share")));
+}
 
-    responder_->shown.clear();
-    UseDataHome(TempPath("synced"));
+// The disk fails to keep the folder it made for the areas.
+TEST_F(PlayerAreasTest, ADiskThatFailsToKeepTheAreasFolderReportedAnError) {
+    Preferences::NewPrefs();
     SyncLog log;
     log.FailFolderSyncs(EIO);
-    ExpectTheShippedAreasPlayWithoutAnEditor(TempPath("synced"),
+    ExpectTheShippedAreasPlayWithoutAnEditor(TempPath("data"),
                                              "The disk it is on reported an error while writing; it may be failing.");
 }
 
