@@ -80,10 +80,8 @@ bool unconfirmedOrNone(vt::Files::Problem problem) {
     return problem == vt::Files::Problem::None || problem == vt::Files::Problem::Unconfirmed;
 }
 
-// A folder holding "Area Info" is an area, also one put in outside the game since the areas were read.
-bool holdsAnArea(const std::string& name) {
-    return vt::Files::Exists(vt::Paths::Child(AreaWriter::AreaFolder(name), AreaWriter::kInfoFileName));
-}
+// As the areas are read now, also one put in outside the game since they were read last.
+bool holdsAnArea(const std::string& name) { return Globals::IsArea(AreaWriter::AreaFolder(name)); }
 
 // Says why the chosen picture cannot go into the area's folder; empty when it can.
 std::string pictureProblem(const std::string& pictureName) {

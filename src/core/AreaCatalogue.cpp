@@ -60,6 +60,8 @@ std::optional<QByteArray> readAreaInfo(const QString& folder) {
 }
 }  // namespace
 
+bool IsArea(const QString& folder) { return vt::Files::IsFolder(folder) && readAreaInfo(folder).has_value(); }
+
 QString areasFolder;
 
 QString GetAreasFolder() { return areasFolder.isEmpty() ? vt::Paths::Child(GetDataFolder(), "Areas") : areasFolder; }
@@ -67,7 +69,7 @@ QString GetAreasFolder() { return areasFolder.isEmpty() ? vt::Paths::Child(GetDa
 QString PlayerAreasFolder() { return vt::Paths::PlayerData() + "/Areas"; }
 
 std::string WhyNoPlayerAreas(vt::Files::Problem problem) {
-    return DiskNotice::Why(problem, {"the disk it is on", "the folder"});
+    return DiskNotice::WhyNoFolder(problem, {"the disk it is on", "the folder"}, PlayerAreasFolder());
 }
 
 bool MakePlayerAreas(vt::Files::Problem* why) {

@@ -16,6 +16,10 @@ struct Place {
 // Why a write left the old content in place, in a sentence or two; empty for Problem::None.
 std::string Why(vt::Files::Problem problem, const Place& place);
 
+// Why a folder the write needed, or one above it, could not be made: for Problem::Taken the file or
+// the broken link that stands where a folder belongs, by its path; else as Why.
+std::string WhyNoFolder(vt::Files::Problem problem, const Place& place, const QString& folder);
+
 // For a change that is in place but that the disk did not confirm (Problem::Unconfirmed).
 // `done` says what now holds what ("\"x\" now holds this game"), `kept` what is to be on the disk,
 // with its verb ("the file is"), `lost` what may be lost ("it"); `advice` ends the last sentence.

@@ -88,6 +88,8 @@ std::string WhyNoPlayerAreas(vt::Files::Problem problem);
 enum class AreaAlerts { All, OnlyNew };
 void init_locations(AreaAlerts alerts = AreaAlerts::All);
 void ProcessAreaFolder(const QString& folder, AreaAlerts alerts = AreaAlerts::All);
+// Whether reading the areas lists the folder as one: a folder with an "Area Info" file it can read.
+bool IsArea(const QString& folder);
 // Where the player chooses or needs an area (loading a game, a new-game window, the area editor):
 // a folder put back, added, renamed or removed outside the game counts at once. The running game
 // stays in its own area wherever the list now puts it.

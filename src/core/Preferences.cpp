@@ -35,6 +35,10 @@ std::string settingsFolder() { return "\"" + vt::S(vt::Paths::Preferences()) + "
 
 DiskNotice::Place settingsPlace() { return {"the disk", "the folder " + settingsFolder()}; }
 
+std::string whyNotSaved(vt::Files::Problem problem) {
+    return DiskNotice::WhyNoFolder(problem, settingsPlace(), vt::Paths::Preferences());
+}
+
 // A file replaced whose new name the disk did not confirm holds the new settings already: saying
 // that it kept what it held would be untrue.
 void tellSettingsNotSaved(vt::Files::Problem problem) {
@@ -44,15 +48,15 @@ void tellSettingsNotSaved(vt::Files::Problem problem) {
                                                    "; it holds the folder " + settingsFolder()));
         return;
     }
-    Globals::ShowInfo("Your settings and high scores could not be saved. " + DiskNotice::Why(problem, settingsPlace()) +
-                      " The settings file keeps what it held before.");
+    // At a first start there is no file to keep anything.
+    const char* const kept = vt::Files::Exists(FilePath()) ? " The settings file keeps what it held before." : "";
+    Globals::ShowInfo("Your settings and high scores could not be saved. " + whyNotSaved(problem) + kept);
 }
 
 void logSettingsNotSaved(vt::Files::Problem problem) {
     Globals::error("Preferences::SaveTable", problem == vt::Files::Problem::Unconfirmed
                                                  ? "Could not make sure the preferences file is on the disk"
-                                                 : "The preferences file could not be written. " +
-                                                       DiskNotice::Why(problem, settingsPlace()));
+                                                 : "The preferences file could not be written. " + whyNotSaved(problem));
 }
 
 std::map<std::string, std::string>& table() {

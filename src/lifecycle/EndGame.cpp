@@ -273,6 +273,9 @@ void EndGame::PushButton1_Action() {
     if (gothigh) {
         enterNameInTable();
         HighSave::WriteHighs(HighSave::highsthatigot, Globals::timedGame);
+        // On the disk at once: a crash or a power cut before the game quits must not take the entry.
+        EditField1_Close();
+        Preferences::SaveTable();
         new HighScores();
     }
     Close();

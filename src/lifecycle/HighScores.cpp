@@ -153,6 +153,8 @@ void HighScores::PushButton2_Action() {
     const bool timed = selectedTimed();
     HighSave::TheHighScores = timed ? HighSave::kDefaultSpeedScores : HighSave::kDefaultNormalScores;
     HighSave::WriteHighs(selectedDays(), timed);
+    // Kept as the entries are: a crash before the game quits must not bring the old table back.
+    Preferences::SaveTable();
     UpdateHighs();
 }
 

@@ -2,17 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <cstdio>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <map>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -250,22 +247,23 @@ QString followed(const QString& path) {
 }
 }  // namespace
 
-bool MakeFolders(const QString& folder, QFileDevice::Permissions mode) {
+Problem MakeFolders(const QString& folder, QFileDevice::Permissions mode) {
     const QString path = absolute(folder);
-    if (IsFolder(path)) return true;
+    if (IsFolder(path)) return Problem::None;
     const QString parent = parentOf(path);
-    if (parent != path && !MakeFolders(parent, mode)) return false;
-    if (::mkdir(EncodeName(path).constData(), modeOf(mode)) != 0) return IsFolder(path);
+    const Problem above = parent == path ? Problem::None : MakeFolders(parent, mode);
+    if (above != Problem::None) return above;
     // Were the new folder lost, whatever is written into it would go with it.
-    return Folder(parent).Sync() == Problem::None;
+    if (::mkdir(EncodeName(path).constData(), modeOf(mode)) == 0) return Folder(parent).Sync();
+    const int error = errno;
+    return IsFolder(path) ? Problem::None : ProblemOf(error);
 }
 
 bool WriteAtomically(const QString& path, const QByteArray& bytes, Access access, Problem* why) {
     const QString target = followed(path);
     const QString folder = parentOf(target);
-    const Problem problem = MakeFolders(folder, access == Access::Private ? kPrivateFolder : kOpenFolder)
-                                ? Folder(folder).Write(Paths::NameOf(target), bytes, access)
-                                : Problem::NoAccess;
+    Problem problem = MakeFolders(folder, access == Access::Private ? kPrivateFolder : kOpenFolder);
+    if (problem == Problem::None) problem = Folder(folder).Write(Paths::NameOf(target), bytes, access);
     if (why) *why = problem;
     return problem == Problem::None;
 }
@@ -276,9 +274,8 @@ bool Append(const QString& path, const QByteArray& bytes, Access access) {
 
 bool CopyFolderWhole(const QString& from, const QString& to, Problem* why) {
     const QString parent = parentOf(to);
-    const Problem problem = !IsFolder(from)                      ? Problem::Missing
-                            : !MakeFolders(parent, kPrivateFolder) ? Problem::NoAccess
-                                                                   : Folder(parent).CopyIn(from, Paths::NameOf(to));
+    Problem problem = IsFolder(from) ? MakeFolders(parent, kPrivateFolder) : Problem::Missing;
+    if (problem == Problem::None) problem = Folder(parent).CopyIn(from, Paths::NameOf(to));
     if (why) *why = problem;
     return problem == Problem::None;
 }

@@ -74,8 +74,8 @@ inline constexpr QFileDevice::Permissions kOpenFolder = QFileDevice::ReadOwner |
                                                         QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                                         QFileDevice::ExeOther;
 // Makes the folder and any missing folder above it, each one created with the given mode and on
-// the disk.
-bool MakeFolders(const QString& folder, QFileDevice::Permissions mode = kOpenFolder);
+// the disk. Taken when a file or a link that leads nowhere stands where one of them belongs.
+Problem MakeFolders(const QString& folder, QFileDevice::Permissions mode = kOpenFolder);
 // Adds the bytes whole, or nothing when the write fails (a full disk); a private file is made
 // private first, whatever its mode was. Only a regular file of the user's own takes them: a link
 // in its place is refused, never followed.

@@ -52,7 +52,8 @@ QString topFolderOf(const QString& path, dev_t device) {
 }
 
 bool makeTrash(const QString& trash) {
-    return Files::MakeFolders(trash + "/files", kOwnerOnly) && Files::MakeFolders(trash + "/info", kOwnerOnly);
+    return Files::MakeFolders(trash + "/files", kOwnerOnly) == Problem::None &&
+           Files::MakeFolders(trash + "/info", kOwnerOnly) == Problem::None;
 }
 
 // At most `room` bytes of the name, never cutting a UTF-8 letter in two.

@@ -967,8 +967,8 @@ TEST_F(AreaEditorTest, TakenNameIsRefusedUntilAnotherIsChosen) {
 
 // A new area's name that something in the Areas folder has already: an area is told as such, one of
 // the list or one copied in outside the game since the areas were read, anything else (a file, a
-// link, a folder that is no area) as what stands in the way. Nothing is written, and the window
-// stays open.
+// link, a folder that is no area, such as one whose "Area Info" is a folder) as what stands in the
+// way. Nothing is written, and the window stays open.
 TEST_F(AreaEditorTest, ANameHeldByWhatIsNoAreaIsToldAsSomethingInTheWay) {
     const QString inTheWay =
         "Something in your Areas folder already has the name you have selected, though it is not one of your "
@@ -978,12 +978,13 @@ TEST_F(AreaEditorTest, ANameHeldByWhatIsNoAreaIsToldAsSomethingInTheWay) {
     ASSERT_EQ(::symlink("nowhere", vt::Files::EncodeName(areas_ + "/Dangling").constData()), 0);
     ASSERT_TRUE(QDir().mkpath(areas_ + "/Empty"));
     ASSERT_TRUE(vt::Files::WriteAtomically(areas_ + "/No Info/notes", "player's"));
+    ASSERT_TRUE(QDir().mkpath(areas_ + "/Info Folder/Area Info"));
     const struct {
         const char* name;
         QString alert;
     } cases[] = {
         {"Brindle", kNameTaken}, {"Dunmore", kNameTaken},  {"Loose File", inTheWay}, {"Pointer", inTheWay},
-        {"Dangling", inTheWay},  {"Empty", inTheWay},      {"No Info", inTheWay},
+        {"Dangling", inTheWay},  {"Empty", inTheWay},      {"No Info", inTheWay},    {"Info Folder", inTheWay},
     };
     responder_->shown.clear();
     Globals::RereadAreas();

@@ -14,7 +14,7 @@ const DiskNotice::Place kSettings{"the disk", "the folder \"/home/ada/.config/Va
 const DiskNotice::Place kAreas{"the disk your areas are on", "your Areas folder"};
 
 TEST(DiskNoticeTest, EachProblemIsOneWholeSentenceForEachPlace) {
-    const char* const kFull[] = {
+    const char* const kFullOrNotWritable[] = {
         "The disk may be full, or the folder may not be writable.",
         "The disk may be full, or the folder \"/home/ada/.config/Vantorra\" may not be writable.",
         "The disk your areas are on may be full, or your Areas folder may not be writable.",
@@ -29,7 +29,7 @@ TEST(DiskNoticeTest, EachProblemIsOneWholeSentenceForEachPlace) {
         {Problem::NoAccess, "Please make sure that the folder can be written to.",
          "Please make sure that the folder \"/home/ada/.config/Vantorra\" can be written to.",
          "Please make sure that your Areas folder can be written to."},
-        {Problem::Full, kFull[0], kFull[1], kFull[2]},
+        {Problem::Full, "The disk may be full.", "The disk may be full.", "The disk your areas are on may be full."},
         {Problem::TooLong, "A name is too long for the disk.", "A name is too long for the disk.",
          "A name is too long for the disk your areas are on."},
         {Problem::DiskError, "The disk reported an error while writing; it may be failing.",
@@ -41,9 +41,9 @@ TEST(DiskNoticeTest, EachProblemIsOneWholeSentenceForEachPlace) {
         {Problem::Other, "The system would not make the change.", "The system would not make the change.",
          "The system would not make the change."},
         // Those a caller has no words of its own for read as the commonest cause.
-        {Problem::Missing, kFull[0], kFull[1], kFull[2]},
-        {Problem::Link, kFull[0], kFull[1], kFull[2]},
-        {Problem::Taken, kFull[0], kFull[1], kFull[2]},
+        {Problem::Missing, kFullOrNotWritable[0], kFullOrNotWritable[1], kFullOrNotWritable[2]},
+        {Problem::Link, kFullOrNotWritable[0], kFullOrNotWritable[1], kFullOrNotWritable[2]},
+        {Problem::Taken, kFullOrNotWritable[0], kFullOrNotWritable[1], kFullOrNotWritable[2]},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.problem));

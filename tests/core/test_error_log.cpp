@@ -96,7 +96,7 @@ TEST_F(ErrorLogTest, LogStartsAfreshPastItsSizeKeepingOneOlder) {
     for (const QByteArray& name : {QByteArray("app"), QByteArray("caf\351")}) {
         SCOPED_TRACE(name.toStdString());
         const QString app = vt::Paths::Child(temp_->path(), name.toStdString());
-        ASSERT_TRUE(vt::Files::MakeFolders(app));
+        ASSERT_EQ(vt::Files::MakeFolders(app), vt::Files::Problem::None);
         PlaceApplicationIn(app);
         const QString log = app + "/VT Errors.log";
         const QString older = log + vt::ErrorLog::kOlderSuffix;
@@ -120,7 +120,7 @@ TEST_F(ErrorLogTest, LogStartsAfreshPastItsSizeKeepingOneOlder) {
 // begins anew all the same, and what is in the way is left as it is.
 TEST_F(ErrorLogTest, AFullLogWhoseOlderOneCannotBeKeptBeginsAnew) {
     const QString app = TempPath("app");
-    ASSERT_TRUE(vt::Files::MakeFolders(app));
+    ASSERT_EQ(vt::Files::MakeFolders(app), vt::Files::Problem::None);
     PlaceApplicationIn(app);
     const QString log = app + "/VT Errors.log";
     const QString older = log + vt::ErrorLog::kOlderSuffix;
@@ -216,7 +216,7 @@ TEST_F(ErrorLogTest, ALogThatIsNotTheUsersOwnFileIsLeftAlone) {
     qputenv("XDG_STATE_HOME", TempPath("state").toUtf8());
     const QString log = app + "/VT Errors.log";
     const QString outside = TempPath("outside/notes.txt");
-    ASSERT_TRUE(vt::Files::MakeFolders(TempPath("outside")));
+    ASSERT_EQ(vt::Files::MakeFolders(TempPath("outside")), vt::Files::Problem::None);
     const QByteArray encodedLog = QFile::encodeName(log);
     const QByteArray encodedOutside = QFile::encodeName(outside);
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMap>
 #include <sys/stat.h>
@@ -30,8 +31,11 @@
 
 namespace {
 
-const QString kNotWritable = "Please make sure that the folder can be written to.";
-const QString kFull = "The disk it is on may be full, or the folder may not be writable.";
+// What the player and the error log read of a file or a broken link where a folder of the areas belongs.
+QString InTheWay(const QString& path, const QString& what) {
+    return "\"" + path + "\" is " + what + ", where Vantorra needs a folder. Please move it away or rename it.";
+}
+const QString kFull = "The disk it is on may be full.";
 
 const QStringList kShippedAreas = {"Greyholm", "Nova Heights", "Palm Reach", "Port Calder", "Sandmere"};
 
@@ -216,7 +220,7 @@ TEST_F(PlayerAreasTest, AStartNeverChangesTheAreasThePlayerHas) {
 TEST_F(PlayerAreasTest, WithAFileWhereTheDataFolderWouldBeTheShippedAreasPlay) {
     ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("blocked"), "not a folder"));
     UseDataHome(TempPath("blocked/share"));
-    ExpectTheShippedAreasPlayWithoutAnEditor(TempPath("blocked/share"), kNotWritable);
+    ExpectTheShippedAreasPlayWithoutAnEditor(TempPath("blocked/share"), InTheWay(TempPath("blocked"), "a file"));
 
     // Once the way is free, the editor makes the copy and opens on it.
     ASSERT_TRUE(QFile::remove(TempPath("blocked")));
@@ -225,6 +229,55 @@ TEST_F(PlayerAreasTest, WithAFileWhereTheDataFolderWouldBeTheShippedAreasPlay) {
     EXPECT_EQ(Globals::GetAreasFolder(), TempPath("blocked/share/vantorra/Areas"));
     EXPECT_EQ(contentsOf(Globals::GetAreasFolder()), contentsOf(Shipped()));
     EXPECT_EQ(areaNames(), kShippedAreas);
+}
+
+// Whatever stands where a folder of the areas belongs is named, and stays as it was.
+TEST_F(PlayerAreasTest, WhatStandsWhereTheAreasBelongIsNamed) {
+    const struct {
+        const char* path;  // inside the data home
+        bool link;
+        const char* what;
+    } cases[] = {
+        {"vantorra", false, "a file"},
+        {"vantorra", true, "a link to something that is not there"},
+        {"vantorra/Areas", false, "a file"},
+        {"vantorra/Areas", true, "a link to something that is not there"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.link ? " (link)" : ""));
+        responder_->shown.clear();
+        const QString dataHome = TempPath(QString("data-%1").arg(&c - cases));
+        const QString inTheWay = dataHome + "/" + c.path;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(inTheWay).path()));
+        if (c.link) ASSERT_EQ(::symlink("gone", QFile::encodeName(inTheWay).constData()), 0);
+        else ASSERT_TRUE(vt::Files::WriteAtomically(inTheWay, "the player's"));
+        UseDataHome(dataHome);
+        ExpectTheShippedAreasPlayWithoutAnEditor(dataHome, InTheWay(inTheWay, c.what));
+        EXPECT_EQ(QFileInfo(inTheWay).isSymLink(), c.link);
+        if (!c.link) EXPECT_EQ(vt::Files::Read(inTheWay), "the player's");
+    }
+}
+
+// The disk has no room left even for a new folder.
+TEST_F(PlayerAreasTest, ADiskWithNoRoomForTheAreasFolderMayBeFull) {
+    FullDisk disk(TempPath("full"), 256, 16);
+    if (!disk.Mounted()) GTEST_SKIP() << vt::S(disk.Why());
+    // Settings of an earlier version, which start-up does not write again.
+    Preferences::NewPrefs();
+    UseDataHome(TempPath("full/share"));
+    disk.Fill();
+    ExpectTheShippedAreasPlayWithoutAnEditor(TempPath("full/share"), kFull);
+    disk.Free();
+    EXPECT_FALSE(vt::Files::Exists(TempPath("full/share")));
+}
+
+// The disk fails to keep the folder it made for the areas.
+TEST_F(PlayerAreasTest, ADiskThatFailsToKeepTheAreasFolderReportedAnError) {
+    Preferences::NewPrefs();
+    SyncLog log;
+    log.FailFolderSyncs(EIO);
+    ExpectTheShippedAreasPlayWithoutAnEditor(TempPath("data"),
+                                             "The disk it is on reported an error while writing; it may be failing.");
 }
 
 // The disk fills up part of the way through the copy.

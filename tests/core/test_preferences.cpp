@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <map>
 #include <optional>
 #include <set>
@@ -229,11 +230,69 @@ TEST_F(PreferencesTest, AFullDiskKeepsTheSettingsFileByteForByteAndTellsThePlaye
     EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("Your settings and high scores could not be saved."));
     if (disk.Mounted()) {
         EXPECT_NE(ErrorLog().find("(Preferences::SaveTable) The preferences file could not be written. The disk may "
-                                  "be full, or the folder \"" + vt::S(disk.Folder()) + "\" may not be writable.\n"),
+                                  "be full.\n"),
                   std::string::npos)
             << ErrorLog();
     }
     EXPECT_EQ(Preferences::LoadPref("highName"), "Ada");
+}
+
+// A first start whose settings folder cannot be made says what the disk did or what is in the way,
+// to the player and in the error log, and nothing of a settings file, since there was none.
+class FirstStartWithoutASettingsFolder : public PreferencesTest {
+protected:
+    void ExpectToldOnlyThat(const std::string& why) {
+        responder_->answers = {2};
+        Preferences::QueryPrefs();
+        ASSERT_EQ(responder_->AlertTexts(), QStringList({vt::Q("Your settings and high scores could not be saved. " + why)}));
+        EXPECT_NE(ErrorLog().find("(Preferences::SaveTable) The preferences file could not be written. " + why + "\n"),
+                  std::string::npos)
+            << ErrorLog();
+        EXPECT_FALSE(vt::Files::Exists(Preferences::FilePath()));
+    }
+};
+
+TEST_F(FirstStartWithoutASettingsFolder, OnADiskWithNoRoomForItTheDiskMayBeFull) {
+    FullDisk disk(TempPath("disk"), 64, 8);
+    // Without a mount of its own the test cannot run a disk out of room for a folder.
+    if (!disk.Mounted()) GTEST_SKIP() << vt::S(disk.Why());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.Folder() + "/vt"));
+    disk.Fill();
+    ExpectToldOnlyThat("The disk may be full.");
+    disk.Free();
+    EXPECT_TRUE(vt::Files::SortedEntries(disk.Folder()).isEmpty());
+}
+
+TEST_F(FirstStartWithoutASettingsFolder, ADiskThatFailsToKeepTheNewFolderReportedAnError) {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(TempPath("new/config")));
+    SyncLog log;
+    log.FailFolderSyncs(EIO);
+    ExpectToldOnlyThat("The disk reported an error while writing; it may be failing.");
+}
+
+TEST_F(FirstStartWithoutASettingsFolder, WhatStandsInTheWayIsNamed) {
+    const QByteArray file = QFile::encodeName(TempPath("a file"));
+    const QByteArray link = QFile::encodeName(TempPath("a link"));
+    ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("a file"), "the player's"));
+    ASSERT_EQ(::symlink("gone", link.constData()), 0);
+    const struct {
+        QByteArray settingsFolder;
+        std::string why;
+    } cases[] = {
+        {file, "\"" + file.toStdString() + "\" is a file, where Vantorra needs a folder. Please move it away or rename it."},
+        {file + "/config", "\"" + file.toStdString() + "\" is a file, where Vantorra needs a folder. Please move it away or "
+                                                     "rename it."},
+        {link + "/config", "\"" + link.toStdString() + "\" is a link to something that is not there, where Vantorra needs a "
+                                                     "folder. Please move it away or rename it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settingsFolder.toStdString());
+        responder_->shown.clear();
+        qputenv("XDG_CONFIG_HOME", c.settingsFolder);
+        ExpectToldOnlyThat(c.why);
+    }
+    EXPECT_EQ(vt::Files::Read(TempPath("a file")), "the player's");
+    EXPECT_TRUE(QFileInfo(TempPath("a link")).isSymLink());
 }
 
 // The file holds the dealer's password: every write leaves it private, whatever mode it had.

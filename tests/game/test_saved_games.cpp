@@ -634,8 +634,8 @@ TEST_F(SavedGameTest, ASaveOntoAFullDiskKeepsTheOldFileAndTellsThePlayer) {
     EXPECT_EQ(vt::Files::SortedEntries(disk.Folder()), QStringList({"far along.vts"}));
     ASSERT_EQ(responder_->AlertTexts().size(), 1);
     EXPECT_EQ(responder_->AlertTexts()[0],
-              "The game could not be saved as \"far along.vts\". The disk may be full, or the folder may not be "
-              "writable. A file of that name keeps what it held before.");
+              "The game could not be saved as \"far along.vts\". The disk may be full. A file of that name keeps "
+              "what it held before.");
     if (disk.Mounted()) {
         EXPECT_TRUE(logText().contains("(SavedGames::SaveGame) Could not create save file"));
     }

@@ -31,6 +31,7 @@
 #include "platform/Files.h"
 #include "platform/Fonts.h"
 #include "platform/Text.h"
+#include "support/FullDisk.h"
 #include "support/GameFixture.h"
 #include "support/TestEnv.h"
 
@@ -285,6 +286,51 @@ TEST_F(EndGameTest, NameIsOfferedAgainAndStoredWithTheEntry) {
     EXPECT_EQ(highs[0]->highbox->Cell(1, 1), "Velvet Joe");
     EXPECT_EQ(highs[0]->highbox->Cell(1, 2), "$9,500");
     EXPECT_TRUE(OpenWindows<EndGame>().empty());
+}
+
+// The entry is on the disk once OK is pressed, not at quit: a game that ends then (a crash, a power
+// cut) starts again with it in the table.
+TEST_F(EndGameTest, AnEntryIsOnTheDiskAsSoonAsItIsMade) {
+    ASSERT_TRUE(Preferences::SaveTable());
+    EndGame* end = playToTheEnd(20000);
+    ASSERT_TRUE(end);
+    end->EditField1->SetText("Velvet Joe");
+    end->PushButton1->click();
+    Pump();
+
+    Preferences::Reset();
+    Preferences::MakeTable();
+    EXPECT_EQ(table(30, false, "names")[0], "Velvet Joe");
+    EXPECT_EQ(table(30, false, "scores")[0], "20000");
+    EXPECT_EQ(Preferences::LoadPref("highName"), "Velvet Joe");
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty());
+}
+
+// A disk that takes nothing is told as at any other write of the settings, and the table shows the
+// entry all the same.
+TEST_F(EndGameTest, AnEntryTheDiskCannotTakeIsToldAndShown) {
+    FullDisk disk(TempPath("disk"));
+    if (!disk.Usable()) GTEST_SKIP() << vt::S(disk.Why());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.Folder()));
+    Preferences::SavePref("playingDays", "1");
+    ASSERT_TRUE(Preferences::SaveTable());
+    const std::optional<QByteArray> before = vt::Files::Read(Preferences::FilePath());
+    EndGame* end = playToTheEnd(20000);
+    ASSERT_TRUE(end);
+    end->EditField1->SetText("Velvet Joe");
+    disk.Fill();
+    end->PushButton1->click();
+    Pump();
+    disk.Free();
+
+    ASSERT_EQ(responder_->AlertTexts().size(), 1);
+    EXPECT_TRUE(responder_->AlertTexts()[0].startsWith("Your settings and high scores could not be saved. The disk may be full."))
+        << responder_->AlertTexts()[0].toStdString();
+    EXPECT_TRUE(responder_->AlertTexts()[0].endsWith(" The settings file keeps what it held before."));
+    EXPECT_EQ(vt::Files::Read(Preferences::FilePath()), before);
+    std::vector<HighScores*> highs = OpenWindows<HighScores>();
+    ASSERT_EQ(highs.size(), 1u);
+    EXPECT_EQ(highs[0]->highbox->Cell(0, 1), "Velvet Joe");
 }
 
 TEST_F(EndGameTest, NamesThatWouldBreakTheTableAreStoredSafely) {

@@ -199,6 +199,23 @@ TEST_F(HighScoresTest, ResetRestoresOnlyTheTableShown) {
     EXPECT_EQ(HighSave::HighNames, HighSave::kDefaultNames);
 }
 
+// A reset stays: the next start reads the table from the disk as the player last saw it.
+TEST_F(HighScoresTest, AResetTableIsOnTheDiskAtOnce) {
+    ASSERT_TRUE(Preferences::SaveTable());
+    HighScores window;
+    window.daypop->SetListIndex(1);
+    window.PushButton2->click();
+
+    Preferences::Reset();
+    Preferences::MakeTable();
+    HighSave::GetHighs(30, false);
+    EXPECT_EQ(HighSave::TheHighScores, HighSave::kDefaultNormalScores);
+    EXPECT_EQ(HighSave::HighNames, HighSave::kDefaultNames);
+    HighSave::GetHighs(60, false);
+    EXPECT_EQ(vt::NthField(HighSave::HighNames, ",", 1), "normal60 #1");
+    EXPECT_TRUE(responder_->AlertTexts().isEmpty());
+}
+
 TEST_F(HighScoresTest, ClickingAHeadingNeverReordersTheRows) {
     HighScores window;
     const std::vector<std::string> names = column(window, 1);

@@ -169,7 +169,7 @@ TEST_F(FilesTest, WhatAKilledWriteLeftGoesAtTheNextWriteIntoItsFolderAndNothingE
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString folder = TempPath(QString("folder-%1").arg(&c - cases));
-        ASSERT_TRUE(vt::Files::MakeFolders(folder));
+        ASSERT_EQ(vt::Files::MakeFolders(folder), vt::Files::Problem::None);
         const QString target = vt::Paths::Child(folder, c.name);
         ASSERT_TRUE(vt::Files::WriteAtomically(target, "old"));
         const QString left = LeftoverOfAKilledWrite(folder, c.name, c.kill);
@@ -271,7 +271,7 @@ TEST_F(FilesTest, WhatAKilledCopyLeftGoesAtTheNextCopyAndNothingElse) {
     const QByteArray big(1 << 20, 'c');
     for (int i = 0; i < 40; ++i) ASSERT_TRUE(vt::Files::WriteAtomically(from + QString("/inner/%1").arg(i), big));
     const QString data = TempPath("data");
-    ASSERT_TRUE(vt::Files::MakeFolders(data));
+    ASSERT_EQ(vt::Files::MakeFolders(data), vt::Files::Problem::None);
     const QString left =
         LeftoverOfAKill(data, IsUnfinishedCopy, [&] { vt::Files::CopyFolderWhole(from, data + "/copy"); });
     ASSERT_FALSE(left.isEmpty()) << "no copy was caught before its rename";
@@ -332,7 +332,7 @@ private:
 // next write or copy of that entry takes it away.
 TEST_F(FilesTest, AnUnfinishedFileOrCopyStaysWhileItsWriterLives) {
     const QString data = TempPath("data");
-    ASSERT_TRUE(vt::Files::MakeFolders(data + "/from"));
+    ASSERT_EQ(vt::Files::MakeFolders(data + "/from"), vt::Files::Problem::None);
     const QString file = data + "/.x.vts" + kUnfinishedMark + QString(kUnfinishedLetters, 'W');
     const QString copy = data + "/" + UnfinishedCopy("copy", QString(kUnfinishedLetters, 'W'));
     ASSERT_TRUE(vt::Files::WriteAtomically(file, "half"));
@@ -401,7 +401,7 @@ TEST_F(FilesTest, AWriteSaysWhetherItReachedTheDisk) {
         {"the new name fails to reach the disk", 0, EIO, false, Problem::Unconfirmed, "new"},
         {"the file system cannot sync a folder", 0, EINVAL, true, Problem::None, "new"},
     };
-    ASSERT_TRUE(vt::Files::MakeFolders(TempPath("empty")));
+    ASSERT_EQ(vt::Files::MakeFolders(TempPath("empty")), vt::Files::Problem::None);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString folder = TempPath(QString("folder-%1").arg(&c - cases));
@@ -466,7 +466,7 @@ TEST_F(FilesTest, AReplacedFileKeepsItsModeOrIsMadePrivateAndALinkLeadsToIt) {
     }
     ::umask(oldMask);
 
-    ASSERT_TRUE(vt::Files::MakeFolders(TempPath("dotfiles")));
+    ASSERT_EQ(vt::Files::MakeFolders(TempPath("dotfiles")), vt::Files::Problem::None);
     ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("dotfiles/settings"), "old"));
     ASSERT_TRUE(QFile::link(TempPath("dotfiles/settings"), TempPath("settings")));
     ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("settings"), "new", vt::Files::Access::Private));
@@ -537,7 +537,7 @@ std::string WhereRenamingWithoutReplacingFails(int error, const std::function<st
 // rename without replacing.
 TEST_F(FilesTest, ABuiltFolderNeverTakesThePlaceOfWhatHasItsName) {
     const QString root = TempPath("root");
-    ASSERT_TRUE(vt::Files::MakeFolders(root));
+    ASSERT_EQ(vt::Files::MakeFolders(root), vt::Files::Problem::None);
     EXPECT_EQ(BuildsWhereTheNameIsTaken(root), "");
     {
         SCOPED_TRACE("the file system cannot rename without replacing");
@@ -560,7 +560,7 @@ TEST_F(FilesTest, ABuiltFolderNeverTakesThePlaceOfWhatHasItsName) {
 // takes away what the killed one left.
 TEST_F(FilesTest, ABuildKilledAtAnyStepLeavesItsNameFreeWhereRenamingWithoutReplacingFails) {
     const QString root = TempPath("root");
-    ASSERT_TRUE(vt::Files::MakeFolders(root));
+    ASSERT_EQ(vt::Files::MakeFolders(root), vt::Files::Problem::None);
     const auto build = [&root] {
         const vt::Files::Problem built = vt::Folder(root).Build("area", [](const vt::Folder& building) {
             return building.Write("Area Info", "built");
@@ -596,7 +596,7 @@ TEST_F(FilesTest, ABuildWhoseRenameFailsLeavesNothingBehind) {
     GTEST_SKIP() << "renameat is renameat2 on this system";
 #else
     const QString root = TempPath("root");
-    ASSERT_TRUE(vt::Files::MakeFolders(root));
+    ASSERT_EQ(vt::Files::MakeFolders(root), vt::Files::Problem::None);
     const struct {
         const char* what;
         std::vector<RefusedCall> refused;
@@ -620,7 +620,7 @@ TEST_F(FilesTest, ABuildWhoseRenameFailsLeavesNothingBehind) {
 // A built folder has the mode a folder made in place has under the same creation mask.
 TEST_F(FilesTest, ABuiltFolderHasTheModeOfAFolderMadeInPlace) {
     const QString root = TempPath("root");
-    ASSERT_TRUE(vt::Files::MakeFolders(root));
+    ASSERT_EQ(vt::Files::MakeFolders(root), vt::Files::Problem::None);
     const vt::Folder folder(root);
     for (const mode_t mask : {mode_t{022}, mode_t{002}, mode_t{027}, mode_t{077}, mode_t{0}}) {
         SCOPED_TRACE("creation mask " + std::to_string(mask));
@@ -739,7 +739,7 @@ TEST_F(FilesTest, WritesTakeNothingAwayWhereOthersMayRenameEntries) {
             continue;
         }
         const QString folder = TempPath(QString("folder-%1").arg(&c - cases));
-        ASSERT_TRUE(vt::Files::MakeFolders(folder + "/photos"));
+        ASSERT_EQ(vt::Files::MakeFolders(folder + "/photos"), vt::Files::Problem::None);
         WriteRaw(vt::Files::EncodeName(folder + "/photos/holiday.png"), "player's");
         ASSERT_EQ(::chmod(vt::Files::EncodeName(folder + "/photos").constData(), 0700), 0);
         WriteRaw(vt::Files::EncodeName(folder + "/picture.png"), "player's");
@@ -786,7 +786,7 @@ TEST_F(FilesTest, WritesTakeNothingAwayWhereOthersMayRenameEntries) {
 // entries go with it, and nothing they lead to.
 TEST_F(FilesTest, TheSweepLeavesMarkedPipesSocketsAndLinks) {
     const QString data = TempPath("data");
-    ASSERT_TRUE(vt::Files::MakeFolders(data));
+    ASSERT_EQ(vt::Files::MakeFolders(data), vt::Files::Problem::None);
     ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("outside/file"), "player's"));
     const auto marked = [&data](const char* letters) { return data + "/" + UnfinishedCopy("entry", letters); };
     const QString pipe = marked("pipePIPEpipe"), socket = marked("sockSOCKsock");
@@ -824,7 +824,7 @@ TEST_F(FilesTest, TheSweepLeavesMarkedPipesSocketsAndLinks) {
 // new unfinished folder before it is held: every one of them is made.
 TEST_F(FilesTest, BuildsBesideOtherWritesInTheFolderAllSucceed) {
     const QString data = TempPath("data");
-    ASSERT_TRUE(vt::Files::MakeFolders(data));
+    ASSERT_EQ(vt::Files::MakeFolders(data), vt::Files::Problem::None);
     const vt::Folder folder(data);
     constexpr int kRounds = 1000;
     std::atomic<int> failed{0};
@@ -975,7 +975,7 @@ TEST_F(FilesTest, AProvisionalFileThatCannotTakeItsNameSaysWhy) {
 // name in the instant before the rename is the name taken: it stays, and nothing of the build does.
 TEST_F(FilesTest, AFileThatComesUnderTheNameOfABuildAsItIsNamedIsTheNameTaken) {
     const QString root = TempPath("root");
-    ASSERT_TRUE(vt::Files::MakeFolders(root));
+    ASSERT_EQ(vt::Files::MakeFolders(root), vt::Files::Problem::None);
     const QByteArray path = vt::Files::EncodeName(root + "/area");
     const std::string said = InAProcessRefusing({{SYS_renameat2, EINVAL}}, [&] {
         SyncLog log;
@@ -1040,7 +1040,7 @@ TEST_F(FilesTest, AProvisionalWriteKilledAtAnyStepLeavesTheFileWholeOrNothing) {
 // left on an unfinished entry would keep its lock, so that no sweep ever takes it.
 TEST_F(FilesTest, NoReadWriteOrCopyLeavesADescriptorOpen) {
     const QString data = TempPath("data");
-    ASSERT_TRUE(vt::Files::MakeFolders(data + "/from/inner"));
+    ASSERT_EQ(vt::Files::MakeFolders(data + "/from/inner"), vt::Files::Problem::None);
     ASSERT_TRUE(vt::Files::WriteAtomically(data + "/from/inner/file", "inner"));
     ASSERT_EQ(::symlink("elsewhere", vt::Files::EncodeName(data + "/link").constData()), 0);
     // Only descriptors of what the test made count: other threads of the run may open and close

@@ -12,12 +12,15 @@
 
 namespace {
 const char* const kFiller = "/.filler";
+// The empty files that take the last names of a disk that holds only so many.
+QString nameFiller(const QString& folder, int number) { return folder + kFiller + "-" + QString::number(number); }
 rlimit savedLimit{};
 }  // namespace
 
-FullDisk::FullDisk(const QString& folder, int kilobytes) : folder_(folder) {
+FullDisk::FullDisk(const QString& folder, int kilobytes, int names) : folder_(folder), names_(names) {
     QDir().mkpath(folder);
-    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
+    QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
+    if (names > 0) options += ",nr_inodes=" + QByteArray::number(names);
     if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0) {
         mounted_ = true;
         return;
@@ -42,6 +45,12 @@ void FullDisk::Fill() {
         while (::write(fd, block, 1) > 0) {
         }
         ::close(fd);
+        for (; namesTaken_ < names_; ++namesTaken_) {
+            const QByteArray path = QFile::encodeName(nameFiller(folder_, namesTaken_));
+            const int name = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            if (name < 0) break;
+            ::close(name);
+        }
         return;
     }
     if (!canLimit_ || limited_) return;
@@ -54,6 +63,7 @@ void FullDisk::Fill() {
 
 void FullDisk::Free() {
     if (mounted_) QFile::remove(folder_ + kFiller);
+    for (; namesTaken_ > 0; --namesTaken_) QFile::remove(nameFiller(folder_, namesTaken_ - 1));
     if (limited_) {
         ::setrlimit(RLIMIT_FSIZE, &savedLimit);
         std::signal(SIGXFSZ, SIG_DFL);

@@ -8,8 +8,10 @@
 
 class FullDisk {
 public:
-    // Mounts a tmpfs of the given size on folder (made when missing).
-    FullDisk(const QString& folder, int kilobytes = 64);
+    // Mounts a tmpfs of the given size on folder (made when missing). With `names`, it holds no more
+    // than that many files and folders, its own top folder included, and Fill takes the last of
+    // them too: even a new folder then finds no room, as on a disk out of inodes.
+    FullDisk(const QString& folder, int kilobytes = 64, int names = 0);
     ~FullDisk();
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;
@@ -28,6 +30,8 @@ public:
 private:
     QString folder_;
     QString why_;
+    int names_ = 0;
+    int namesTaken_ = 0;
     bool mounted_ = false;
     bool canLimit_ = false;
     bool limited_ = false;
