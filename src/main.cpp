@@ -10,7 +10,6 @@
 #include "platform/FocusStyle.h"
 #include "platform/HttpProxy.h"
 #include "platform/SingleInstance.h"
-#include "platform/Window.h"
 
 namespace {
 // Documents opened through the desktop while the game runs arrive as file-open events.
@@ -55,7 +54,6 @@ int main(int argc, char** argv) {
     }
     instance.Listen([](const QStringList& handed) {
         if (App* app = TheApp()) app->OpenHandedDocuments(handed);
-        vt::WindowList::RaiseFrontmost();
     });
     qapp.installEventFilter(new DocumentEvents(&qapp));
     return App::Run(documents);

@@ -475,6 +475,31 @@ TEST_F(HandedDocuments, ASavedGameWhoseNameIsNotUtf8IsHandedOverWhole) {
     EXPECT_EQ(vt::Files::EncodeName(SavedGames::currentgame), path);
 }
 
+// A saved game handed over while another program's window covers the game: the game's window
+// comes to the front before it asks whether to save the game that the saved one replaces.
+TEST_F(HandedDocuments, TheGameComesToTheFrontBeforeItAsksAboutAHandedOverGame) {
+    WriteSettings("updateCheck\t0\raskSave\t1\r");
+    app_->Event_Open();
+    QPointer<Dealing> game = StartTestGame();
+    QWidget otherProgram;
+    otherProgram.show();
+    otherProgram.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return otherProgram.isActiveWindow(); }, 5000));
+    bool gameInFront = false;
+    responder_->shown.clear();
+    responder_->answers = {3};  // Don't Save
+    responder_->whileShown = [&](const Shown& shown) {
+        if (!shown.message.startsWith("Do you want to save")) return;
+        gameInFront = QTest::qWaitFor([&] { return game && game->isActiveWindow(); }, 5000);
+    };
+
+    app_->OpenHandedDocuments({saved_});
+    ASSERT_EQ(responder_->OfKind(Shown::Question).size(), 1u);
+    EXPECT_TRUE(gameInFront);
+    otherProgram.close();
+    ExpectTheSavedGameAlone(saved_);
+}
+
 // While a day's message waits, a saved game handed over goes the way File > Load goes: the
 // running game's save question first, then that game closes, the rest of its day with it.
 TEST_F(HandedDocuments, ASavedGameHandedOverWhileADayWaitsReplacesTheGameAfterTheSaveQuestion) {

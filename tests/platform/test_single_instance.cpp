@@ -548,7 +548,7 @@ TEST_F(SingleInstanceTest, FrontWindowIsRaisedAndActivated) {
     back->activateWindow();
     vt::WindowList::BringToFront(front);
 
-    vt::WindowList::RaiseFrontmost();
+    vt::WindowList::RaiseAll();
     EXPECT_FALSE(front->isMinimized());
     EXPECT_TRUE(QTest::qWaitFor([&] { return front->isActiveWindow(); }, 5000));
 }
