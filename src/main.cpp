@@ -10,7 +10,6 @@
 #include "platform/FocusStyle.h"
 #include "platform/HttpProxy.h"
 #include "platform/SingleInstance.h"
-#include "platform/Window.h"
 
 namespace {
 // Documents opened through the desktop while the game runs arrive as file-open events.
@@ -42,14 +41,19 @@ int main(int argc, char** argv) {
     QStringList documents;
     for (int i = 1; i < argc; ++i) documents << vt::Files::DecodeName(argv[i]);
     vt::SingleInstance instance(vt::SingleInstance::EndpointFor(Preferences::FilePath()));
-    if (instance.HandOver(documents)) {
+    switch (instance.HandOver(documents)) {
+    case vt::SingleInstance::Launch::Serves:
+        break;
+    case vt::SingleInstance::Launch::HandedOver:
         std::puts(documents.isEmpty() ? "Vantorra is already running: its window was brought to the front."
                                       : "Vantorra is already running: the documents were opened there.");
         return 0;
+    case vt::SingleInstance::Launch::NotAnswered:
+        std::fputs("Vantorra is already running but does not answer; end it to start Vantorra again.\n", stderr);
+        return 1;
     }
     instance.Listen([](const QStringList& handed) {
         if (App* app = TheApp()) app->OpenHandedDocuments(handed);
-        vt::WindowList::RaiseFrontmost();
     });
     qapp.installEventFilter(new DocumentEvents(&qapp));
     return App::Run(documents);

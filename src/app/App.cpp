@@ -137,6 +137,8 @@ void App::Event_Open() {
 }
 
 void App::OpenHandedDocuments(const QStringList& documents) {
+    // The player asked for the game: it comes to the front before it asks anything about them.
+    vt::WindowList::RaiseAll();
     if (!started_) {
         heldDocuments_ += documents;
         return;

@@ -153,7 +153,6 @@ void Build(const std::vector<MenuDef>& menus) {
     });
 }
 
-bool IsBuilt() { return !state().items.empty(); }
 const std::vector<MenuDef>& Definition() { return state().definition; }
 
 QAction* Item(const std::string& name) {

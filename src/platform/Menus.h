@@ -40,7 +40,6 @@ struct MenuDef {
 
 // Builds the items once; later calls replace nothing.
 void Build(const std::vector<MenuDef>& menus);
-bool IsBuilt();
 const std::vector<MenuDef>& Definition();
 // The item of that name, or nullptr when the bar has none.
 QAction* Item(const std::string& name);

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -25,6 +26,7 @@ namespace {
 
 const QByteArray kHeader = "vantorra-launch 1\n";
 constexpr int kConnectMs = 500;
+constexpr int kRetryMs = 20;
 constexpr int kWriteMs = 5000;
 const char* const kDropped = "vtDropped";
 
@@ -72,11 +74,11 @@ QByteArray absolutePath(const QString& document) {
     return folder.isEmpty() ? QByteArray() : Files::EncodeName(QDir::cleanPath(folder + '/' + document));
 }
 
-// The name a socket is reached by. An address holds a path of 107 bytes at most, which a runtime
-// folder deep in the file system passes: such an endpoint is reached through a descriptor of its
-// folder, named short under /proc, which must stay open while the name serves.
+// The name a socket is reached by. Qt takes a path of 106 bytes at most, which a runtime folder
+// deep in the file system passes: such an endpoint is reached through a descriptor of its folder,
+// named short under /proc, which must stay open while the name serves.
 QString addressOf(const QString& endpoint, UniqueFd& folder) {
-    if (Files::EncodeName(endpoint).size() < static_cast<qsizetype>(sizeof(sockaddr_un::sun_path))) return endpoint;
+    if (Files::EncodeName(endpoint).size() < static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)) - 1) return endpoint;
     const QFileInfo info(endpoint);
     folder.Reset(::open(Files::EncodeName(info.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.IsOpen()) return endpoint;
@@ -85,10 +87,11 @@ QString addressOf(const QString& endpoint, UniqueFd& folder) {
 
 }  // namespace
 
-SingleInstance::SingleInstance(const QString& endpoint, QObject* parent, std::chrono::milliseconds silentPeerLimit)
-    : QObject(parent), endpoint_(endpoint), silentPeerLimit_(silentPeerLimit) {}
+SingleInstance::SingleInstance(const QString& endpoint, QObject* parent, std::chrono::milliseconds patience)
+    : QObject(parent), endpoint_(endpoint), patience_(patience) {}
 
-// The server takes its endpoint away as it closes, through the folder's descriptor where it needs one.
+// The server takes its endpoint away as it closes, through the folder's descriptor where it needs
+// one, and before the lock goes: the endpoint is still this instance's own.
 SingleInstance::~SingleInstance() { delete server_; }
 
 QString SingleInstance::EndpointFor(const QString& settingsFile) {
@@ -125,8 +128,25 @@ std::optional<QStringList> SingleInstance::ParseMessage(const QByteArray& messag
     return documents;
 }
 
-bool SingleInstance::HandOver(const QStringList& documents) {
-    if (endpoint_.isEmpty()) return false;
+bool SingleInstance::holdLock() {
+    if (!lock_.IsOpen()) lock_.Reset(::open(Files::EncodeName(endpoint_ + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    // Where no lock file can be made, no other instance holds one either.
+    return !lock_.IsOpen() || flock(lock_.Get(), LOCK_EX | LOCK_NB) == 0;
+}
+
+// The instance that holds the lock may still be on its way to listening, or on its way out.
+SingleInstance::Launch SingleInstance::HandOver(const QStringList& documents) {
+    if (endpoint_.isEmpty()) return Launch::Serves;
+    const auto deadline = std::chrono::steady_clock::now() + patience_;
+    do {
+        if (holdLock()) return Launch::Serves;
+        if (send(documents)) return Launch::HandedOver;
+        usleep(kRetryMs * 1000);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return Launch::NotAnswered;
+}
+
+bool SingleInstance::send(const QStringList& documents) const {
     UniqueFd folder;
     QLocalSocket socket;
     socket.connectToServer(addressOf(endpoint_, folder));
@@ -143,15 +163,13 @@ bool SingleInstance::HandOver(const QStringList& documents) {
 }
 
 void SingleInstance::Listen(std::function<void(const QStringList&)> onLaunch) {
-    if (endpoint_.isEmpty()) return;
+    if (endpoint_.isEmpty() || !holdLock()) return;
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     const QString address = addressOf(endpoint_, endpointFolder_);
-    if (!server_->listen(address)) {
-        // A channel left behind by a program that crashed; nobody answered on it, so take it over.
-        QLocalServer::removeServer(address);
-        server_->listen(address);
-    }
+    // What is there was left by a game that ended without taking it away.
+    QLocalServer::removeServer(address);
+    server_->listen(address);
     connect(server_, &QLocalServer::newConnection, this, [this, onLaunch] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) receive(socket, onLaunch);
     });
@@ -179,7 +197,7 @@ void SingleInstance::receive(QLocalSocket* socket, const std::function<void(cons
         *message += socket->read(kLargestMessage + 1 - message->size());
         if (std::optional<QStringList> documents = ParseMessage(*message)) onLaunch(*documents);
     });
-    QTimer::singleShot(silentPeerLimit_, socket, drop);
+    QTimer::singleShot(patience_, socket, drop);
 }
 
 }  // namespace vt

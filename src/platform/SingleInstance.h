@@ -19,23 +19,26 @@ namespace vt {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // A peer that neither finishes its message nor hangs up is not waited for longer than this.
-    static constexpr std::chrono::milliseconds kSilentPeerLimit{5000};
+    // Neither side waits longer than this for the other: the serving game for a launch's whole
+    // message, a launch for the game that serves to answer.
+    static constexpr std::chrono::milliseconds kPatience{5000};
 
-    // endpoint: the local socket the instances meet on (EndpointFor); silentPeerLimit: how long the
-    // listening side waits for a peer's whole message.
+    // endpoint: the local socket the instances meet on (EndpointFor).
     explicit SingleInstance(const QString& endpoint, QObject* parent = nullptr,
-                            std::chrono::milliseconds silentPeerLimit = kSilentPeerLimit);
+                            std::chrono::milliseconds patience = kPatience);
     ~SingleInstance() override;
 
     // The endpoint of the instances that share this settings file: in $XDG_RUNTIME_DIR when that
     // folder is the user's own and closed to others, else in a private folder in the user's home.
     static QString EndpointFor(const QString& settingsFile);
 
-    // True when a running instance of this user took the documents (none: it comes to the front);
-    // this process should then exit.
-    bool HandOver(const QStringList& documents);
-    // Starts listening; every later launch of this user calls onLaunch with its documents.
+    // Decides in one step which instance serves the endpoint for as long as it lives: this one
+    // (Serves: it is to Listen), or another one, which took the documents (none: it comes to the
+    // front) or did not answer in time; this process should then exit.
+    enum class Launch { Serves, HandedOver, NotAnswered };
+    Launch HandOver(const QStringList& documents);
+    // Starts listening, unless another instance serves; every later launch of this user calls
+    // onLaunch with its documents.
     void Listen(std::function<void(const QStringList& documents)> onLaunch);
 
     // What a launch sends: a header, then each absolute path ended by a zero byte. Paths are named
@@ -48,10 +51,14 @@ public:
     static constexpr qint64 kLargestMessage = 256 * 1024;
 
 private:
+    bool holdLock();
+    bool send(const QStringList& documents) const;
     void receive(QLocalSocket* socket, const std::function<void(const QStringList&)>& onLaunch);
 
     QString endpoint_;
-    std::chrono::milliseconds silentPeerLimit_;
+    std::chrono::milliseconds patience_;
+    // Held all its life by the instance that serves: it alone may serve, or clear the endpoint.
+    UniqueFd lock_;
     // Open while the server listens on an endpoint reached through it (see addressOf).
     UniqueFd endpointFolder_;
     QLocalServer* server_ = nullptr;

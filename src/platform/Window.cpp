@@ -111,14 +111,18 @@ void BringToFront(AppWindow* window) {
     list().insert(list().begin(), window);
 }
 
-void RaiseFrontmost() {
-    QWidget* front = QApplication::activeModalWidget();
-    if (!front) front = Frontmost();
-    if (!front) return;
-    if (front->isMinimized()) front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
-    front->show();
-    front->raise();
-    front->activateWindow();
+void RaiseAll() {
+    QWidgetList windows;
+    for (int i = Count() - 1; i >= 0; --i) windows << At(i);
+    windows << QApplication::activeModalWidget();
+    QWidget* front = nullptr;
+    for (QWidget* window : windows) {
+        if (!window || !window->isVisible()) continue;
+        if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->raise();
+        front = window;
+    }
+    if (front) front->activateWindow();
 }
 
 void Remove(AppWindow* window) {

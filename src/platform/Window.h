@@ -126,9 +126,9 @@ void Remove(AppWindow* window);
 // Called once every close has finished and no window is left, with the class name of the window
 // that closed last.
 void SetOnLastClosed(std::function<void(const std::string& lastClass)> handler);
-// Shows the game's front window (an open dialog before all) over every other program's windows
-// and gives it the keyboard, as when the player clicks it.
-void RaiseFrontmost();
+// Shows the game's windows in their order over every other program's windows, a dialog that waits
+// for the player above them all, and gives the frontmost the keyboard, as when the player clicks it.
+void RaiseAll();
 }  // namespace WindowList
 
 }  // namespace vt

@@ -343,8 +343,8 @@ int launchAgain(const QByteArray& document, const QByteArray& workingFolder = {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The running game listens for later launches as the program does, in a runtime folder of the test.
-class HandedDocuments : public StartUp {
+// Games meet in a runtime folder of the test, the game of this process and those it starts alike.
+class OwnRuntimeFolder : public StartUp {
 protected:
     void SetUp() override {
         StartUp::SetUp();
@@ -354,6 +354,23 @@ protected:
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    }
+
+    void TearDown() override {
+        if (runtimeBefore_.isNull()) qunsetenv("XDG_RUNTIME_DIR");
+        else qputenv("XDG_RUNTIME_DIR", runtimeBefore_);
+        StartUp::TearDown();
+    }
+
+private:
+    QByteArray runtimeBefore_;
+};
+
+// The running game listens for later launches as the program does.
+class HandedDocuments : public OwnRuntimeFolder {
+protected:
+    void SetUp() override {
+        OwnRuntimeFolder::SetUp();
         running_ = std::make_unique<vt::SingleInstance>(vt::SingleInstance::EndpointFor(Preferences::FilePath()));
         running_->Listen([this](const QStringList& documents) {
             handed_.push_back(documents);
@@ -364,9 +381,7 @@ protected:
 
     void TearDown() override {
         running_.reset();
-        if (runtimeBefore_.isNull()) qunsetenv("XDG_RUNTIME_DIR");
-        else qputenv("XDG_RUNTIME_DIR", runtimeBefore_);
-        StartUp::TearDown();
+        OwnRuntimeFolder::TearDown();
     }
 
     // A game with its own sum of cash, saved at its first place in the first of the areas start-up
@@ -421,7 +436,6 @@ protected:
     std::unique_ptr<vt::SingleInstance> running_;
     std::vector<QStringList> handed_;
     QString saved_;
-    QByteArray runtimeBefore_;
 };
 
 TEST_F(HandedDocuments, ASavedGameHandedOverDuringTheFirstRunQuestionLoadsOnceItIsAnswered) {
@@ -461,6 +475,31 @@ TEST_F(HandedDocuments, ASavedGameWhoseNameIsNotUtf8IsHandedOverWhole) {
     EXPECT_EQ(vt::Files::EncodeName(SavedGames::currentgame), path);
 }
 
+// A saved game handed over while another program's window covers the game: the game's window
+// comes to the front before it asks whether to save the game that the saved one replaces.
+TEST_F(HandedDocuments, TheGameComesToTheFrontBeforeItAsksAboutAHandedOverGame) {
+    WriteSettings("updateCheck\t0\raskSave\t1\r");
+    app_->Event_Open();
+    QPointer<Dealing> game = StartTestGame();
+    QWidget otherProgram;
+    otherProgram.show();
+    otherProgram.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return otherProgram.isActiveWindow(); }, 5000));
+    bool gameInFront = false;
+    responder_->shown.clear();
+    responder_->answers = {3};  // Don't Save
+    responder_->whileShown = [&](const Shown& shown) {
+        if (!shown.message.startsWith("Do you want to save")) return;
+        gameInFront = QTest::qWaitFor([&] { return game && game->isActiveWindow(); }, 5000);
+    };
+
+    app_->OpenHandedDocuments({saved_});
+    ASSERT_EQ(responder_->OfKind(Shown::Question).size(), 1u);
+    EXPECT_TRUE(gameInFront);
+    otherProgram.close();
+    ExpectTheSavedGameAlone(saved_);
+}
+
 // While a day's message waits, a saved game handed over goes the way File > Load goes: the
 // running game's save question first, then that game closes, the rest of its day with it.
 TEST_F(HandedDocuments, ASavedGameHandedOverWhileADayWaitsReplacesTheGameAfterTheSaveQuestion) {
@@ -480,6 +519,131 @@ TEST_F(HandedDocuments, ASavedGameHandedOverWhileADayWaitsReplacesTheGameAfterTh
     ASSERT_EQ(responder_->OfKind(Shown::Question).size(), 1u);
     EXPECT_EQ(responder_->OfKind(Shown::Question)[0].answer, 3);
     ExpectTheSavedGameAlone(saved_);
+}
+
+}  // namespace
+
+namespace {
+
+// The game started as the desktop starts it, in a process of its own, with what it prints kept in
+// a file. Every game made on one starting gate starts at the same instant: when the gate opens.
+class GameProcess {
+public:
+    class Gate {
+    public:
+        Gate() { ok_ = pipe2(ends_, O_CLOEXEC) == 0; }
+        ~Gate() {
+            Open();
+            if (ok_) close(ends_[0]);
+        }
+        bool Made() const { return ok_; }
+        void Open() {
+            if (ends_[1] >= 0) close(std::exchange(ends_[1], -1));
+        }
+        int WaitEnd() const { return ends_[0]; }
+        int OpenEnd() const { return ends_[1]; }
+
+    private:
+        int ends_[2] = {-1, -1};
+        bool ok_ = false;
+    };
+
+    GameProcess(const QString& output, const Gate* gate = nullptr) : output_(output) {
+        const QByteArray program = vt::Files::EncodeName(vt::Paths::Bundle() + "/Contents/MacOS/Vantorra");
+        const QByteArray outputPath = vt::Files::EncodeName(output);
+        char* const arguments[] = {const_cast<char*>(program.constData()), nullptr};
+        const int wait = gate ? gate->WaitEnd() : -1;
+        const int open = gate ? gate->OpenEnd() : -1;
+        pid_ = fork();
+        if (pid_ == 0) {
+            char byte;
+            // With the gate's other end closed in here, the read ends when the test opens the gate.
+            if (open >= 0) close(open);
+            if (wait >= 0 && read(wait, &byte, 1) != 0) _exit(124);
+            const int out = ::open(outputPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(125);
+            execv(program.constData(), arguments);
+            _exit(127);
+        }
+    }
+    ~GameProcess() {
+        if (Running()) Stop(SIGKILL);
+    }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    bool Running() {
+        if (ended_ || pid_ <= 0) return false;
+        ended_ = waitpid(pid_, &status_, WNOHANG) == pid_;
+        return !ended_;
+    }
+    // Waits for the game to end by itself; false when it has not in time.
+    bool Ended() {
+        return QTest::qWaitFor([this] { return !Running(); }, kGameProcessMs);
+    }
+    bool Stop(int signal) {
+        kill(pid_, signal);
+        return Ended();
+    }
+    int ExitCode() const { return ended_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
+    QByteArray Printed() const { return vt::Files::Read(output_).value_or(""); }
+
+private:
+    QString output_;
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool ended_ = false;
+};
+
+constexpr int kStarts = 4;
+const QByteArray kHandedOver = "Vantorra is already running: its window was brought to the front.\n";
+
+// Starts at the same instant, as a double click or a session restored while the player opens a
+// saved game makes them, run one game: the others hand over to it, and so does a later start, after
+// those have ended. A runtime folder deep enough to be reached through a short name makes a start
+// slower to serve, so that starts meet more often. Half the rounds end the game by a kill, which
+// leaves its endpoint behind for the next round's starts to take over.
+TEST_F(OwnRuntimeFolder, StartsAtTheSameInstantRunOneGame) {
+    WriteSettings("updateCheck\t0\r");
+    const QString deep = TempPath("run/" + QString(150, 'r'));
+    QDir().mkpath(deep);
+    QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
+    const QString endpoint = vt::SingleInstance::EndpointFor(Preferences::FilePath());
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        GameProcess::Gate gate;
+        ASSERT_TRUE(gate.Made());
+        std::vector<std::unique_ptr<GameProcess>> starts;
+        for (int i = 0; i < kStarts; ++i) {
+            starts.push_back(std::make_unique<GameProcess>(TempPath(QString("start%1.txt").arg(i)), &gate));
+        }
+        gate.Open();
+        const auto running = [&] {
+            return std::count_if(starts.begin(), starts.end(), [](const auto& start) { return start->Running(); });
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return running() <= 1; }, kGameProcessMs)) << running() << " games run";
+        ASSERT_EQ(running(), 1);
+        GameProcess* game = nullptr;
+        for (const auto& start : starts) {
+            if (start->Running()) {
+                game = start.get();
+                continue;
+            }
+            EXPECT_EQ(start->ExitCode(), 0);
+            EXPECT_EQ(start->Printed(), kHandedOver);
+        }
+
+        GameProcess later(TempPath("later.txt"));
+        ASSERT_TRUE(later.Ended());
+        EXPECT_EQ(later.ExitCode(), 0);
+        EXPECT_EQ(later.Printed(), kHandedOver);
+        ASSERT_TRUE(game->Running());
+
+        const bool killed = round % 2 == 1;
+        ASSERT_TRUE(game->Stop(killed ? SIGKILL : SIGTERM));
+        EXPECT_EQ(QFileInfo::exists(endpoint), killed) << "a game that ends takes its endpoint with it";
+    }
 }
 
 }  // namespace

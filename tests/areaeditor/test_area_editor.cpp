@@ -2768,34 +2768,48 @@ TEST_F(AreaEditorMenuTest, TheAirportAndTheGameFollowAreasWhoseNamesAreNotUtf8) 
 // the next. Reading the areas anew, as Extras > Area Editor does, changes neither that price nor
 // what Fly! charges, nor the place he picked to land at.
 TEST_F(AreaEditorMenuTest, AReadingAnewKeepsTheTicketThePlayerWasShown) {
-    QPointer<Dealing> game = StartGameIn(1, 0);
-    ASSERT_TRUE(game);
-    DealingTestAccess::ticketprices(*game)[2] = 698;
-    game->apumbrella->SetListIndex(2);
-    game->apcity->SetListIndex(3);
-    ASSERT_EQ(game->ticketbox->text(), "Flight to Cobalt Row: $698");
+    struct Case {
+        int row;
+        std::string area;
+        const char* place;  // the fourth place of the area, where he picked to land
+    };
+    // The first row is a choice like the others.
+    const Case cases[] = {{0, "Alder Point", "Rail Yard"}, {2, "Cobalt Row", "Bridge End"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.area);
+        const QString area = vt::Q(c.area);
+        QPointer<Dealing> game = StartGameIn(1, 0);
+        ASSERT_TRUE(game);
+        DealingTestAccess::ticketprices(*game)[c.row] = 698;
+        game->apumbrella->SetListIndex(c.row);
+        game->apcity->SetListIndex(3);
+        ASSERT_EQ(game->ticketbox->text(), "Flight to " + area + ": $698");
 
-    game->areas->SetListIndex(1);
-    game->GoBtn->click();
-    Pump();
-    ASSERT_TRUE(game);
-    const QString ticket = game->ticketbox->text();
-    ASSERT_EQ(ticket, "Ticket to Cobalt Row: $698");
-    ASSERT_NE(faresByArea(*game).at("Cobalt Row"), 698) << "the day drew the next fare";
+        game->areas->SetListIndex(1);
+        game->GoBtn->click();
+        Pump();
+        ASSERT_TRUE(game);
+        const QString ticket = game->ticketbox->text();
+        ASSERT_EQ(ticket, "Ticket to " + area + ": $698");
+        ASSERT_NE(faresByArea(*game).at(c.area), 698) << "the day drew the next fare";
 
-    vt::Menus::Choose("ExtrasAreaEditor");
-    Maintenance::ae->Close();
-    Pump();
-    ASSERT_TRUE(game);
-    EXPECT_EQ(game->ticketbox->text(), ticket);
-    EXPECT_EQ(game->apcity->ListIndex(), 3);
+        vt::Menus::Choose("ExtrasAreaEditor");
+        Maintenance::ae->Close();
+        Pump();
+        ASSERT_TRUE(game);
+        EXPECT_EQ(game->ticketbox->text().toStdString(), ticket.toStdString());
+        EXPECT_EQ(game->apcity->ListIndex(), 3);
 
-    Globals::cash = 5000;
-    Globals::transactions.clear();
-    game->FlyButton->click();
-    Pump();
-    ASSERT_FALSE(Globals::transactions.empty());
-    EXPECT_EQ(Globals::transactions.front().ToString(), "Buy;Flight to Bridge End;1;698");
+        Globals::cash = 5000;
+        Globals::transactions.clear();
+        game->FlyButton->click();
+        Pump();
+        ASSERT_FALSE(Globals::transactions.empty());
+        EXPECT_EQ(Globals::transactions.front().ToString(), std::string("Buy;Flight to ") + c.place + ";1;698");
+        game->Close();
+        Pump();
+        ASSERT_FALSE(game);
+    }
 }
 
 // A broken area folder is told once in a run where the player meets the areas: again when the game

@@ -4,14 +4,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QTest>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
 #include <grp.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -27,6 +30,7 @@
 namespace {
 
 constexpr uid_t kNobody = 65534;
+using Launch = vt::SingleInstance::Launch;
 
 mode_t modeOf(const QString& path) {
     struct stat info;
@@ -65,6 +69,20 @@ protected:
         return endpointFolder_->Path(QFileInfo(endpoint).fileName());
     }
 
+    // The endpoint of this settings file in a runtime folder made for it to be `length` bytes long;
+    // empty where the test's own folder is longer than that already.
+    QString EndpointOfLength(qsizetype length) {
+        const qsizetype name = QFile::encodeName(QFileInfo(vt::SingleInstance::EndpointFor(settings_)).fileName()).size() + 1;
+        QString folder = TempPath("long");
+        if (QFile::encodeName(folder).size() + name + 2 > length) return QString();
+        while (QFile::encodeName(folder).size() + name < length) {
+            const qsizetype room = length - name - QFile::encodeName(folder).size() - 1;
+            folder += "/" + QString(room > 200 ? 100 : room, 'd');
+        }
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(MakeFolder(folder.mid(TempPath("").size()), 0700)));
+        return vt::SingleInstance::EndpointFor(settings_);
+    }
+
     std::vector<QStringList> launches;
     QString runtime_;
     QString settings_;
@@ -75,7 +93,7 @@ private:
 
 TEST_F(SingleInstanceTest, ALaunchWithNobodyRunningKeepsItsDocuments) {
     vt::SingleInstance second(vt::SingleInstance::EndpointFor(settings_));
-    EXPECT_FALSE(second.HandOver({"game.vts"}));
+    EXPECT_EQ(second.HandOver({"game.vts"}), Launch::Serves);
 }
 
 TEST_F(SingleInstanceTest, ASecondLaunchHandsItsDocumentsToTheRunningGame) {
@@ -84,13 +102,13 @@ TEST_F(SingleInstanceTest, ASecondLaunchHandsItsDocumentsToTheRunningGame) {
     Run(running);
 
     vt::SingleInstance second(endpoint);
-    ASSERT_TRUE(second.HandOver({"saves/game one.vts", "/tmp/other.vts"}));
+    ASSERT_EQ(second.HandOver({"saves/game one.vts", "/tmp/other.vts"}), Launch::HandedOver);
     ASSERT_TRUE(WaitForLaunches(1));
     EXPECT_EQ(launches[0], QStringList({QDir::current().absoluteFilePath("saves/game one.vts"), "/tmp/other.vts"}));
 
     // A launch without documents is heard too: the running game comes to the front.
     vt::SingleInstance third(endpoint);
-    ASSERT_TRUE(third.HandOver({}));
+    ASSERT_EQ(third.HandOver({}), Launch::HandedOver);
     ASSERT_TRUE(WaitForLaunches(2));
     EXPECT_EQ(launches[1], QStringList());
 }
@@ -141,23 +159,75 @@ TEST_F(SingleInstanceTest, EndpointIsPrivateToTheUserAndTheProfile) {
     if (!notMade.isEmpty()) GTEST_SKIP() << "cases not made: " << notMade.join("; ").toStdString();
 }
 
-// A runtime folder deeper than a socket's address can name still serves: a second launch hands
-// over, and the endpoint goes with the running game.
-TEST_F(SingleInstanceTest, AnEndpointTooLongForASocketAddressServesAllTheSame) {
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(MakeFolder("run/" + QString(sizeof(sockaddr_un::sun_path), 'r'), 0700)));
-    const QString endpoint = vt::SingleInstance::EndpointFor(settings_);
-    ASSERT_GE(QFile::encodeName(endpoint).size(), static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)));
-    {
-        vt::SingleInstance running(endpoint);
-        Run(running);
-        EXPECT_TRUE(QFileInfo::exists(endpoint));
+// An endpoint of every length serves, up to one far longer than a socket's address can name: a
+// second launch hands over, and the endpoint goes with the running game. A length the test's own
+// folder already passes is left out, saying why.
+TEST_F(SingleInstanceTest, AnEndpointOfAnyLengthServes) {
+    const qsizetype address = sizeof(sockaddr_un::sun_path);
+    QStringList notMade;
+    for (const qsizetype length : {address - 3, address - 2, address - 1, address, 3 * address}) {
+        SCOPED_TRACE(length);
+        const QString endpoint = EndpointOfLength(length);
+        if (endpoint.isEmpty()) {
+            notMade << QString("%1 bytes: the test's folder is longer").arg(length);
+            continue;
+        }
+        launches.clear();
+        {
+            vt::SingleInstance running(endpoint);
+            Run(running);
+            EXPECT_TRUE(QFileInfo::exists(endpoint));
 
-        vt::SingleInstance second(endpoint);
-        ASSERT_TRUE(second.HandOver({"/tmp/a.vts"}));
-        ASSERT_TRUE(WaitForLaunches(1));
-        EXPECT_EQ(launches[0], QStringList({"/tmp/a.vts"}));
+            vt::SingleInstance second(endpoint);
+            ASSERT_EQ(second.HandOver({"/tmp/a.vts"}), Launch::HandedOver);
+            ASSERT_TRUE(WaitForLaunches(1));
+            EXPECT_EQ(launches[0], QStringList({"/tmp/a.vts"}));
+        }
+        EXPECT_FALSE(QFileInfo::exists(endpoint));
     }
-    EXPECT_FALSE(QFileInfo::exists(endpoint));
+    if (!notMade.isEmpty()) GTEST_SKIP() << "lengths not made: " << notMade.join("; ").toStdString();
+}
+
+// A program the game starts holds none of its descriptors of the endpoint: one that outlived the
+// game would keep its lock, and every later launch would wait on a game that is gone.
+TEST_F(SingleInstanceTest, AProgramTheGameStartsInheritsNoneOfItsDescriptors) {
+    const QString endpoint = EndpointOfLength(3 * sizeof(sockaddr_un::sun_path));
+    ASSERT_FALSE(endpoint.isEmpty());
+    vt::SingleInstance running(endpoint);
+    Run(running);
+    ASSERT_TRUE(QFileInfo::exists(endpoint));
+
+    QProcess program;
+    program.start("ls", {"-l", "/proc/self/fd/"});
+    ASSERT_TRUE(program.waitForFinished(kGameProcessMs));
+    const QString held = QString::fromLocal8Bit(program.readAllStandardOutput());
+    ASSERT_TRUE(held.contains(" -> ")) << held.toStdString();
+    EXPECT_FALSE(held.contains(QFileInfo(endpoint).path())) << held.toStdString();
+}
+
+// One instance serves at a time: another that is told so leaves the endpoint to it, also as it
+// ends, and while the one that serves does not answer, a launch says so rather than run beside it.
+TEST_F(SingleInstanceTest, OnlyTheInstanceThatServesTouchesTheEndpoint) {
+    const QString endpoint = vt::SingleInstance::EndpointFor(settings_);
+    vt::SingleInstance running(endpoint);
+    Run(running);
+    {
+        vt::SingleInstance other(endpoint);
+        other.Listen([this](const QStringList& documents) { launches.push_back(documents); });
+    }
+    ASSERT_TRUE(QFileInfo::exists(endpoint));
+    vt::SingleInstance second(endpoint);
+    ASSERT_EQ(second.HandOver({"/tmp/a.vts"}), Launch::HandedOver);
+    ASSERT_TRUE(WaitForLaunches(1));
+
+    // A game on its way to listening, or stuck before it, holds the endpoint without an answer.
+    const QString elsewhere = vt::SingleInstance::EndpointFor(TempPath("profile2/Vantorra Preferences"));
+    vt::SingleInstance silent(elsewhere);
+    ASSERT_EQ(silent.HandOver({}), Launch::Serves);
+    vt::SingleInstance waiting(elsewhere, nullptr, std::chrono::milliseconds(300));
+    EXPECT_EQ(waiting.HandOver({"/tmp/b.vts"}), Launch::NotAnswered);
+    Pump(5);
+    EXPECT_EQ(launches.size(), 1u);
 }
 
 // Two profiles of one user (other settings files), or two users (other runtime folders), never
@@ -167,11 +237,11 @@ TEST_F(SingleInstanceTest, OtherProfilesAndUsersRunOnTheirOwn) {
     Run(running);
 
     vt::SingleInstance otherProfile(vt::SingleInstance::EndpointFor(TempPath("profile2/Vantorra Preferences")));
-    EXPECT_FALSE(otherProfile.HandOver({"/tmp/a.vts"}));
+    EXPECT_EQ(otherProfile.HandOver({"/tmp/a.vts"}), Launch::Serves);
 
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(MakeFolder("run-of-user2", 0700)));
     vt::SingleInstance otherUser(vt::SingleInstance::EndpointFor(settings_));
-    EXPECT_FALSE(otherUser.HandOver({"/tmp/a.vts"}));
+    EXPECT_EQ(otherUser.HandOver({"/tmp/a.vts"}), Launch::Serves);
     Pump(5);
     EXPECT_TRUE(launches.empty());
 }
@@ -258,13 +328,14 @@ TEST_F(SingleInstanceTest, AnotherUsersLaunchIsRefused) {
     ASSERT_TRUE(sendAsNobody(endpoint, vt::SingleInstance::Message({"/tmp/planted.vts"})));
     // Connections are taken in order: once this one is heard, the other one has been dealt with.
     vt::SingleInstance mine(endpoint);
-    ASSERT_TRUE(mine.HandOver({"/tmp/mine.vts"}));
+    ASSERT_EQ(mine.HandOver({"/tmp/mine.vts"}), Launch::HandedOver);
     ASSERT_TRUE(WaitForLaunches(1));
     Pump(5);
     EXPECT_EQ(launches, std::vector<QStringList>{QStringList{"/tmp/mine.vts"}});
 }
 
-// Listens on the endpoint as another user would, hears one connection and tells what came over it.
+// Holds the endpoint's lock and listens on the endpoint as another user would, hears one connection
+// and tells what came over it.
 class ListenerOfNobody {
 public:
     explicit ListenerOfNobody(const QString& endpoint) {
@@ -278,6 +349,8 @@ public:
             // Nothing here may wait without end on a test that went wrong.
             alarm(20);
             if (!becomeNobody()) _exit(2);
+            const int lock = ::open((path + ".lock").constData(), O_RDWR | O_CREAT, 0600);
+            if (lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0) _exit(7);
             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
@@ -320,7 +393,7 @@ private:
     bool listening_ = false;
 };
 
-// Where another user can take the endpoint's name first, a launch hands them nothing: its
+// Where another user can take the endpoint's name and lock first, a launch hands them nothing: its
 // documents' names would tell them what the player keeps where.
 TEST_F(SingleInstanceTest, ALaunchHandsNothingToAnotherUsersListener) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
@@ -331,8 +404,9 @@ TEST_F(SingleInstanceTest, ALaunchHandsNothingToAnotherUsersListener) {
     ListenerOfNobody theirs(endpoint);
     ASSERT_TRUE(theirs.Listening());
 
-    vt::SingleInstance launch(endpoint);
-    EXPECT_FALSE(launch.HandOver({"/home/player/secret plans.vts"})) << "this launch runs on its own";
+    vt::SingleInstance launch(endpoint, nullptr, std::chrono::milliseconds(300));
+    // Once they have hung up, their lock may be gone and the launch serve; either way it did not hand over.
+    EXPECT_NE(launch.HandOver({"/home/player/secret plans.vts"}), Launch::HandedOver);
     EXPECT_EQ(theirs.Heard(), QByteArray());
 }
 
@@ -430,7 +504,7 @@ TEST_F(SingleInstanceTest, ASilentPeerIsDropped) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return silent.state() == QLocalSocket::UnconnectedState; }, 10000));
 
     vt::SingleInstance mine(endpoint);
-    ASSERT_TRUE(mine.HandOver({"/tmp/mine.vts"}));
+    ASSERT_EQ(mine.HandOver({"/tmp/mine.vts"}), Launch::HandedOver);
     ASSERT_TRUE(WaitForLaunches(1));
     EXPECT_EQ(launches, std::vector<QStringList>{QStringList{"/tmp/mine.vts"}});
 }
@@ -474,7 +548,7 @@ TEST_F(SingleInstanceTest, FrontWindowIsRaisedAndActivated) {
     back->activateWindow();
     vt::WindowList::BringToFront(front);
 
-    vt::WindowList::RaiseFrontmost();
+    vt::WindowList::RaiseAll();
     EXPECT_FALSE(front->isMinimized());
     EXPECT_TRUE(QTest::qWaitFor([&] { return front->isActiveWindow(); }, 5000));
 }
