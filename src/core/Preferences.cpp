@@ -134,15 +134,16 @@ void LoadPos(vt::AppWindow* window) {
 QString FilePath() { return vt::Paths::Child(vt::Paths::Preferences(), "Vantorra Preferences"); }
 
 void MakeTable() {
-    table().clear();
-    unreadFileOnDisk() = false;
     std::optional<QByteArray> bytes = vt::Files::Read(FilePath());
-    if (!bytes) {
-        unreadFileOnDisk() = vt::Files::Exists(FilePath());
-        Globals::error("Preferences::MakeTable", "The preferences file couldn't be opened.");
+    unreadFileOnDisk() = !bytes && vt::Files::Exists(FilePath());
+    if (bytes) {
+        table() = parse(bytes->toStdString());
         return;
     }
-    table() = parse(bytes->toStdString());
+    Globals::error("Preferences::MakeTable", "The preferences file couldn't be opened.");
+    // Without a file (a first start whose defaults could not be written) the table holds all there
+    // is of the settings and high scores, which a later write, once the disk allows it, keeps.
+    if (unreadFileOnDisk()) table().clear();
 }
 
 bool SaveTable(Notice notice) {

@@ -171,15 +171,16 @@ TEST_F(PreferencesTest, SettingsFileIsStampedAsAPreferencesFile) {
     EXPECT_EQ(vt::FileTypes::TypeOf(Preferences::FilePath()), "pref");
 }
 
-TEST_F(PreferencesTest, MissingFileLogsAndLeavesAnEmptyTableThatQuitStillWrites) {
-    Preferences::SavePref("stale", "1");
+// Only a first start whose defaults could not be written finds no file: what the table holds then
+// is all there is of the settings, and quit writes it.
+TEST_F(PreferencesTest, MissingFileLogsAndKeepsTheTableThatQuitWrites) {
+    Preferences::SavePref("highName", "Rollo Quint");
     Preferences::MakeTable();
-    EXPECT_TRUE(Preferences::Table().empty());
     EXPECT_NE(ErrorLog().find(" - (Preferences::MakeTable) The preferences file couldn't be opened."), std::string::npos);
 
     Preferences::SavePref("sounds", false);
     Preferences::SaveTable();
-    EXPECT_EQ(SettingsFile(), "sounds\t0\r");
+    EXPECT_EQ(SettingsFile(), "highName\tRollo Quint\rsounds\t0\r");
 }
 
 TEST_F(PreferencesTest, FileUnreadableAtStartUpIsNotReplacedAtQuit) {
@@ -268,6 +269,26 @@ TEST_F(FirstStartWithoutASettingsFolder, ADiskThatFailsToKeepTheNewFolderReporte
     SyncLog log;
     log.FailFolderSyncs(EIO);
     ExpectToldOnlyThat("The disk reported an error while writing; it may be failing.");
+}
+
+// The player does what the alert says while the game runs: its defaults and high-score tables
+// reach the disk at the next write, and the next start reads them.
+TEST_F(FirstStartWithoutASettingsFolder, OnceWhatStoodInTheWayIsGoneTheDefaultsAreWritten) {
+    ASSERT_TRUE(vt::Files::WriteAtomically(TempPath("settings"), "the player's"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(TempPath("settings")));
+    ASSERT_NO_FATAL_FAILURE(ExpectToldOnlyThat("\"" + vt::S(TempPath("settings")) +
+                                               "\" is a file, where Vantorra needs a folder. Please move it away or rename it."));
+    Preferences::MakeTable();
+    const std::map<std::string, std::string> defaults = Preferences::Table();
+    ASSERT_TRUE(QFile::rename(TempPath("settings"), TempPath("settings.moved")));
+
+    ASSERT_TRUE(Preferences::SaveTable());
+    Preferences::MakeTable();
+    std::map<std::string, std::string> read = Preferences::Table();
+    read.erase(std::string());  // the piece after the last line's end
+    EXPECT_EQ(read, defaults);
+    EXPECT_EQ(Preferences::LoadPref("highName"), "Rollo Quint");
+    EXPECT_EQ(Preferences::Table().count("normal30names"), 1u);
 }
 
 TEST_F(FirstStartWithoutASettingsFolder, WhatStandsInTheWayIsNamed) {
